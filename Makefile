@@ -1,0 +1,48 @@
+# Thin wrapper over CMake. `make run` starts the game, `make test` runs every test (in a
+# normal build, then with AddressSanitizer and UndefinedBehaviorSanitizer). Both first
+# install what a fresh Debian 12 machine lacks.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test test-normal test-asan bench fuzz contact-sheet gallery clean
+
+all: build
+
+deps:
+	bash scripts/setup
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/frostel $(ARGS)
+
+gallery: build
+	./$(BUILD)/frostel --gallery $(ARGS)
+
+test: test-normal test-asan
+
+test-normal: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFROSTEL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFROSTEL_BENCH=ON -DFROSTEL_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/engine_bench
+
+contact-sheet: build
+	bash tools/contact_sheet.sh $(BUILD)/assets $(BUILD)/contact_sheet.png
+	@echo "wrote $(BUILD)/contact_sheet.png"
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -1,0 +1,90 @@
+#include "app/LaunchOptions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace frostel {
+
+const char* usageText()
+{
+    return "usage: frostel [options]\n"
+           "  --lang ko|en|ja      language of the game (default: the system's)\n"
+           "  --data-dir DIR       where saves are kept (default: $XDG_DATA_HOME/frostel/)\n"
+           "  --assets DIR         the built asset tree (default: assets/ beside the program)\n"
+           "  --seed N             seed of the random generator, for runs that repeat\n"
+           "  --window WxH         window size in pixels (default 540x960)\n"
+           "  --fullscreen         start in full screen (F11 toggles)\n"
+           "  --headless           no window: run a --script, or until interrupted\n"
+           "  --script FILE        run the commands in FILE headless at 60 frames a second\n"
+           "  --now TIME           start the clock at TIME, e.g. 2026-12-25T10:00:00\n"
+           "  --gallery            open the asset gallery instead of the game\n"
+           "  --help               this text\n";
+}
+
+std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::string& error)
+{
+    LaunchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--lang") {
+            if (!value(v)) return std::nullopt;
+            if (v != "ko" && v != "en" && v != "ja") {
+                error = "--lang takes ko, en or ja";
+                return std::nullopt;
+            }
+            options.language = v;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return std::nullopt;
+        } else if (arg == "--assets") {
+            if (!value(options.assetsDir)) return std::nullopt;
+        } else if (arg == "--seed") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end || n > 0xFFFFFFFFull || v[0] == '-') {
+                error = "--seed takes a whole number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            options.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--window") {
+            if (!value(v)) return std::nullopt;
+            int w = 0, h = 0;
+            char x = 0, tail = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &tail) != 3 || (x != 'x' && x != 'X') || w < 90 || h < 160 ||
+                w > 16384 || h > 16384) {
+                error = "--window takes WIDTHxHEIGHT, e.g. 540x960";
+                return std::nullopt;
+            }
+            options.windowWidth = w;
+            options.windowHeight = h;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--gallery") {
+            options.gallery = true;
+        } else if (arg == "--script") {
+            if (!value(options.scriptFile)) return std::nullopt;
+            options.headless = true;
+        } else if (arg == "--now") {
+            if (!value(options.now)) return std::nullopt;
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace frostel

@@ -1,0 +1,27 @@
+#pragma once
+// What the command line asked for, parsed once at start.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace frostel {
+
+struct LaunchOptions {
+    std::string language;     // "ko", "en", "ja" or "" for the system locale
+    std::string dataDir;      // writable directory for saves
+    std::string assetsDir;    // the built asset tree
+    std::optional<uint32_t> seed;
+    int windowWidth = 540, windowHeight = 960;
+    bool fullscreen = false;
+    bool headless = false;
+    bool gallery = false;
+    std::string scriptFile;
+    std::string now;          // "2026-12-25T10:00:00": the clock starts there
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and fills `error`.
+std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::string& error);
+const char* usageText();
+
+} // namespace frostel

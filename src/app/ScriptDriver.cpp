@@ -1,0 +1,169 @@
+#include "app/ScriptDriver.h"
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/SceneDump.h"
+#include "engine/ScriptCommands.h"
+#include "engine/backend/Headless.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace frostel {
+using namespace engine;
+
+std::vector<std::string> splitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) {
+        if (w[0] == '#') break;
+        words.push_back(w);
+    }
+    return words;
+}
+
+namespace {
+
+bool parseNumber(const std::string& text, float& out)
+{
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && *end == 0 && std::isfinite(out);
+}
+
+// The first visible node of that name, in drawing order.
+Node* findVisible(Node* node, const std::string& name)
+{
+    if (!node->isVisible()) return nullptr;
+    for (Node* child : node->getChildren()) {
+        if (child->getName() == name && child->isVisible()) return child;
+        if (Node* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+ScriptDriver::ScriptDriver(Application& app, backend::Headless& headless) : m_app(app), m_headless(headless) {}
+
+void ScriptDriver::stepFrames(int frames)
+{
+    auto* director = Director::getInstance();
+    for (int i = 0; i < frames && !director->isEnding(); ++i) director->stepFrame(kFrame);
+}
+
+bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string& error)
+{
+    if (words.empty()) return true;
+    const std::string& cmd = words[0];
+    const size_t n = words.size();
+    auto* director = Director::getInstance();
+    auto* events = director->getEventDispatcher();
+    if (cmd == "wait") {
+        float seconds;
+        if (n != 2 || !parseNumber(words[1], seconds) || seconds < 0) return error = "wait takes SECONDS", false;
+        stepFrames(static_cast<int>(std::lround(seconds * 60.0f)));
+        return true;
+    }
+    if (cmd == "tap") {
+        float x, y;
+        if (n != 3 || !parseNumber(words[1], x) || !parseNumber(words[2], y)) return error = "tap takes X Y", false;
+        events->tap(Vec2(x, y));
+        return true;
+    }
+    if (cmd == "press") {
+        if (n != 2) return error = "press takes a node name", false;
+        Scene* scene = director->getRunningScene();
+        Node* node = scene ? findVisible(scene, words[1]) : nullptr;
+        if (!node) return error = "no visible node named " + words[1], false;
+        Rect box = node->getWorldBoundingBox();
+        events->tap(Vec2(box.getMidX(), box.getMidY()));
+        return true;
+    }
+    if (cmd == "key") {
+        static const std::pair<const char*, KeyCode> keys[] = {
+            {"back", KeyCode::KEY_BACK}, {"z", KeyCode::KEY_Z}, {"x", KeyCode::KEY_X}, {"c", KeyCode::KEY_C}, {"v", KeyCode::KEY_V}};
+        if (n == 2)
+            for (auto& [name, code] : keys)
+                if (words[1] == name) {
+                    events->pressKey(code);
+                    return true;
+                }
+        return error = "key takes back, z, x, c or v", false;
+    }
+    if (cmd == "screenshot") {
+        if (n != 2) return error = "screenshot takes FILE.png", false;
+        if (!m_headless.saveScreenshot(words[1])) return error = "cannot write " + words[1], false;
+        return true;
+    }
+    if (cmd == "dump") {
+        if (n != 2) return error = "dump takes FILE.json", false;
+        if (!writeText(words[1], dumpState())) return error = "cannot write " + words[1], false;
+        return true;
+    }
+    if (cmd == "background" && n == 1) {
+        events->cancelTouch();
+        m_app.applicationDidEnterBackground();
+        return true;
+    }
+    if (cmd == "foreground" && n == 1) {
+        m_app.applicationWillEnterForeground();
+        return true;
+    }
+    if (cmd == "quit" && n == 1) {
+        m_quit = true;
+        return true;
+    }
+    if (const ScriptCommand* game = ScriptCommands::find(cmd)) {
+        std::vector<std::string> args(words.begin() + 1, words.end());
+        return (*game)(args, error);
+    }
+    error = "unknown command " + cmd;
+    return false;
+}
+
+int ScriptDriver::runText(const std::string& text, const std::string& name)
+{
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string error;
+        if (!runCommand(splitWords(line), error)) {
+            log("%s:%d: %s", name.c_str(), number, error.c_str());
+            return 1;
+        }
+        if (m_quit || Director::getInstance()->isEnding()) break;
+    }
+    return 0;
+}
+
+int ScriptDriver::runFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log("script: cannot read %s", path.c_str());
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return runText(text.str(), path);
+}
+
+} // namespace frostel

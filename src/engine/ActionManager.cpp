@@ -1,0 +1,155 @@
+#include "engine/ActionManager.h"
+
+#include "engine/Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ActionManager::Target* ActionManager::find(const Node* node) const
+{
+    auto it = m_byNode.find(node);
+    return it == m_byNode.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused)
+{
+    if (!action || !target) return;
+    Target* t = find(target);
+    if (!t) {
+        m_targets.push_back(std::make_unique<Target>(Target{target, paused, {}}));
+        t = m_targets.back().get();
+        m_byNode[target] = t;
+    }
+    t->paused = paused;
+    t->actions.emplace_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Target& target, size_t index)
+{
+    target.actions[index]->cancel();
+    target.actions.erase(target.actions.begin() + static_cast<long>(index));
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    if (!action) return;
+    for (auto& t : m_targets)
+        for (size_t i = 0; i < t->actions.size(); ++i)
+            if (t->actions[i].get() == action) {
+                action->stop();
+                detach(*t, i);
+                return;
+            }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target)
+{
+    Target* t = find(target);
+    if (!t) return;
+    auto actions = std::move(t->actions);
+    t->actions.clear();
+    for (auto& a : actions) {
+        a->stop();
+        a->cancel();
+    }
+}
+
+void ActionManager::forgetTarget(Node* target)
+{
+    removeAllActionsFromTarget(target);
+    if (Target* t = find(target)) {
+        t->node = nullptr;
+        m_byNode.erase(target);
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    Target* t = find(target);
+    if (!t) return;
+    for (size_t i = 0; i < t->actions.size(); ++i)
+        if (t->actions[i]->getTag() == tag) {
+            t->actions[i]->stop();
+            detach(*t, i);
+            return;
+        }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target)
+{
+    Target* t = find(target);
+    if (!t) return;
+    for (size_t i = t->actions.size(); i-- > 0;)
+        if (t->actions[i]->getTag() == tag) {
+            t->actions[i]->stop();
+            detach(*t, i);
+        }
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const
+{
+    Target* t = find(target);
+    if (!t) return nullptr;
+    for (auto& a : t->actions)
+        if (a->getTag() == tag) return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
+{
+    Target* t = find(target);
+    return t ? t->actions.size() : 0;
+}
+
+void ActionManager::pauseTarget(Node* target)
+{
+    if (Target* t = find(target)) t->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target)
+{
+    if (Target* t = find(target)) t->paused = false;
+}
+
+void ActionManager::update(float dt)
+{
+    // Targets added during the pass start next frame; the list only grows during the pass.
+    const size_t count = m_targets.size();
+    for (size_t ti = 0; ti < count; ++ti) {
+        Target* t = m_targets[ti].get();
+        if (t->paused || t->actions.empty()) continue;
+        auto actions = t->actions;
+        for (auto& action : actions) {
+            if (action->isCancelled() || t->paused) continue;
+            action->step(dt);
+            if (action->isDone() && !action->isCancelled()) {
+                action->stop();
+                auto& list = t->actions;
+                auto it = std::find(list.begin(), list.end(), action);
+                if (it != list.end()) {
+                    (*it)->cancel();
+                    list.erase(it);
+                }
+            }
+        }
+    }
+    // Forget targets that have nothing left to run.
+    for (size_t i = m_targets.size(); i-- > 0;)
+        if (m_targets[i]->actions.empty()) {
+            auto it = m_byNode.find(m_targets[i]->node);
+            if (it != m_byNode.end() && it->second == m_targets[i].get()) m_byNode.erase(it);
+            m_targets.erase(m_targets.begin() + static_cast<long>(i));
+        }
+}
+
+void ActionManager::clear()
+{
+    for (auto& t : m_targets)
+        for (auto& a : t->actions) a->cancel();
+    m_targets.clear();
+    m_byNode.clear();
+}
+
+} // namespace engine

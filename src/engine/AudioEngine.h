@@ -1,0 +1,55 @@
+#pragma once
+// Sound playback by audio id. A back end does the playing: SDL_mixer in the real game,
+// or a silent one that keeps a journal of every call (headless runs and tests).
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioJournalEntry {
+    enum class Op { Play, Stop, Volume, PauseAll, ResumeAll, StopAll };
+    Op op;
+    int id = -1;          // -1 for the global operations
+    std::string path;     // Play only
+    bool loop = false;    // Play only
+    float volume = 0.0f;  // Play and Volume
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts a file (already resolved to a full path); returns false when it cannot play.
+    virtual bool play(int id, const std::string& fullPath, bool loop, float volume) = 0;
+    virtual void stop(int id) = 0;
+    virtual void setVolume(int id, float volume) = 0;
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+};
+
+class AudioEngine {
+public:
+    static constexpr int INVALID_AUDIO_ID = -1;
+
+    // Ids count up from 0 and are never reused within a run.
+    static int play2d(const std::string& path, bool loop = false, float volume = 1.0f);
+    static void stop(int id);
+    static void stopAll();
+    static void setVolume(int id, float volume);
+    static float getVolume(int id);
+    static bool isPlaying(int id);
+    static void pauseAll();
+    static void resumeAll();
+    // The back end reports a playback that ran to its end (on the main thread).
+    static void finished(int id);
+
+    // Installs a back end; none installed means the silent one.
+    static void setBackend(std::unique_ptr<AudioBackend> backend);
+    static void useSilentBackend();
+    static const std::vector<AudioJournalEntry>& journal();
+    static void clearJournal();
+    // Forgets every id (used between test runs and at shutdown).
+    static void reset();
+};
+
+} // namespace engine

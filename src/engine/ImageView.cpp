@@ -1,0 +1,47 @@
+#include "engine/ImageView.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+
+Rect effectiveCapInsets(const Rect& insets, const Size& imageSize)
+{
+    if (insets.size.width > 0 || insets.size.height > 0 || insets.origin.x > 0 || insets.origin.y > 0) return insets;
+    return Rect(imageSize.width / 3, imageSize.height / 3, imageSize.width / 3, imageSize.height / 3);
+}
+
+ImageView* ImageView::create() { return makeNode<ImageView>(); }
+
+ImageView* ImageView::create(const std::string& path)
+{
+    auto* view = makeNode<ImageView>();
+    view->loadTexture(path);
+    return view;
+}
+
+void ImageView::loadTexture(const std::string& path)
+{
+    m_path = path;
+    m_frame = SpriteFrame::create(path);
+    if (!m_customSize || !m_scale9) Widget::setContentSize(m_frame->texture ? m_frame->rect.size : Size());
+}
+
+void ImageView::setScale9Enabled(bool enabled) { m_scale9 = enabled; }
+
+void ImageView::setContentSize(const Size& size)
+{
+    m_customSize = true;
+    Widget::setContentSize(size);
+}
+
+void ImageView::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
+{
+    if (!m_frame || !m_frame->texture) return;
+    if (m_scale9)
+        drawNineSlice(renderer, world, m_frame->texture.get(), m_frame->rect, effectiveCapInsets(m_capInsets, m_frame->rect.size),
+                      getContentSize(), opacity, color);
+    else
+        drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->rect, {0, 0}, getContentSize(), opacity, color,
+                         isFlippedX(), isFlippedY());
+}
+
+} // namespace engine

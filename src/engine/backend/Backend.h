@@ -1,0 +1,31 @@
+#pragma once
+// The parts of the engine that need SDL, behind plain C++ signatures so the rest of the
+// engine never includes SDL.
+#include "engine/Renderer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct LabelStyle;
+
+namespace backend {
+
+// Decodes an image file; null when it cannot be read.
+std::shared_ptr<Texture> loadImageFile(const std::string& fullPath);
+// A texture from RGBA pixels (row-major, top row first).
+std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
+
+// Text: width in pixels of a UTF-8 string at the label's font and size; -1 if the font is missing.
+int measureText(const LabelStyle& style, const std::string& utf8);
+int fontLineHeight(const LabelStyle& style);
+// The label's whole picture (lines already broken), or null when nothing can be drawn.
+std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
+                                    float boxHeight);
+// Frees cached fonts (tests, exit).
+void releaseFonts();
+
+} // namespace backend
+} // namespace engine

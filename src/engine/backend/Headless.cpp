@@ -1,0 +1,77 @@
+#include "engine/backend/Headless.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SdlTexture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace engine::backend {
+
+Headless::Headless(Size pixels) : m_size(pixels)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(pixels.width), static_cast<int>(pixels.height), 32,
+                                               SDL_PIXELFORMAT_RGBA32);
+    if (m_surface) m_sdl = SDL_CreateSoftwareRenderer(m_surface);
+    if (!m_sdl) {
+        log("headless: cannot make a software renderer: %s", SDL_GetError());
+        return;
+    }
+    setCurrentRenderer(m_sdl);
+    auto* director = Director::getInstance();
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
+    director->setRenderer(m_renderer.get());
+    director->setDrawEachFrame(false);
+    AudioEngine::useSilentBackend();
+    Clock::setStepped(true);
+}
+
+Headless::~Headless()
+{
+    auto* director = Director::getInstance();
+    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    m_renderer.reset();
+    if (m_sdl) {
+        SDL_DestroyRenderer(m_sdl);
+        setCurrentRenderer(nullptr);
+    }
+    if (m_surface) SDL_FreeSurface(m_surface);
+    Clock::setStepped(false);
+}
+
+void Headless::drawFrame()
+{
+    if (!m_renderer) return;
+    Director::getInstance()->drawScene();
+}
+
+bool Headless::saveScreenshot(const std::string& path)
+{
+    if (!m_surface) return false;
+    drawFrame();
+    if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
+        log("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color4B Headless::pixelAt(int x, int y) const
+{
+    if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return Color4B(0, 0, 0, 0);
+    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    Uint32 pixel;
+    SDL_memcpy(&pixel, row + x * 4, 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(pixel, m_surface->format, &r, &g, &b, &a);
+    return Color4B(r, g, b, a);
+}
+
+Vec2 Headless::toDesign(float px, float py) const { return m_renderer ? m_renderer->toDesign(px, py) : Vec2(px, py); }
+
+} // namespace engine::backend

@@ -1,0 +1,101 @@
+#include "engine/backend/SdlAudio.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <vector>
+
+namespace engine::backend {
+
+bool SdlAudio::open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no sound device (%s); the game runs silent", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("audio: cannot open the sound device (%s); the game runs silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(32);
+    return true;
+}
+
+void SdlAudio::close()
+{
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SdlAudio::~SdlAudio()
+{
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : m_chunks)
+        if (c) Mix_FreeChunk(c);
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& path)
+{
+    if (auto it = m_chunks.find(path); it != m_chunks.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+    m_chunks[path] = c;
+    return c;
+}
+
+bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume)
+{
+    Mix_Chunk* c = chunk(fullPath);
+    if (!c) return false;
+    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0) {
+        // All channels busy: make room, as a phone's mixer would.
+        Mix_AllocateChannels(Mix_AllocateChannels(-1) + 16);
+        channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (channel < 0) return false;
+    }
+    Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    // A channel is reused only once its last sound has ended: that id is over.
+    for (auto it = m_channelOfId.begin(); it != m_channelOfId.end();)
+        if (it->second == channel) {
+            AudioEngine::finished(it->first);
+            it = m_channelOfId.erase(it);
+        } else {
+            ++it;
+        }
+    m_channelOfId[id] = channel;
+    return true;
+}
+
+void SdlAudio::stop(int id)
+{
+    auto it = m_channelOfId.find(id);
+    if (it == m_channelOfId.end()) return;
+    Mix_HaltChannel(it->second);
+    m_channelOfId.erase(it);
+}
+
+void SdlAudio::setVolume(int id, float volume)
+{
+    if (auto it = m_channelOfId.find(id); it != m_channelOfId.end())
+        Mix_Volume(it->second, static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
+void SdlAudio::pauseAll() { Mix_Pause(-1); }
+void SdlAudio::resumeAll() { Mix_Resume(-1); }
+
+void SdlAudio::poll()
+{
+    std::vector<int> ended;
+    for (auto& [id, channel] : m_channelOfId)
+        if (!Mix_Playing(channel) && !Mix_Paused(channel)) ended.push_back(id);
+    for (int id : ended) {
+        m_channelOfId.erase(id);
+        AudioEngine::finished(id);
+    }
+}
+
+} // namespace engine::backend

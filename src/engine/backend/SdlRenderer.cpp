@@ -1,0 +1,127 @@
+#include "engine/backend/SdlRenderer.h"
+
+#include "engine/backend/SdlTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::backend {
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design) : m_renderer(renderer), m_design(design)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    setOutputSize(w, h);
+    m_vertices.reserve(4 * 8192);
+    m_indices.reserve(6 * 8192);
+}
+
+void SdlRenderer::setOutputSize(int width, int height)
+{
+    m_outW = std::max(1, width);
+    m_outH = std::max(1, height);
+    // Fit the design area in, keeping its shape; bars fill what is left over.
+    m_scale = std::min(static_cast<float>(m_outW) / m_design.width, static_cast<float>(m_outH) / m_design.height);
+    m_offsetX = (static_cast<float>(m_outW) - m_design.width * m_scale) / 2;
+    m_offsetY = (static_cast<float>(m_outH) - m_design.height * m_scale) / 2;
+}
+
+Vec2 SdlRenderer::toDesign(float px, float py) const
+{
+    return {(px - m_offsetX) / m_scale, (static_cast<float>(m_outH) - py - m_offsetY) / m_scale};
+}
+
+void SdlRenderer::beginFrame(Color4B clear)
+{
+    m_calls = 0;
+    m_clips.clear();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    // The design area itself gets the clear colour; the bars beside it stay black.
+    SDL_Rect area{static_cast<int>(std::lround(m_offsetX)), static_cast<int>(std::lround(m_offsetY)),
+                  static_cast<int>(std::lround(m_design.width * m_scale)), static_cast<int>(std::lround(m_design.height * m_scale))};
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(m_renderer, &area);
+    SDL_Rect full = area;
+    m_clips.push_back(full);
+    applyClip();
+}
+
+void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
+{
+    if (m_batchOpen && texture != m_batchTexture) flush();
+    m_batchTexture = texture;
+    m_batchOpen = true;
+    const int base = static_cast<int>(m_vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = quad[i];
+        m_vertices.push_back(SDL_Vertex{{m_offsetX + v.x * m_scale, static_cast<float>(m_outH) - (m_offsetY + v.y * m_scale)},
+                                        {v.r, v.g, v.b, v.a},
+                                        {v.u, v.v}});
+    }
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    m_indices.insert(m_indices.end(), idx, idx + 6);
+}
+
+void SdlRenderer::flush()
+{
+    if (!m_vertices.empty()) {
+        SDL_Texture* tex = nullptr;
+        if (m_batchTexture) {
+            tex = static_cast<const SdlTexture*>(m_batchTexture)->textureFor(m_renderer);
+            if (!tex) {
+                m_vertices.clear();
+                m_indices.clear();
+                m_batchOpen = false;
+                return;
+            }
+        }
+        SDL_RenderGeometry(m_renderer, tex, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
+                           static_cast<int>(m_indices.size()));
+        ++m_calls;
+    }
+    m_vertices.clear();
+    m_indices.clear();
+    m_batchOpen = false;
+}
+
+void SdlRenderer::applyClip()
+{
+    if (m_clips.empty())
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    else
+        SDL_RenderSetClipRect(m_renderer, &m_clips.back());
+}
+
+void SdlRenderer::pushClip(const Rect& r)
+{
+    flush();
+    int x0 = static_cast<int>(std::floor(m_offsetX + r.getMinX() * m_scale));
+    int x1 = static_cast<int>(std::ceil(m_offsetX + r.getMaxX() * m_scale));
+    int y0 = static_cast<int>(std::floor(static_cast<float>(m_outH) - (m_offsetY + r.getMaxY() * m_scale)));
+    int y1 = static_cast<int>(std::ceil(static_cast<float>(m_outH) - (m_offsetY + r.getMinY() * m_scale)));
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!m_clips.empty()) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&rect, &m_clips.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
+        rect = both;
+    }
+    m_clips.push_back(rect);
+    applyClip();
+}
+
+void SdlRenderer::popClip()
+{
+    flush();
+    if (!m_clips.empty()) m_clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::endFrame()
+{
+    flush();
+    m_lastCalls = m_calls;
+}
+
+} // namespace engine::backend

@@ -1,0 +1,44 @@
+#pragma once
+// The renderer over SDL's: quads are batched into one SDL_RenderGeometry call for as long
+// as the texture and the clip stay the same. Design points map to the target's pixels
+// with the fixed-height policy, centred across.
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <vector>
+
+namespace engine::backend {
+
+class SdlRenderer : public Renderer {
+public:
+    // `visibleWidth` x `designHeight` design points are fitted into the output.
+    SdlRenderer(SDL_Renderer* renderer, Size design);
+    void setOutputSize(int width, int height);
+    void beginFrame(Color4B clear) override;
+    void drawQuad(const Texture* texture, const Vertex quad[4]) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+    void endFrame() override;
+    int drawCallsLastFrame() const override { return m_lastCalls; }
+
+    // Window pixels to design points (for the mouse).
+    Vec2 toDesign(float px, float py) const;
+    SDL_Renderer* sdl() const { return m_renderer; }
+
+private:
+    void flush();
+    void applyClip();
+
+    SDL_Renderer* m_renderer;
+    Size m_design;
+    int m_outW = 720, m_outH = 1280;
+    float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+    const Texture* m_batchTexture = nullptr;
+    bool m_batchOpen = false;
+    std::vector<SDL_Rect> m_clips;
+    int m_calls = 0, m_lastCalls = 0;
+};
+
+} // namespace engine::backend

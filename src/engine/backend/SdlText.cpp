@@ -1,0 +1,191 @@
+// Text through SDL_ttf. Fonts are opened once per file and pixel size. Each line is
+// rendered on its own and the lines are composed into one picture with correct "over"
+// blending of straight alpha, so outlines and shadows keep clean edges.
+#include "engine/Label.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/SdlTexture.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace engine::backend {
+namespace {
+
+struct FontKey {
+    std::string path;
+    int size;
+    int outline;
+    bool operator<(const FontKey& o) const { return std::tie(path, size, outline) < std::tie(o.path, o.size, o.outline); }
+};
+
+std::map<FontKey, TTF_Font*>& fonts()
+{
+    static std::map<FontKey, TTF_Font*> cache;
+    return cache;
+}
+
+bool ensureTtf()
+{
+    static bool ok = [] {
+        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        log("font: cannot start the font library: %s", TTF_GetError());
+        return false;
+    }();
+    return ok;
+}
+
+TTF_Font* fontFor(const LabelStyle& style, int outline)
+{
+    if (!ensureTtf() || style.fontFile.empty()) return nullptr;
+    int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
+    FontKey key{style.fontFile, size, outline};
+    auto& cache = fonts();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    static std::set<std::string> reported;
+    std::string full = FileUtils::getInstance().fullPathForFilename(style.fontFile);
+    TTF_Font* font = full.empty() ? nullptr : TTF_OpenFont(full.c_str(), size);
+    if (!font) {
+        if (reported.insert(style.fontFile).second) log("font: cannot open %s", style.fontFile.c_str());
+        cache[key] = nullptr;
+        return nullptr;
+    }
+    TTF_SetFontOutline(font, outline);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    cache[key] = font;
+    return font;
+}
+
+// Straight-alpha RGBA canvas.
+struct Canvas {
+    int w, h;
+    std::vector<float> px; // r, g, b, a in 0..1
+    Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0.0f) {}
+
+    // Lays a rendered glyph run (its alpha as coverage) in `colour` at (x, y), top-left.
+    void over(SDL_Surface* glyphs, int x, int y, Color4B colour)
+    {
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!s) return;
+        const float cr = colour.r / 255.0f, cg = colour.g / 255.0f, cb = colour.b / 255.0f, ca = colour.a / 255.0f;
+        for (int sy = 0; sy < s->h; ++sy) {
+            int dy = y + sy;
+            if (dy < 0 || dy >= h) continue;
+            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + sy * s->pitch;
+            for (int sx = 0; sx < s->w; ++sx) {
+                int dx = x + sx;
+                if (dx < 0 || dx >= w) continue;
+                float sa = row[sx * 4 + 3] / 255.0f * ca;
+                if (sa <= 0) continue;
+                float* d = &px[(static_cast<size_t>(dy) * w + dx) * 4];
+                float da = d[3];
+                float oa = sa + da * (1 - sa);
+                d[0] = (cr * sa + d[0] * da * (1 - sa)) / oa;
+                d[1] = (cg * sa + d[1] * da * (1 - sa)) / oa;
+                d[2] = (cb * sa + d[2] * da * (1 - sa)) / oa;
+                d[3] = oa;
+            }
+        }
+        SDL_FreeSurface(s);
+    }
+
+    std::vector<uint8_t> bytes() const
+    {
+        std::vector<uint8_t> out(px.size());
+        for (size_t i = 0; i < px.size(); ++i) out[i] = static_cast<uint8_t>(std::lround(std::clamp(px[i], 0.0f, 1.0f) * 255));
+        return out;
+    }
+};
+
+SDL_Surface* renderRun(TTF_Font* font, const std::string& text)
+{
+    if (text.empty()) return nullptr;
+    return TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+}
+
+} // namespace
+
+int measureText(const LabelStyle& style, const std::string& utf8)
+{
+    TTF_Font* font = fontFor(style, 0);
+    if (!font) return -1;
+    int w = 0, h = 0;
+    if (utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+    return w + 2 * style.outlineSize;
+}
+
+int fontLineHeight(const LabelStyle& style)
+{
+    TTF_Font* font = fontFor(style, 0);
+    return font ? TTF_FontLineSkip(font) : 0;
+}
+
+std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
+                                    float boxHeight)
+{
+    TTF_Font* font = fontFor(style, 0);
+    if (!font) return nullptr;
+    TTF_Font* outlineFont = style.outlineSize > 0 ? fontFor(style, style.outlineSize) : nullptr;
+    const int pad = style.outlineSize;
+    const int lineSkip = TTF_FontLineSkip(font);
+    const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
+    const int shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0; // up is down in pixels
+
+    std::vector<int> widths;
+    int textW = 0;
+    for (auto& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+        widths.push_back(w);
+        textW = std::max(textW, w);
+    }
+    const int textH = std::max(1, static_cast<int>(lines.size())) * lineSkip;
+    int W = textW + 2 * pad + std::abs(shadowX);
+    int H = textH + 2 * pad + std::abs(shadowY);
+    if (boxWidth > 0) W = static_cast<int>(std::lround(boxWidth));
+    if (boxHeight > 0) H = static_cast<int>(std::lround(boxHeight));
+    W = std::max(W, 1);
+    H = std::max(H, 1);
+
+    int blockY = 0; // top of the text block within the picture
+    const int blockH = textH + 2 * pad + std::abs(shadowY);
+    if (style.vAlign == TextVAlignment::CENTER) blockY = (H - blockH) / 2;
+    if (style.vAlign == TextVAlignment::BOTTOM) blockY = H - blockH;
+
+    Canvas canvas(W, H);
+    const int sx0 = shadowX < 0 ? -shadowX : 0, sy0 = shadowY < 0 ? -shadowY : 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int lineX = 0;
+        const int room = W - (2 * pad + std::abs(shadowX));
+        if (style.hAlign == TextHAlignment::CENTER) lineX = (room - widths[i]) / 2;
+        if (style.hAlign == TextHAlignment::RIGHT) lineX = room - widths[i];
+        const int x = lineX + sx0, y = blockY + sy0 + static_cast<int>(i) * lineSkip;
+        SDL_Surface* run = renderRun(font, lines[i]);
+        SDL_Surface* outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : nullptr;
+        if (style.shadow) {
+            if (outlineRun)
+                canvas.over(outlineRun, x + shadowX, y + shadowY, style.shadowColor);
+            else if (run)
+                canvas.over(run, x + pad + shadowX, y + pad + shadowY, style.shadowColor);
+        }
+        if (outlineRun) canvas.over(outlineRun, x, y, style.outlineColor);
+        if (run) canvas.over(run, x + pad, y + pad, style.textColor);
+        if (run) SDL_FreeSurface(run);
+        if (outlineRun) SDL_FreeSurface(outlineRun);
+    }
+    return textureFromPixels(W, H, canvas.bytes());
+}
+
+void releaseFonts()
+{
+    for (auto& [key, font] : fonts())
+        if (font) TTF_CloseFont(font);
+    fonts().clear();
+}
+
+} // namespace engine::backend

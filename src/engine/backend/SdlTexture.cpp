@@ -1,0 +1,81 @@
+#include "engine/backend/SdlTexture.h"
+
+#include "engine/Log.h"
+#include "engine/backend/Backend.h"
+
+#include <SDL_image.h>
+
+namespace engine::backend {
+namespace {
+SDL_Renderer* g_renderer = nullptr;
+unsigned g_epoch = 0;
+} // namespace
+
+void setCurrentRenderer(SDL_Renderer* renderer)
+{
+    g_renderer = renderer;
+    ++g_epoch;
+}
+
+SDL_Renderer* currentRenderer() { return g_renderer; }
+unsigned currentRendererEpoch() { return g_epoch; }
+
+SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path) : m_surface(rgbaSurface)
+{
+    m_width = rgbaSurface->w;
+    m_height = rgbaSurface->h;
+    m_path = path;
+}
+
+SdlTexture::~SdlTexture()
+{
+    if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
+    SDL_FreeSurface(m_surface);
+}
+
+Color4B SdlTexture::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B(0, 0, 0, 0);
+    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    Uint32 pixel;
+    SDL_memcpy(&pixel, row + x * 4, 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(pixel, m_surface->format, &r, &g, &b, &a);
+    return Color4B(r, g, b, a);
+}
+
+SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
+{
+    if (!renderer) return nullptr;
+    if (m_texture && m_epoch == g_epoch) return m_texture;
+    m_texture = SDL_CreateTextureFromSurface(renderer, m_surface);
+    m_epoch = g_epoch;
+    if (m_texture)
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+    else
+        log("image: cannot upload %s: %s", m_path.c_str(), SDL_GetError());
+    return m_texture;
+}
+
+std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
+{
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    return std::make_shared<SdlTexture>(rgba, fullPath);
+}
+
+std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    for (int y = 0; y < height; ++y)
+        SDL_memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, rgba.data() + static_cast<size_t>(y) * width * 4,
+                   static_cast<size_t>(width) * 4);
+    return std::make_shared<SdlTexture>(surface, "");
+}
+
+} // namespace engine::backend

@@ -1,0 +1,191 @@
+#include "engine/backend/Window.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/backend/SdlAudio.h"
+#include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SdlTexture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace engine::backend {
+
+Window::Window(const WindowOptions& options)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("window: cannot start video: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_fullscreen = options.fullscreen;
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, flags);
+    if (!m_window) {
+        log("window: cannot open a window: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(m_window, 180, 320);
+    m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_sdl) m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_sdl) {
+        log("window: cannot make a renderer: %s", SDL_GetError());
+        return;
+    }
+    setCurrentRenderer(m_sdl);
+    auto* director = Director::getInstance();
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
+    director->setRenderer(m_renderer.get());
+    director->setDrawEachFrame(true);
+
+    m_audioOpen = SdlAudio::open();
+    if (m_audioOpen) {
+        auto audio = std::make_unique<SdlAudio>();
+        m_audioRaw = audio.get();
+        AudioEngine::setBackend(std::move(audio));
+    } else {
+        AudioEngine::useSilentBackend();
+    }
+}
+
+Window::~Window()
+{
+    auto* director = Director::getInstance();
+    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    if (m_audioOpen) {
+        AudioEngine::useSilentBackend(); // frees the SdlAudio and its sounds
+        SdlAudio::close();
+    }
+    m_renderer.reset();
+    if (m_sdl) {
+        SDL_DestroyRenderer(m_sdl);
+        setCurrentRenderer(nullptr);
+    }
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::resized()
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_sdl, &w, &h);
+    m_renderer->setOutputSize(w, h);
+}
+
+void Window::toggleFullscreen()
+{
+    m_fullscreen = !m_fullscreen;
+    SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    resized();
+}
+
+void Window::setBackground(bool background, Application& app)
+{
+    if (background == m_background) return;
+    m_background = background;
+    if (background) {
+        Director::getInstance()->getEventDispatcher()->cancelTouch();
+        m_mouseDown = false;
+        app.applicationDidEnterBackground();
+    } else {
+        app.applicationWillEnterForeground();
+    }
+}
+
+namespace {
+// Window pixels may differ from renderer pixels on high-density screens.
+Vec2 mouseToDesign(SDL_Window* window, SDL_Renderer* sdl, const SdlRenderer& renderer, int x, int y)
+{
+    int ww = 1, wh = 1, rw = 1, rh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl, &rw, &rh);
+    return renderer.toDesign(static_cast<float>(x) * rw / ww, static_cast<float>(y) * rh / wh);
+}
+
+KeyCode keyCodeOf(SDL_Keycode sym)
+{
+    if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return KeyCode::KEY_BACK;
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (sym - SDLK_a));
+    return KeyCode::KEY_NONE;
+}
+} // namespace
+
+bool Window::handleEvent(const SDL_Event& e, Application& app)
+{
+    auto* events = Director::getInstance()->getEventDispatcher();
+    switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: setBackground(true, app); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: setBackground(false, app); break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !m_background) {
+            m_mouseDown = true;
+            events->dispatchTouch(EventDispatcher::TouchPhase::Began, mouseToDesign(m_window, m_sdl, *m_renderer, e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_mouseDown)
+            events->dispatchTouch(EventDispatcher::TouchPhase::Moved, mouseToDesign(m_window, m_sdl, *m_renderer, e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+            m_mouseDown = false;
+            events->dispatchTouch(EventDispatcher::TouchPhase::Ended, mouseToDesign(m_window, m_sdl, *m_renderer, e.button.x, e.button.y));
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.keysym.sym == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
+            break;
+        }
+        KeyCode code = keyCodeOf(e.key.keysym.sym);
+        if (code != KeyCode::KEY_NONE && !e.key.repeat) events->dispatchKey(code, e.type == SDL_KEYDOWN);
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+bool Window::pumpEvents(Application& app)
+{
+    SDL_Event e;
+    bool running = true;
+    while (SDL_PollEvent(&e))
+        if (!handleEvent(e, app)) running = false;
+    if (m_audioRaw) m_audioRaw->poll();
+    return running;
+}
+
+void Window::present()
+{
+    if (m_sdl) SDL_RenderPresent(m_sdl);
+}
+
+bool Window::saveScreenshot(const std::string& path)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_sdl, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) return false;
+    Director::getInstance()->drawScene();
+    bool ok = SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+} // namespace engine::backend

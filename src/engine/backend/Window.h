@@ -1,0 +1,60 @@
+#pragma once
+// The real game's window: portrait, resizable with the design's shape kept (bars fill the
+// rest), F11 for full screen, the mouse as the single touch, Escape and Backspace as the
+// phone's back key. Losing focus or minimising sends the game to the background.
+#include "engine/Application.h"
+#include "engine/Types.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine::backend {
+
+class SdlRenderer;
+class SdlAudio;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    std::string title = "Frostel";
+    // Under SDL's offscreen driver (tests) there is no real screen; everything else holds.
+};
+
+class Window {
+public:
+    explicit Window(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool ok() const { return m_renderer != nullptr; }
+    // Handles the pending events; false once the player closed the window.
+    bool pumpEvents(Application& app);
+    // Turns one SDL event into the game's input; false for a quit.
+    bool handleEvent(const SDL_Event& event, Application& app);
+    void present();
+    bool saveScreenshot(const std::string& path);
+    bool isInBackground() const { return m_background; }
+    void toggleFullscreen();
+    SDL_Window* sdlWindow() const { return m_window; }
+
+private:
+    void resized();
+    void setBackground(bool background, Application& app);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdl = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    SdlAudio* m_audioRaw = nullptr;
+    bool m_background = false;
+    bool m_mouseDown = false;
+    bool m_fullscreen = false;
+    bool m_audioOpen = false;
+};
+
+} // namespace engine::backend

@@ -1,0 +1,134 @@
+#include "platform/DesktopActivity.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// Stand-ins for the two Android contexts: the ad network only needs something non-null
+// to hold; nothing reads through them on the desktop.
+struct DesktopContext {
+    const char* what;
+};
+DesktopContext g_applicationContext{"application"};
+DesktopContext g_activityContext{"activity"};
+
+JavaObject contextToken(DesktopContext& context)
+{
+    return JavaObject(&context, [](void*) {});
+}
+
+bool openWithSystem(const std::string& url)
+{
+    // SDL hands the URL to xdg-open as one argument (no shell), so nothing in it is run.
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    engine::log("store page: could not open %s: %s", url.c_str(), SDL_GetError());
+    return false;
+}
+
+} // namespace
+
+DesktopActivity::DesktopActivity() : m_language(systemLanguage()), m_openUrl(openWithSystem)
+{
+    add("GetLocalizeData", "()Ljava/lang/String;", [this](const JavaValue&) { return JavaValue{m_language}; });
+    add("isGPGSupported", "()Z", [](const JavaValue&) { return JavaValue{false}; });
+    add("OpenPlayGameServiceSignIn", "()V", [](const JavaValue&) {
+        engine::log("game service: sign-in asked for, but the desktop build has no game service");
+        return JavaValue{};
+    });
+    add("openLeaderboard", "(I)V", [](const JavaValue& index) {
+        engine::log("game service: leaderboard %d asked for, but the desktop build has no game service",
+                    std::get<int32_t>(index));
+        return JavaValue{};
+    });
+    add("openLeaderboardUI", "()V", [](const JavaValue&) {
+        engine::log("game service: leaderboard asked for, but the desktop build has no game service");
+        return JavaValue{};
+    });
+    add("linkToMarket", "()V", [this](const JavaValue&) {
+        const std::string url = storeUrl();
+        engine::log("store page: %s", url.c_str());
+        if (m_openUrl) m_openUrl(url);
+        return JavaValue{};
+    });
+    add("shareApp", "(Ljava/lang/String;)V", [](const JavaValue& message) {
+        const std::string& text = std::get<std::string>(message);
+        engine::log("share: %s", text.c_str());
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            engine::log("share: no window system, so nothing was copied to the clipboard");
+        } else if (SDL_SetClipboardText(text.c_str()) != 0) {
+            engine::log("share: could not copy to the clipboard: %s", SDL_GetError());
+        } else {
+            engine::log("share: copied to the clipboard");
+        }
+        return JavaValue{};
+    });
+    add("exitGame", "()V", [this](const JavaValue&) {
+        if (m_exit) {
+            m_exit();
+        } else {
+            engine::log("exitGame: the program has not wired a way to end; staying");
+        }
+        return JavaValue{};
+    });
+    add("GetApplicationContext", "()Landroid/content/Context;",
+        [](const JavaValue&) { return JavaValue{contextToken(g_applicationContext)}; });
+    add("GetActivityContext", "()Landroid/content/Context;",
+        [](const JavaValue&) { return JavaValue{contextToken(g_activityContext)}; });
+    // There is no leaderboard to read a score from, and no achievements: "isGPGSupported"
+    // is false, so the game does not ask for these; a lookup fails as it would on a phone
+    // whose activity lacks them.
+}
+
+void DesktopActivity::add(const char* name, const char* signature, Method method)
+{
+    m_methods[{name, signature}] = std::move(method);
+}
+
+bool DesktopActivity::findStaticMethod(JavaMethodInfo& info)
+{
+    if (info.classPath != kActivityClassPath) return false;
+    return m_methods.count({info.name, info.signature}) != 0;
+}
+
+JavaValue DesktopActivity::callStaticMethod(const JavaMethodInfo& info, const JavaValue& argument)
+{
+    auto it = m_methods.find({info.name, info.signature});
+    if (info.classPath != kActivityClassPath || it == m_methods.end()) return JavaValue{};
+    return it->second(argument);
+}
+
+std::string DesktopActivity::systemLanguage()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        std::string locale(value);
+        if (locale == "C" || locale == "POSIX" || locale.compare(0, 2, "C.") == 0) break;
+        // "ko_KR.UTF-8", "ja_JP", "en_US@euro": the language is what comes before the
+        // region, encoding or modifier, as Java's Locale.getLanguage() gives it.
+        const size_t end = locale.find_first_of("_.@");
+        std::string code = locale.substr(0, end);
+        for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!code.empty()) return code;
+    }
+    return "en";
+}
+
+std::string DesktopActivity::storeUrl()
+{
+    std::string package(kActivityClassPath);
+    const size_t lastSlash = package.rfind('/');
+    package = lastSlash == std::string::npos ? std::string() : package.substr(0, lastSlash);
+    for (char& c : package)
+        if (c == '/') c = '.';
+    return "https://play.google.com/store/apps/details?id=" + package;
+}
+
+} // namespace platform

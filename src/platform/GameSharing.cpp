@@ -1,0 +1,147 @@
+#include "platform/GameSharing.h"
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "platform/JavaBridge.h"
+
+#include <SDL.h>
+
+int32_t GameSharing::localPlayerScore = -1;
+bool GameSharing::requestIsBeingProcessed = false;
+std::function<void()> GameSharing::requestCallback;
+std::function<void()> GameSharing::errorHandler;
+
+namespace {
+
+// Each step of an operation is its own lookup: a missing method skips that step only.
+void callVoid(const char* name)
+{
+    platform::JavaMethodInfo info;
+    if (platform::getStaticMethodInfo(info, name, "()V")) platform::callStaticVoidMethod(info);
+}
+
+void callVoid(const char* name, int32_t argument)
+{
+    platform::JavaMethodInfo info;
+    if (platform::getStaticMethodInfo(info, name, "(I)V")) platform::callStaticVoidMethod(info, argument);
+}
+
+void reportUnavailable()
+{
+    if (GameSharing::errorHandler) GameSharing::errorHandler();
+}
+
+constexpr const char* kErrorTitle = "Error";
+constexpr const char* kErrorText = "A problem with Google Play Games was encountered.";
+
+bool hasWindowSystem()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    // Headless runs use these drivers; SDL would still try an X11 box on a desktop's
+    // display, and a box nobody sees would hold the game until someone clicks it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
+}
+
+void showStdError()
+{
+    if (!hasWindowSystem()) {
+        engine::log("%s: %s (no window system for a message box)", kErrorTitle, kErrorText);
+        return;
+    }
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kErrorTitle, kErrorText, nullptr) != 0)
+        engine::log("%s: %s (message box failed: %s)", kErrorTitle, kErrorText, SDL_GetError());
+}
+
+} // namespace
+
+void GameSharing::initGameSharing() {}
+
+bool GameSharing::IsGPGAvailable()
+{
+    platform::JavaMethodInfo info;
+    if (!platform::getStaticMethodInfo(info, "isGPGSupported", "()Z")) return false;
+    return platform::callStaticBooleanMethod(info);
+}
+
+void GameSharing::SubmitScore(int score, int leaderboardIndex)
+{
+    if (!IsGPGAvailable()) return;
+    callVoid("openLeaderboard", leaderboardIndex);
+    callVoid("submitScoreToLeaderboard", score);
+}
+
+void GameSharing::ShowLeaderboards(int leaderboardIndex)
+{
+    if (!IsGPGAvailable()) {
+        reportUnavailable();
+        return;
+    }
+    callVoid("openLeaderboard", leaderboardIndex);
+    callVoid("openLeaderboardUI");
+}
+
+void GameSharing::UnlockAchivement(int achievementIndex)
+{
+    if (!IsGPGAvailable()) {
+        reportUnavailable();
+        return;
+    }
+    callVoid("openAchievement", achievementIndex);
+    callVoid("updateAchievement", 100);
+}
+
+void GameSharing::ShowAchievementsUI()
+{
+    if (!IsGPGAvailable()) {
+        reportUnavailable();
+        return;
+    }
+    callVoid("showAchievements");
+}
+
+void GameSharing::RequestCurrentScoreFromLeaderboard(int /*leaderboardIndex*/, std::function<void()> callback)
+{
+    callVoid("requestScoreFromLeaderboard");
+    requestIsBeingProcessed = true;
+    if (callback) requestCallback = std::move(callback);
+}
+
+void GameSharing::ExitGame()
+{
+    callVoid("exitGame");
+}
+
+void GameSharing::SetErrorHandler(std::function<void()> handler)
+{
+    errorHandler = std::move(handler);
+}
+
+void GameSharing::ActivateStdErrorHandler()
+{
+    SetErrorHandler(showStdError);
+}
+
+void GameSharing::callCppCallback()
+{
+    // The Java side's thread must not touch the game's state; the frame step runs this.
+    engine::MainThreadQueue::getInstance().post([] { OnScoreReady(); });
+}
+
+void GameSharing::OnScoreReady()
+{
+    platform::JavaMethodInfo info;
+    localPlayerScore = platform::getStaticMethodInfo(info, "collectScore", "()I")
+        ? platform::callStaticIntMethod(info)
+        : 0;
+    requestIsBeingProcessed = false;
+    if (requestCallback) requestCallback();
+}
+
+void GameSharing::Reset()
+{
+    localPlayerScore = -1;
+    requestIsBeingProcessed = false;
+    requestCallback = nullptr;
+    errorHandler = nullptr;
+}

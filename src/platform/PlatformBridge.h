@@ -1,0 +1,31 @@
+#pragma once
+// The game's free functions that reach the Java side: device language, game-service
+// sign-in, store page, share sheet, version text and the banner hooks. All are called on
+// the main thread; a Java method that cannot be found skips its call.
+#include "platform/JavaBridge.h"
+
+#include <string>
+
+// The device language as a LANGUAGE_KIND value: 0 (KR) for "ko", 2 (JP) for "ja", 1 (US)
+// for anything else and when the Java side cannot be asked.
+int GetLocalizeData();
+
+void ShowGooglePlayServiceSignIn();
+// Opens the game's page in the store.
+void LinkToMarket();
+// Shares the game through the system share sheet (text 1100 filled from 1104 and 1102).
+void ShareApp();
+// Shares a score (text 1101 filled with 1104, the score and the best score).
+void ShareScoreWithOSFunction(unsigned score, unsigned bestScore);
+// "1.104"
+std::string GetMyVersion();
+// Banner hooks; the game shows no banner, so both do nothing.
+void ShowAdmobBanner();
+void HideAdmobBanner();
+
+// The Android contexts the ad network is connected and shown with ("GetApplicationContext"
+// and "GetActivityContext", both "()Landroid/content/Context;"). False when the Java side
+// lacks the method (the caller logs its own line); otherwise `context` holds what Java
+// answered.
+bool GetApplicationContext(platform::JavaObject& context);
+bool GetActivityContext(platform::JavaObject& context);

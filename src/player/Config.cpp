@@ -1,0 +1,51 @@
+#include "player/Config.h"
+
+#include "data/JsonRead.h"
+#include "player/SaveFile.h"
+#include "sound/SoundManager.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace {
+const char* const kConfigFile = "config.json";
+}
+
+void CConfig::SetSoundMute(bool mute)
+{
+    m_bSoundMute = mute;
+    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMute(mute);
+    SaveConfigData();
+}
+
+std::string CConfig::MakeConfigJson() const
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    // "Sound" holds the mute state, not whether the sound is on.
+    writer.Key("Sound");
+    writer.Bool(m_bSoundMute);
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+void CConfig::SaveConfigData() { WriteSaveFile(kConfigFile, MakeConfigJson(), "saveData Failed to Write File"); }
+
+std::optional<bool> CConfig::ParseConfigData(const std::string& text)
+{
+    rapidjson::Document doc;
+    if (!json_read::ParseObject(text, doc)) return std::nullopt;
+    return json_read::IsTrue(doc, "Sound");
+}
+
+void CConfig::LoadConfigData()
+{
+    std::string text = ReadSaveFile(kConfigFile);
+    std::optional<bool> mute = ParseConfigData(text);
+    if (!mute) {
+        LogSaveParseError(kConfigFile, text);
+        return;
+    }
+    SetSoundMute(*mute);
+}

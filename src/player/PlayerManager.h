@@ -1,0 +1,129 @@
+#pragma once
+// Everything the game knows about the player: santa coins, costumes, items, the best score
+// and the local ranking, a few one-shot flags, and the figures of the game in progress.
+// It owns the rules of the economy and the two save files "player_data.json" and
+// "rankData_dev.json".
+#include "data/CostumeData.h"
+#include "data/ItemInfo.h"
+#include "player/RankData.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CPlayerManager {
+public:
+    static CPlayerManager* m_pInstance;
+    static CPlayerManager* Create();
+    static void Release();
+
+    static constexpr size_t MAX_RANK_COUNT = 10;
+    static constexpr int32_t FREE_GIFT_INTERVAL = 300;  // seconds between free gifts
+    static constexpr const char* PLAYER_FILE = "player_data.json";
+    static constexpr const char* RANK_FILE = "rankData_dev.json";
+
+    void Init();
+    void Update(float dt);
+
+    // The game in progress.
+    void InitGameData();
+    void AddScore(unsigned points);
+    bool AddRankData(unsigned score);
+    void ClearPlayerData();
+
+    // Santa coins.
+    void AddSantaCoin(unsigned n);
+    unsigned GetSantaCoin() const { return m_nSantaCoin; }
+    bool HasSantaCoin(unsigned n) const { return m_nSantaCoin >= n; }
+    bool ConsumeSantaCoin(unsigned n);
+
+    // Items.
+    unsigned GetItemCount(ITEM_KIND kind) const;
+    bool HasItem(ITEM_KIND kind) const { return GetItemCount(kind) != 0; }
+    void AddItem(ITEM_KIND kind, unsigned n);
+    bool BuyItem(ITEM_KIND kind);
+    bool ConsumeItem(ITEM_KIND kind);
+
+    // Costumes.
+    unsigned GetEquiped(COSTUME_PART part) const;
+    void Equip(COSTUME_PART part, unsigned id);
+    bool HasCostume(unsigned id) const;
+    bool BuyCostume(unsigned id);
+    const std::vector<unsigned>& GetHasCostumes() const { return m_vecHasCostumes; }
+
+    // Flags and timers.
+    void SetEvaluated(bool evaluated);
+    bool IsEvaluated() const { return m_bEvaluated; }
+    void SetTutorial(bool seen);
+    bool IsTutorial() const { return m_bTutorial; }
+    void SetFreeGiftTimeData();
+    int32_t GetFreeGiftTime() const { return m_nFreeGiftTime; }
+    // Seconds until the next free gift may be taken (0 or less: now).
+    int64_t GetFreeGiftRemainTime() const;
+    void SetWaitForVideoAdsReturn(bool wait);
+    bool IsWaitForVideoAdsReturn() const { return m_bWaitForVideoAdsReturn; }
+    bool CheckGetXMasPresent() const;
+    void GetXMasPresent();
+    unsigned GetXmasPresentGetYear() const { return m_nXmasPresentGetYear; }
+
+    // Results of the game in progress and the ranking.
+    unsigned GetScore() const { return m_nScore; }
+    unsigned GetBestScore() const { return m_nBestScore; }
+    unsigned GetPresentCount() const { return m_nPresentCount; }
+    void SetPresentCount(unsigned n) { m_nPresentCount = n; }
+    unsigned GetComboCount() const { return m_nComboCount; }
+    void SetComboCount(unsigned n) { m_nComboCount = n; }
+    unsigned GetComboBonus() const { return m_nComboBonus; }
+    std::vector<RANK_DATA>& GetRankData() { return m_vecRankData; }
+    const std::vector<RANK_DATA>& GetRankData() const { return m_vecRankData; }
+
+    // The save files.
+    void SaveData();
+    void LoadData();
+    void SaveRankData();
+    void LoadRankData();
+    // The files' contents, and the readers behind LoadData/LoadRankData on a file's text
+    // (false, nothing changed, when it does not parse).
+    std::string MakePlayerJson() const;
+    std::string MakeRankJson() const;
+    bool ApplyPlayerData(const std::string& text);
+    bool ApplyRankData(const std::string& text);
+
+    // The screens above the player state hook in here (the app and the game scene wire
+    // them): the HUD's score, the hit effect, the gift reveal of the Christmas present and
+    // the wait overlay. Unset hooks show nothing.
+    void SetScoreChangedHandler(std::function<void(unsigned score)> handler) { m_fnScoreChanged = std::move(handler); }
+    void SetHitEffectHandler(std::function<void()> handler) { m_fnHitEffect = std::move(handler); }
+    // Must open the 1000-coin gift reveal on the menu (which adds the coins and saves).
+    void SetXMasPresentHandler(std::function<void()> handler) { m_fnXMasPresent = std::move(handler); }
+    void SetWaitLayerHandler(std::function<void(bool show)> handler) { m_fnShowWaitLayer = std::move(handler); }
+
+    // The state itself, under the names the game scenes use (they count deliveries and
+    // combos straight into the figures of the game in progress).
+    unsigned m_nBestScore = 0;
+    std::vector<RANK_DATA> m_vecRankData;
+    std::array<unsigned, ITEM_KIND_COUNT> m_nItemCount{};
+    bool m_bEvaluated = false;
+    int32_t m_nFreeGiftTime = 0;
+    bool m_bTutorial = false;
+    unsigned m_nXmasPresentGetYear = 0;
+    unsigned m_nScore = 0;
+    unsigned m_nPresentCount = 0;
+    unsigned m_nComboCount = 0;
+    unsigned m_nSantaCoin = 0;
+    std::array<unsigned, COSTUME_PART_COUNT> m_nEquiped{};
+    std::vector<unsigned> m_vecHasCostumes;
+    unsigned m_nComboBonus = 0;
+    bool m_bWaitForVideoAdsReturn = false;
+
+private:
+    CPlayerManager() = default;
+    void RegisterInspector() const;
+
+    std::function<void(unsigned)> m_fnScoreChanged;
+    std::function<void()> m_fnHitEffect;
+    std::function<void()> m_fnXMasPresent;
+    std::function<void(bool)> m_fnShowWaitLayer;
+};

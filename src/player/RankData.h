@@ -1,0 +1,13 @@
+#pragma once
+// One entry of the local top-ten list.
+#include <string>
+
+struct RANK_DATA {
+    bool needName = true;  // still waiting for the player's name; saved as "No Name"
+    bool isNew = true;     // added by a game since the ranking was last saved
+    unsigned score = 0;
+    std::string name = "Plz Enter Your Name Below";
+};
+
+// The ranking's order: higher scores first.
+bool scoreComp(const RANK_DATA& a, const RANK_DATA& b);

@@ -1,0 +1,180 @@
+#include "harness/TempDir.h"
+
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+// Each case: a seed, a range, and the value worked out from the generator's raw outputs
+// with r = b - a + 1, s = floor((2^32 - 1) / r), x >= r*s drawn again, a + floor(x / s).
+// With seed 5489 the generator's first outputs are 3499211612, 581869302, 3890346734.
+struct IntCase {
+    uint32_t seed;
+    int64_t a, b;
+    int64_t expected;
+};
+
+class RandomInt : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(RandomInt, FollowsTheRejectionMethod)
+{
+    const IntCase& c = GetParam();
+    Random::seed(c.seed);
+    EXPECT_EQ(Random::randomInt(c.a, c.b), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RandomInt,
+    ::testing::Values(
+        // r = 100, s = 42949672: 3499211612 / s = 81.47 -> 1 + 81
+        IntCase{5489, 1, 100, 82},
+        // r = 4, s = 1073741823: 3499211612 / s = 3.26 -> 3
+        IntCase{5489, 0, 3, 3},
+        // r = 3e9, s = 1, r*s = 3e9: 3499211612 is drawn again; 581869302 is taken
+        IntCase{5489, 0, 2999999999LL, 581869302},
+        // a range of one value never needs the generator's answer
+        IntCase{5489, 7, 7, 7},
+        // r = 6, s = 715827882: 3499211612 / s = 4.88 -> -2 + 4
+        IntCase{5489, -2, 3, 2}));
+
+TEST(RandomInt, SameSeedSameDraws)
+{
+    Random::seed(99);
+    std::vector<int64_t> first;
+    for (int i = 0; i < 20; ++i) first.push_back(Random::randomInt(0, 9));
+    Random::seed(99);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::randomInt(0, 9), first[static_cast<size_t>(i)]);
+}
+
+TEST(RandomReal, StaysInsideTheHalfOpenRange)
+{
+    Random::seed(3);
+    for (int i = 0; i < 10000; ++i) {
+        float v = Random::randomReal(0.7f, 1.7f);
+        ASSERT_GE(v, 0.7f);
+        ASSERT_LT(v, 1.7f);
+    }
+}
+
+TEST(FileUtils, AFailedWriteLeavesTheOldFileWhole)
+{
+    harness::TempDir dir;
+    dir.write("save.json", "{\"coins\":100}");
+    // The temporary file cannot be made: a directory stands in its place.
+    std::filesystem::create_directory(dir.file("save.json.tmp"));
+    LogCapture logs;
+    EXPECT_FALSE(FileUtils::getInstance().writeStringToFile("{\"coins\":0}", dir.file("save.json")));
+    EXPECT_EQ(dir.read("save.json"), "{\"coins\":100}");
+    EXPECT_TRUE(logs.contains("save.json.tmp"));
+}
+
+TEST(FileUtils, AWriteReplacesTheFileAndLeavesNoTemporaryBehind)
+{
+    harness::TempDir dir;
+    dir.write("save.json", "old");
+    EXPECT_TRUE(FileUtils::getInstance().writeStringToFile("new", dir.file("save.json")));
+    EXPECT_EQ(dir.read("save.json"), "new");
+    EXPECT_FALSE(dir.exists("save.json.tmp"));
+    EXPECT_FALSE(FileUtils::getInstance().writeStringToFile("x", dir.file("no/such/dir/save.json")));
+}
+
+TEST(FileUtils, SearchPathsAreTriedInOrderAndAMissingFileReadsEmpty)
+{
+    harness::TempDir first, second;
+    second.write("a.txt", "from second");
+    second.write("b.txt", "b");
+    first.write("a.txt", "from first");
+    auto& files = FileUtils::getInstance();
+    files.setSearchPaths({first.path(), second.path()});
+    EXPECT_EQ(files.getStringFromFile("a.txt"), "from first");
+    EXPECT_EQ(files.getStringFromFile("b.txt"), "b");
+    EXPECT_EQ(files.getStringFromFile("missing.txt"), "");
+    EXPECT_FALSE(files.isFileExist("missing.txt"));
+    files.setWritablePath(first.path() + "deeper/level");
+    EXPECT_EQ(files.getWritablePath(), first.path() + "deeper/level/");
+    EXPECT_TRUE(std::filesystem::is_directory(first.path() + "deeper/level"));
+}
+
+TEST(Clock, ASetClockMovesOnOnlyAsFramesAreStepped)
+{
+    auto t = Clock::parseLocal("2026-12-25T10:00:00");
+    ASSERT_TRUE(t);
+    Clock::setStepped(true);
+    Clock::setNow(*t);
+    std::tm local = Clock::localNow();
+    EXPECT_EQ(local.tm_mon, 11);
+    EXPECT_EQ(local.tm_mday, 25);
+    EXPECT_EQ(local.tm_hour, 10);
+    Clock::advance(90);
+    EXPECT_EQ(Clock::now(), *t + 90);
+    Clock::setStepped(false);
+    Clock::reset();
+    EXPECT_FALSE(Clock::parseLocal("2026-13-01T00:00:00"));
+    EXPECT_FALSE(Clock::parseLocal("tomorrow"));
+}
+
+TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheThreadThatDrains)
+{
+    auto& queue = MainThreadQueue::getInstance();
+    std::thread::id ranOn;
+    std::thread worker([&] { queue.post([&] { ranOn = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_EQ(queue.pending(), 1u);
+    queue.drain();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(Log, CaptureSeesFormattedLines)
+{
+    LogCapture logs;
+    log("vol : %f", 0.5);
+    EXPECT_EQ(logs.lines().back(), "vol : 0.500000");
+}
+
+// Widths: every character is 10 wide, a space too.
+float fixedWidth(const std::string& s)
+{
+    float n = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) n += 10;
+    return n;
+}
+
+struct BreakCase {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+};
+
+class LineBreaking : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreaking, BreaksAtSpacesOrElseBetweenCharacters)
+{
+    EXPECT_EQ(breakLines(GetParam().text, GetParam().width, fixedWidth), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreaking,
+    ::testing::Values(BreakCase{"merry christmas to you", 100, {"merry", "christmas", "to you"}},
+                      BreakCase{"short", 100, {"short"}}, BreakCase{"two\nlines", 0, {"two", "lines"}},
+                      // Korean without spaces: five characters fit a line of 50
+                      BreakCase{"\xEC\x84\xA0\xEB\xAC\xBC\xEC\x9D\x84\xEC\xA0\x84\xED\x95\xB4\xEC\xA3\xBC\xEC\x84\xB8\xEC\x9A\x94",
+                                50,
+                                {"\xEC\x84\xA0\xEB\xAC\xBC\xEC\x9D\x84\xEC\xA0\x84\xED\x95\xB4",
+                                 "\xEC\xA3\xBC\xEC\x84\xB8\xEC\x9A\x94"}},
+                      // a word longer than the line is cut between its characters
+                      BreakCase{"abcdefghij kl", 40, {"abcd", "efgh", "ij", "kl"}}));
+
+} // namespace

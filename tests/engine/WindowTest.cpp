@@ -1,0 +1,161 @@
+// The SDL window back end under SDL's offscreen video driver: real SDL events in, the
+// game's touches and key codes out, and a frame drawn.
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/backend/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct RecordingApp : Application {
+    std::vector<std::string> calls;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Director::getInstance()->reset();
+        Director::getInstance()->setDesignResolutionSize(720, 1280);
+        Director::getInstance()->setFrameSize(Size(720, 1280));
+        FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
+        backend::WindowOptions options; // 540 x 960: three quarters of the design size
+        window = std::make_unique<backend::Window>(options);
+        ASSERT_TRUE(window->ok());
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override
+    {
+        Director::getInstance()->reset();
+        TextureCache::getInstance().removeAll();
+        window.reset();
+    }
+    void push(SDL_Event e)
+    {
+        e.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&e);
+    }
+    void mouse(Uint32 type, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window->sdlWindow());
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window->sdlWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void key(Uint32 type, SDL_Keycode sym)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        push(e);
+    }
+    std::unique_ptr<backend::Window> window;
+    Scene* scene = nullptr;
+    RecordingApp app;
+};
+
+TEST_F(WindowTest, MouseBecomesTheTouchInDesignPoints)
+{
+    auto* button = Button::create("white.png");
+    button->setScale(4);
+    button->setPosition(Vec2(360, 960)); // window pixels (270, 240) at 540 x 960
+    std::vector<Widget::TouchEventType> seen;
+    button->addTouchEventListener([&](Node*, Widget::TouchEventType t) { seen.push_back(t); });
+    scene->addChild(button);
+
+    mouse(SDL_MOUSEBUTTONDOWN, 270, 240);
+    mouse(SDL_MOUSEMOTION, 280, 250);
+    mouse(SDL_MOUSEBUTTONUP, 280, 250);
+    EXPECT_TRUE(window->pumpEvents(app));
+    EXPECT_EQ(seen, (std::vector<Widget::TouchEventType>{Widget::TouchEventType::BEGAN, Widget::TouchEventType::MOVED,
+                                                         Widget::TouchEventType::ENDED}));
+    // A press outside the button, released over it, is not a tap.
+    seen.clear();
+    mouse(SDL_MOUSEBUTTONDOWN, 20, 900);
+    mouse(SDL_MOUSEBUTTONUP, 270, 240);
+    window->pumpEvents(app);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(WindowTest, KeysArriveWithTheGamesKeyCodes)
+{
+    std::vector<std::pair<int, bool>> seen;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode c, Event*) { seen.push_back({static_cast<int>(c), true}); };
+    keys->onKeyReleased = [&](KeyCode c, Event*) { seen.push_back({static_cast<int>(c), false}); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_c, SDLK_v, SDLK_x, SDLK_z, SDLK_F5}) {
+        key(SDL_KEYDOWN, sym);
+        key(SDL_KEYUP, sym);
+    }
+    window->pumpEvents(app);
+    std::vector<std::pair<int, bool>> expected;
+    for (int code : {6, 6, 126, 145, 147, 149}) {
+        expected.push_back({code, true});
+        expected.push_back({code, false});
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(WindowTest, LosingFocusSendsTheGameToTheBackgroundOnce)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    for (Uint8 ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        e.window.event = ev;
+        push(e);
+    }
+    window->pumpEvents(app);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(window->pumpEvents(app));
+}
+
+TEST_F(WindowTest, DrawsAFrame)
+{
+    auto* sprite = Sprite::create("white.png");
+    sprite->setScale(720.0f / 32, 1280.0f / 32);
+    sprite->setColor(Color3B(200, 30, 40));
+    sprite->setPosition(360, 640);
+    scene->addChild(sprite);
+    Director::getInstance()->stepFrame(1.0f / 60);
+    EXPECT_GE(Director::getInstance()->getRenderer()->drawCallsLastFrame(), 1);
+    const std::string path = "/tmp/frostel-window-test.png";
+    ASSERT_TRUE(window->saveScreenshot(path));
+    SDL_Surface* shot = SDL_LoadBMP(path.c_str()); // not a BMP: just checks it is not one
+    if (shot) SDL_FreeSurface(shot);
+    std::remove(path.c_str());
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "harness/EngineTest.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/TextureCache.h"
+
+namespace harness {
+using namespace engine;
+
+void EngineTest::SetUp()
+{
+    auto* director = Director::getInstance();
+    director->reset();
+    director->setDesignResolutionSize(720, 1280);
+    director->setFrameSize(Size(720, 1280));
+    FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
+    FileUtils::getInstance().setWritablePath(m_dir.path());
+    Random::seed(12345);
+    AudioEngine::reset();
+    m_headless = std::make_unique<backend::Headless>();
+    m_scene = Scene::create();
+    director->runWithScene(m_scene);
+}
+
+void EngineTest::TearDown()
+{
+    Director::getInstance()->reset();
+    m_scene = nullptr;
+    m_headless.reset();
+    TextureCache::getInstance().removeAll();
+    AudioEngine::reset();
+    Clock::reset();
+}
+
+void EngineTest::step(int frames, float dt)
+{
+    for (int i = 0; i < frames; ++i) Director::getInstance()->stepFrame(dt);
+}
+
+void EngineTest::stepSeconds(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+void EngineTest::tap(Vec2 p) { Director::getInstance()->getEventDispatcher()->tap(p); }
+
+void EngineTest::tapNode(const Node* node)
+{
+    Rect box = node->getWorldBoundingBox();
+    tap(Vec2(box.getMidX(), box.getMidY()));
+}
+
+} // namespace harness

@@ -1,0 +1,195 @@
+// The desktop program's stand-in for the Java activity, reached through the bridge the
+// way the game reaches it.
+#include "engine/Log.h"
+#include "platform/DesktopActivity.h"
+#include "platform/GameSharing.h"
+#include "platform/PlatformBridge.h"
+
+#include "ShareTexts.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        activity = std::make_shared<platform::DesktopActivity>();
+        previous = platform::setJavaActivity(activity);
+        GameSharing::Reset();
+    }
+    void TearDown() override
+    {
+        platform::setJavaActivity(previous);
+        GameSharing::Reset();
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void startDummyVideo()
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+
+    std::shared_ptr<platform::DesktopActivity> activity;
+    std::shared_ptr<platform::JavaActivity> previous;
+};
+
+TEST_F(Desktop, LanguageFromTheSetterMapsAsOnThePhone)
+{
+    const std::map<std::string, int> cases = {{"ko", 0}, {"ja", 2}, {"en", 1}, {"de", 1}};
+    for (const auto& [code, language] : cases) {
+        activity->setLanguage(code);
+        EXPECT_EQ(GetLocalizeData(), language) << code;
+    }
+}
+
+// Sets the locale variables for one case and puts the old ones back.
+class LocaleVariables {
+public:
+    LocaleVariables()
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(name);
+        }
+    }
+    ~LocaleVariables()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+TEST(DesktopLocale, LanguageIsTheLocalesLanguagePart)
+{
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        {"ko_KR.UTF-8", nullptr, "en_US.UTF-8", "ko"},
+        {nullptr, nullptr, "ja_JP.UTF-8", "ja"},
+        {"", "ja_JP", "ko_KR", "ja"},
+        {nullptr, nullptr, "en_US@euro", "en"},
+        {"C", nullptr, "ko_KR.UTF-8", "en"},
+        {"C.UTF-8", nullptr, nullptr, "en"},
+        {nullptr, nullptr, nullptr, "en"},
+    };
+    for (const auto& c : cases) {
+        LocaleVariables scope;
+        if (c.lcAll) setenv("LC_ALL", c.lcAll, 1);
+        if (c.lcMessages) setenv("LC_MESSAGES", c.lcMessages, 1);
+        if (c.lang) setenv("LANG", c.lang, 1);
+        EXPECT_EQ(platform::DesktopActivity::systemLanguage(), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
+    }
+}
+
+TEST_F(Desktop, NoGameServiceAndSignInSaysSo)
+{
+    EXPECT_FALSE(GameSharing::IsGPGAvailable());
+    engine::LogCapture log;
+    ShowGooglePlayServiceSignIn();
+    EXPECT_TRUE(log.contains("no game service"));
+    EXPECT_FALSE(log.contains("getStaticMethodInfo error"));
+}
+
+TEST_F(Desktop, StdErrorHandlerWithoutAWindowSystemLogsItsMessage)
+{
+    GameSharing::ActivateStdErrorHandler();
+    engine::LogCapture log;
+    GameSharing::ShowLeaderboards(0);
+    EXPECT_TRUE(log.contains("Error: A problem with Google Play Games was encountered."));
+}
+
+TEST_F(Desktop, ShareGoesToTheLogAndToTheClipboardWhenThereIsVideo)
+{
+    platform_test::ShareTexts texts;
+    texts.load(LANGUAGE_KIND_JP, {{1101, "%sで%u点！ベスト%u点"}, {1104, "フロステル"}});
+    {
+        engine::LogCapture log;
+        ShareScoreWithOSFunction(7, 8);
+        EXPECT_TRUE(log.contains("share: フロステルで7点！ベスト8点"));
+        EXPECT_TRUE(log.contains("nothing was copied"));
+    }
+    startDummyVideo();
+    ShareScoreWithOSFunction(1500, 2500);
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_STREQ(clipboard, "フロステルで1500点！ベスト2500点");
+    SDL_free(clipboard);
+}
+
+TEST_F(Desktop, StorePageGoesToTheUrlHandlerAsTheGamesPage)
+{
+    std::vector<std::string> opened;
+    activity->setUrlOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    LinkToMarket();
+    std::string package = platform::kActivityClassPath;
+    package = package.substr(0, package.rfind('/'));
+    for (char& c : package)
+        if (c == '/') c = '.';
+    EXPECT_EQ(opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=" + package});
+}
+
+TEST_F(Desktop, ExitGameRunsTheWiredEndOnce)
+{
+    engine::LogCapture log;
+    GameSharing::ExitGame();
+    EXPECT_TRUE(log.contains("exitGame"));
+    int ended = 0;
+    activity->setExitHandler([&ended] { ++ended; });
+    GameSharing::ExitGame();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(Desktop, ContextsAreTwoNonNullTokens)
+{
+    platform::JavaObject application, activityContext;
+    ASSERT_TRUE(GetApplicationContext(application));
+    ASSERT_TRUE(GetActivityContext(activityContext));
+    EXPECT_TRUE(application);
+    EXPECT_TRUE(activityContext);
+    EXPECT_NE(application.get(), activityContext.get());
+}
+
+TEST_F(Desktop, LookupsOfWhatItLacksFail)
+{
+    const struct {
+        const char* classPath;
+        const char* name;
+        const char* signature;
+    } cases[] = {
+        {platform::kActivityClassPath, "collectScore", "()I"},
+        {platform::kActivityClassPath, "shareApp", "(I)V"},
+        {platform::kActivityClassPath, "GetLocalizeData", "()I"},
+        {"org/other/Activity", "GetLocalizeData", "()Ljava/lang/String;"},
+    };
+    for (const auto& c : cases) {
+        platform::JavaMethodInfo info;
+        EXPECT_FALSE(platform::getStaticMethodInfo(info, c.classPath, c.name, c.signature)) << c.name << c.signature;
+    }
+    GameSharing::RequestCurrentScoreFromLeaderboard(0, nullptr);
+    GameSharing::OnScoreReady();
+    EXPECT_EQ(GameSharing::localPlayerScore, 0);
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The bridge's own rules, whatever activity answers: nothing installed, and calls whose
+// form does not match the method's signature.
+#include "engine/Log.h"
+#include "platform/GameSharing.h"
+#include "platform/JavaBridge.h"
+#include "platform/PlatformBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Finds any method it is asked for and records what reaches it.
+class AnswerAll : public platform::JavaActivity {
+public:
+    std::vector<std::string> reached;
+    bool findStaticMethod(platform::JavaMethodInfo&) override { return true; }
+    platform::JavaValue callStaticMethod(const platform::JavaMethodInfo& info, const platform::JavaValue&) override
+    {
+        reached.push_back(info.name + info.signature);
+        return std::string("answer");
+    }
+};
+
+class BridgeRules : public ::testing::Test {
+protected:
+    void SetUp() override { previous = platform::setJavaActivity(nullptr); GameSharing::Reset(); }
+    void TearDown() override { platform::setJavaActivity(previous); GameSharing::Reset(); }
+    std::shared_ptr<platform::JavaActivity> previous;
+};
+
+TEST_F(BridgeRules, NothingInstalledSkipsEveryCallAsAMissingMethod)
+{
+    engine::LogCapture log;
+    EXPECT_EQ(GetLocalizeData(), 1);
+    EXPECT_TRUE(log.contains("GetLocalizeData getStaticMethodInfo error"));
+    EXPECT_FALSE(GameSharing::IsGPGAvailable());
+    int reported = 0;
+    GameSharing::SetErrorHandler([&reported] { ++reported; });
+    GameSharing::ShowLeaderboards(0);
+    EXPECT_EQ(reported, 1);
+    LinkToMarket();
+    EXPECT_TRUE(log.contains("showAd getStaticMethodInfo error"));
+    platform::JavaObject context;
+    EXPECT_FALSE(GetApplicationContext(context));
+    GameSharing::RequestCurrentScoreFromLeaderboard(0, [] {});
+    GameSharing::OnScoreReady();
+    EXPECT_EQ(GameSharing::localPlayerScore, 0);
+}
+
+TEST_F(BridgeRules, CallOfTheWrongFormIsRefusedBeforeItReachesTheActivity)
+{
+    auto activity = std::make_shared<AnswerAll>();
+    platform::setJavaActivity(activity);
+    const struct {
+        const char* signature;
+        std::function<void(const platform::JavaMethodInfo&)> call;
+    } cases[] = {
+        {"()V", [](const auto& m) { EXPECT_EQ(platform::callStaticStringMethod(m), ""); }},
+        {"()I", [](const auto& m) { platform::callStaticVoidMethod(m, std::string("text")); }},
+        {"(Ljava/lang/String;)V", [](const auto& m) { platform::callStaticVoidMethod(m, 7); }},
+        {"()Ljava/lang/String;", [](const auto& m) { EXPECT_FALSE(platform::callStaticObjectMethod(m)); }},
+        {"()[Ljava/lang/String;", [](const auto& m) { EXPECT_FALSE(platform::callStaticObjectMethod(m)); }},
+        {"(II)V", [](const auto& m) { platform::callStaticVoidMethod(m, 1); }},
+    };
+    engine::LogCapture log;
+    for (const auto& c : cases) {
+        platform::JavaMethodInfo info;
+        ASSERT_TRUE(platform::getStaticMethodInfo(info, "someMethod", c.signature));
+        c.call(info);
+    }
+    EXPECT_TRUE(activity->reached.empty());
+    EXPECT_EQ(log.count("call skipped"), 6);
+
+    // The right form goes through; an answer of the wrong kind reads as the default.
+    platform::JavaMethodInfo info;
+    ASSERT_TRUE(platform::getStaticMethodInfo(info, "collectScore", "()I"));
+    EXPECT_EQ(platform::callStaticIntMethod(info), 0);
+    EXPECT_EQ(activity->reached, std::vector<std::string>{"collectScore()I"});
+}
+
+TEST_F(BridgeRules, MethodFoundBeforeASwapIsCalledOnTheActivityThatFoundIt)
+{
+    auto first = std::make_shared<AnswerAll>();
+    platform::setJavaActivity(first);
+    platform::JavaMethodInfo info;
+    ASSERT_TRUE(platform::getStaticMethodInfo(info, "exitGame", "()V"));
+    platform::setJavaActivity(std::make_shared<AnswerAll>());
+    platform::callStaticVoidMethod(info);
+    EXPECT_EQ(first->reached, std::vector<std::string>{"exitGame()V"});
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// The settings file and what it does to the sound at launch.
+#include "data/DataManager.h"
+#include "player/PlayerManager.h"
+#include "sound/SoundManager.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "harness/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& fu = engine::FileUtils::getInstance();
+        m_savedPaths = fu.getSearchPaths();
+        m_savedWritable = fu.getWritablePath();
+        fu.setSearchPaths({m_assets.path()});
+        fu.setWritablePath(m_saves.path());
+        engine::AudioEngine::reset();
+    }
+    void TearDown() override
+    {
+        CPlayerManager::Release();
+        CSoundManager::Release();
+        CDataManager::Release();
+        engine::AudioEngine::reset();
+        auto& fu = engine::FileUtils::getInstance();
+        fu.setSearchPaths(m_savedPaths);
+        fu.setWritablePath(m_savedWritable);
+    }
+
+    // The launch order of the game: create the managers, then load.
+    void launch()
+    {
+        CDataManager::Create();
+        CSoundManager::Create();
+        CPlayerManager::Create();
+        CDataManager::m_pInstance->Init();
+        CPlayerManager::m_pInstance->Init();
+    }
+
+    harness::TempDir m_assets, m_saves;
+    std::vector<std::string> m_savedPaths;
+    std::string m_savedWritable;
+};
+
+TEST_F(ConfigTest, FirstLaunchLogsThreeParseErrorsAndWritesNoSettings)
+{
+    engine::LogCapture log;
+    launch();
+    EXPECT_EQ(log.count("[12321] PARSE ERROR"), 3);
+    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_FALSE(m_saves.exists("config.json"));
+    EXPECT_EQ(CPlayerManager::m_pInstance->GetSantaCoin(), 0u);
+
+    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+    EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":true}");
+    EXPECT_TRUE(CSoundManager::m_pInstance->IsMute());
+}
+
+TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
+{
+    struct Case {
+        const char* file;
+        bool muted;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"{\"Sound\":true}", true, "{\"Sound\":true}"},
+        {"{\"Sound\":false}", false, "{\"Sound\":false}"},
+        {"{\"Sound\":1}", false, "{\"Sound\":false}"},
+        {"{ }", false, "{\"Sound\":false}"},
+    };
+    for (const Case& c : cases) {
+        m_saves.write("config.json", c.file);
+        launch();
+        EXPECT_EQ(CDataManager::m_pInstance->GetConfig().IsSoundMute(), c.muted) << c.file;
+        EXPECT_EQ(CSoundManager::m_pInstance->IsMute(), c.muted) << c.file;
+        EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ConfigTest, DamagedSettingsKeepTheSoundOnAndTheFileAsItIs)
+{
+    m_saves.write("config.json", "{\"Sound\":tru");
+    engine::LogCapture log;
+    launch();
+    EXPECT_TRUE(log.contains("[12321] PARSE ERROR"));
+    EXPECT_FALSE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":tru");
+}
+
+} // namespace

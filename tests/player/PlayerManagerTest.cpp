@@ -1,0 +1,415 @@
+// The player's state and economy, and its two save files, on a temporary writable directory.
+#include "player/PlayerManager.h"
+
+#include "data/DataManager.h"
+#include "engine/Clock.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "harness/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const kNewPlayerFile =
+    "{\"santa_coin\":0,\"equip_cos_hat\":0,\"equip_cos_glasses\":0,\"equip_cos_mustache\":0,"
+    "\"equip_cos_eyebrow\":0,\"equip_cos_nose\":0,\"equip_cos_neck\":0,\"equip_cos_cloth_one\":0,"
+    "\"hasCostumes\":[],\"hasItems\":[{\"itemID\":0,\"count\":0},{\"itemID\":1,\"count\":0}],"
+    "\"evaluated\":false,\"getFreeGiftTime\":0,\"tutorial\":false,\"xmasPresentGetYear\":0}";
+
+class PlayerManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& fu = engine::FileUtils::getInstance();
+        m_savedPaths = fu.getSearchPaths();
+        m_savedWritable = fu.getWritablePath();
+        fu.setSearchPaths({m_assets.path()});
+        fu.setWritablePath(m_saves.path());
+        std::filesystem::create_directories(m_assets.file("data"));
+        m_assets.write("data/costume.json",
+                       R"({"data":[{"itemID":101,"cost":50,"part":"COSTUME_PART_HAT"},
+                                   {"itemID":102,"cost":-20,"part":"COSTUME_PART_NOSE"}]})");
+        m_assets.write("data/texts_us.json", R"({"texts":[]})");
+        m_assets.write("data/costume_name_us.json", R"({"texts":[]})");
+        m_assets.write("data/item_info_us.json",
+                       R"({"itemInfo":[{"itemID":0,"cost":30,"name":"Continue"},{"itemID":1,"cost":20,"name":"Keep"}]})");
+        CDataManager::Create();
+        CDataManager::m_pInstance->LoadCostumeData();
+        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
+        m_player = CPlayerManager::Create();
+    }
+    void TearDown() override
+    {
+        CPlayerManager::Release();
+        CDataManager::Release();
+        engine::Clock::setStepped(false);
+        engine::Clock::reset();
+        auto& fu = engine::FileUtils::getInstance();
+        fu.setSearchPaths(m_savedPaths);
+        fu.setWritablePath(m_savedWritable);
+    }
+
+    // A manager as the game has it after launch, read from what is on disk now.
+    CPlayerManager* relaunch()
+    {
+        CPlayerManager::Release();
+        m_player = CPlayerManager::Create();
+        m_player->Init();
+        return m_player;
+    }
+
+    static void setDate(const char* local)
+    {
+        engine::Clock::setStepped(true);
+        engine::Clock::setNow(*engine::Clock::parseLocal(local));
+    }
+
+    harness::TempDir m_assets, m_saves;
+    CPlayerManager* m_player = nullptr;
+    std::vector<std::string> m_savedPaths;
+    std::string m_savedWritable;
+};
+
+// --- the game in progress --------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, ComboBonusIsComputedInSinglePrecision)
+{
+    struct Case {
+        unsigned points, combo, bonus;
+    };
+    const Case cases[] = {
+        {100, 0, 0}, {100, 1, 10}, {100, 3, 30}, {100, 10, 100}, {150, 7, 105},
+        // float(56121 * 299) * 0.1f rounds up to 1678018; double arithmetic would give 1678017.
+        {56121, 299, 1678018},
+    };
+    for (const Case& c : cases) {
+        m_player->InitGameData();
+        m_player->m_nComboCount = c.combo;
+        unsigned shown = 0;
+        int hits = 0;
+        m_player->SetScoreChangedHandler([&](unsigned score) { shown = score; });
+        m_player->SetHitEffectHandler([&] { ++hits; });
+        m_player->AddScore(c.points);
+        EXPECT_EQ(m_player->m_nComboBonus, c.bonus) << c.points << " at combo " << c.combo;
+        EXPECT_EQ(m_player->m_nScore, c.points + c.bonus);
+        EXPECT_EQ(shown, c.points + c.bonus) << "the HUD shows the new score";
+        EXPECT_EQ(hits, 1);
+    }
+}
+
+TEST_F(PlayerManagerTest, RankingKeepsTiesInArrivalOrderAndTheBestTen)
+{
+    EXPECT_FALSE(m_player->AddRankData(0)) << "0 is not above the initial best of 0";
+    ASSERT_EQ(m_player->m_vecRankData.size(), 1u);
+
+    m_player->ClearPlayerData();
+    const unsigned scores[] = {500, 300, 500, 900, 300, 100, 700, 200, 800, 600};
+    for (unsigned s : scores) m_player->AddRankData(s);
+    ASSERT_EQ(m_player->m_vecRankData.size(), 10u);
+    // Name the two entries of 500 so their order shows.
+    m_player->m_vecRankData[4].name = "first 500";
+    m_player->m_vecRankData[5].name = "second 500";
+
+    EXPECT_FALSE(m_player->AddRankData(500)) << "equal to an entry, not above the best";
+    std::vector<unsigned> order;
+    for (const auto& r : m_player->m_vecRankData) order.push_back(r.score);
+    EXPECT_EQ(order, (std::vector<unsigned>{900, 800, 700, 600, 500, 500, 500, 300, 300, 200}));
+    EXPECT_EQ(m_player->m_vecRankData[4].name, "first 500");
+    EXPECT_EQ(m_player->m_vecRankData[5].name, "second 500");
+    EXPECT_TRUE(m_player->m_vecRankData[6].needName) << "the new tie goes behind the old ones";
+
+    auto before = order;
+    EXPECT_FALSE(m_player->AddRankData(50));
+    order.clear();
+    for (const auto& r : m_player->m_vecRankData) order.push_back(r.score);
+    EXPECT_EQ(order, before) << "a score below the top ten disappears at once";
+
+    EXPECT_TRUE(m_player->AddRankData(901));
+    EXPECT_EQ(m_player->m_nBestScore, 901u);
+    EXPECT_EQ(m_player->m_vecRankData.front().score, 901u);
+    EXPECT_EQ(m_player->m_vecRankData.back().score, 300u);
+}
+
+// --- economy ---------------------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, PurchasesCheckTheBalanceAndChangeNothingWhenRefused)
+{
+    m_player->AddSantaCoin(30);
+    EXPECT_TRUE(m_player->BuyItem(ITEM_KIND_CONTINUE)) << "a balance equal to the price is enough";
+    EXPECT_EQ(m_player->GetSantaCoin(), 0u);
+    EXPECT_EQ(m_player->GetItemCount(ITEM_KIND_CONTINUE), 1u);
+    EXPECT_NE(m_saves.read(CPlayerManager::PLAYER_FILE).find("{\"itemID\":0,\"count\":1}"), std::string::npos)
+        << "a bought item is saved at once";
+
+    EXPECT_FALSE(m_player->BuyItem(ITEM_KIND_COMBO_KEEP));
+    EXPECT_EQ(m_player->GetItemCount(ITEM_KIND_COMBO_KEEP), 0u);
+
+    EXPECT_TRUE(m_player->ConsumeItem(ITEM_KIND_CONTINUE));
+    EXPECT_FALSE(m_player->ConsumeItem(ITEM_KIND_CONTINUE));
+    EXPECT_EQ(m_player->GetItemCount(ITEM_KIND_CONTINUE), 0u);
+
+    m_player->AddSantaCoin(60);
+    EXPECT_TRUE(m_player->BuyCostume(101));
+    EXPECT_EQ(m_player->GetSantaCoin(), 10u);
+    EXPECT_FALSE(m_player->BuyCostume(101)) << "already owned";
+    EXPECT_EQ(m_player->GetSantaCoin(), 10u);
+    EXPECT_FALSE(m_player->BuyCostume(555)) << "not in the catalogue";
+    EXPECT_FALSE(m_player->BuyCostume(102)) << "a negative price would hand out coins";
+    EXPECT_EQ(m_player->GetSantaCoin(), 10u);
+    EXPECT_EQ(m_player->m_vecHasCostumes, (std::vector<unsigned>{101}));
+    EXPECT_EQ(m_player->GetEquiped(COSTUME_PART_HAT), 0u) << "buying does not equip";
+
+    EXPECT_FALSE(m_player->ConsumeSantaCoin(11));
+    EXPECT_TRUE(m_player->ConsumeSantaCoin(10));
+    m_player->AddSantaCoin(4294967295u);
+    m_player->AddSantaCoin(10);
+    EXPECT_EQ(m_player->GetSantaCoin(), 4294967295u) << "a full purse does not wrap round to nothing";
+}
+
+TEST_F(PlayerManagerTest, FreeGiftWaitsFiveMinutes)
+{
+    setDate("2026-03-01T12:00:00");
+    m_player->SetFreeGiftTimeData();
+    EXPECT_EQ(m_player->GetFreeGiftRemainTime(), 300);
+    EXPECT_EQ(relaunch()->m_nFreeGiftTime, *engine::Clock::parseLocal("2026-03-01T12:05:00"));
+}
+
+TEST_F(PlayerManagerTest, ChristmasPresentComesOncePerYearFromThe25th)
+{
+    int opened = 0;
+    m_player->SetXMasPresentHandler([&] { ++opened; });
+    struct Case {
+        const char* date;
+        bool due;
+    };
+    for (Case c : {Case{"2026-12-24T23:59:59", false}, Case{"2026-12-25T00:00:00", true},
+                   Case{"2026-12-31T23:59:00", true}, Case{"2027-01-01T00:00:00", false},
+                   Case{"2026-11-30T12:00:00", false}}) {
+        setDate(c.date);
+        EXPECT_EQ(m_player->CheckGetXMasPresent(), c.due) << c.date;
+    }
+
+    setDate("2026-12-24T10:00:00");
+    m_player->GetXMasPresent();
+    EXPECT_EQ(opened, 0);
+
+    setDate("2026-12-26T10:00:00");
+    m_player->GetXMasPresent();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(m_player->m_nXmasPresentGetYear, 2026u);
+    EXPECT_NE(m_saves.read(CPlayerManager::PLAYER_FILE).find("\"xmasPresentGetYear\":2026"), std::string::npos);
+    m_player->GetXMasPresent();
+    EXPECT_EQ(opened, 1) << "taken once a year";
+
+    for (Case c : {Case{"2026-12-31T10:00:00", false}, Case{"2027-01-01T10:00:00", false},
+                   Case{"2027-12-24T10:00:00", false}, Case{"2027-12-25T10:00:00", true}}) {
+        setDate(c.date);
+        EXPECT_EQ(relaunch()->CheckGetXMasPresent(), c.due) << c.date;
+    }
+}
+
+TEST_F(PlayerManagerTest, ChristmasPresentWithoutAGiftScreenStaysDue)
+{
+    setDate("2026-12-25T10:00:00");
+    engine::LogCapture log;
+    m_player->GetXMasPresent();
+    EXPECT_TRUE(m_player->CheckGetXMasPresent());
+    EXPECT_TRUE(log.contains("Christmas present"));
+}
+
+TEST_F(PlayerManagerTest, VideoAdsReturnClosesTheWaitOverlayEitherWay)
+{
+    std::vector<bool> shown;
+    m_player->SetWaitLayerHandler([&](bool show) { shown.push_back(show); });
+    m_player->SetWaitForVideoAdsReturn(true);
+    EXPECT_TRUE(m_player->m_bWaitForVideoAdsReturn);
+    m_player->SetWaitForVideoAdsReturn(false);
+    EXPECT_FALSE(m_player->m_bWaitForVideoAdsReturn);
+    EXPECT_EQ(shown, (std::vector<bool>{false, false}));
+}
+
+// --- save files ------------------------------------------------------------------------------
+
+TEST_F(PlayerManagerTest, NewPlayerFileHasTheExactBytes)
+{
+    m_player->SaveData();
+    EXPECT_EQ(m_saves.read(CPlayerManager::PLAYER_FILE), kNewPlayerFile);
+    EXPECT_FALSE(m_saves.exists(std::string(CPlayerManager::PLAYER_FILE) + ".tmp"));
+}
+
+TEST_F(PlayerManagerTest, EverythingSavedComesBackAfterARelaunch)
+{
+    setDate("2026-06-01T08:00:00");
+    m_player->AddSantaCoin(500);
+    m_player->BuyCostume(101);
+    m_player->Equip(COSTUME_PART_HAT, 101);
+    m_player->Equip(COSTUME_PART_CLOTH_ONE, 777);
+    m_player->AddItem(ITEM_KIND_COMBO_KEEP, 3);
+    m_player->SetTutorial(true);
+    m_player->SetEvaluated(true);
+    m_player->SetFreeGiftTimeData();
+    m_player->AddRankData(1200);
+    m_player->AddRankData(800);
+    m_player->m_vecRankData[1].name = "Rudolph";
+    m_player->m_vecRankData[1].needName = false;
+    m_player->SaveRankData();
+    const std::string player = m_saves.read(CPlayerManager::PLAYER_FILE);
+
+    CPlayerManager* again = relaunch();
+    EXPECT_EQ(again->MakePlayerJson(), player);
+    EXPECT_EQ(again->GetSantaCoin(), 450u);
+    EXPECT_EQ(again->GetEquiped(COSTUME_PART_HAT), 101u);
+    EXPECT_EQ(again->m_nBestScore, 1200u);
+    ASSERT_EQ(again->m_vecRankData.size(), 2u);
+    EXPECT_EQ(again->m_vecRankData[0].name, "No Name");
+    EXPECT_EQ(again->m_vecRankData[1].name, "Rudolph");
+    EXPECT_FALSE(again->m_vecRankData[0].needName);
+    EXPECT_EQ(m_saves.read(CPlayerManager::RANK_FILE),
+              "{\"BestScore\":1200,\"rankDatas\":[{\"score\":1200,\"name\":\"No Name\"},{\"score\":800,\"name\":"
+              "\"Rudolph\"}]}");
+}
+
+TEST_F(PlayerManagerTest, SavingTheRankingNamesTheUnnamedInMemoryToo)
+{
+    m_player->AddRankData(10);
+    EXPECT_TRUE(m_player->m_vecRankData[0].isNew);
+    m_player->SaveRankData();
+    EXPECT_EQ(m_player->m_vecRankData[0].name, "No Name");
+    EXPECT_FALSE(m_player->m_vecRankData[0].needName);
+    EXPECT_FALSE(m_player->m_vecRankData[0].isNew);
+}
+
+TEST_F(PlayerManagerTest, TwelveRankEntriesLoadWholeAndTheNextGameCutsToTen)
+{
+    std::string file = "{\"BestScore\":1200,\"rankDatas\":[";
+    for (int i = 0; i < 12; ++i) file += (i ? "," : "") + std::string("{\"score\":") + std::to_string(1200 - i * 100) + ",\"name\":\"n\"}";
+    m_saves.write(CPlayerManager::RANK_FILE, file + "]}");
+    relaunch();
+    EXPECT_EQ(m_player->m_vecRankData.size(), 12u);
+    m_player->AddRankData(50);
+    EXPECT_EQ(m_player->m_vecRankData.size(), 10u);
+    m_player->SaveRankData();
+    EXPECT_EQ(relaunch()->m_vecRankData.size(), 10u);
+}
+
+TEST_F(PlayerManagerTest, HandEditedPlayerFilesReadOnlyWhatHasTheRightType)
+{
+    struct Expect {
+        unsigned coins = 77;  // the balance before loading
+        unsigned hat = 0;
+        std::vector<unsigned> costumes = {};
+        unsigned items0 = 0, items1 = 0;
+        bool evaluated = false;
+        int32_t giftTime = 0;
+        unsigned year = 0;
+    };
+    struct Case {
+        const char* file;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {R"({"equip_cos_glasses":0})", {}},
+        {R"({"santa_coin":12,"equip_cos_hat":101})", {.coins = 12, .hat = 101}},
+        {R"({"santa_coin":"500","equip_cos_hat":"101"})", {}},
+        {R"({"santa_coin":4294967296,"equip_cos_hat":-3})", {}},
+        {R"({"santa_coin":-1,"xmasPresentGetYear":1e3})", {}},
+        {R"({"santa_coin":4294967295})", {.coins = 4294967295u}},
+        {R"({"hasItems":[{"itemID":1,"count":4}]})", {.items1 = 4}},
+        {R"({"hasItems":[{"itemID":7,"count":4},{"itemID":0,"count":"4"},{"itemID":"1","count":2},3]})", {}},
+        {R"({"hasItems":{"itemID":0,"count":4}})", {}},
+        {R"({"hasCostumes":[{"costumeID":5},{"costumeID":5},{"costumeID":0},{"costumeID":"6"},7,{"costumeID":8}]})",
+         {.costumes = {5, 8}}},
+        {R"({"hasCostumes":"all"})", {}},
+        {R"({"evaluated":1})", {}},
+        {R"({"evaluated":true})", {.evaluated = true}},
+        {R"({"getFreeGiftTime":-5,"xmasPresentGetYear":2025})", {.giftTime = -5, .year = 2025}},
+        {R"({"getFreeGiftTime":10000000000})", {}},
+    };
+    for (const Case& c : cases) {
+        CPlayerManager::Release();
+        m_player = CPlayerManager::Create();
+        m_player->m_nSantaCoin = 77;
+        m_saves.write(CPlayerManager::PLAYER_FILE, c.file);
+        engine::LogCapture log;
+        m_player->LoadData();
+        EXPECT_FALSE(log.contains("PARSE ERROR")) << c.file;
+        const Expect& e = c.expect;
+        EXPECT_EQ(m_player->m_nSantaCoin, e.coins) << c.file;
+        EXPECT_EQ(m_player->m_nEquiped[COSTUME_PART_HAT], e.hat) << c.file;
+        EXPECT_EQ(m_player->m_vecHasCostumes, e.costumes) << c.file;
+        EXPECT_EQ(m_player->m_nItemCount[0], e.items0) << c.file;
+        EXPECT_EQ(m_player->m_nItemCount[1], e.items1) << c.file;
+        EXPECT_EQ(m_player->m_bEvaluated, e.evaluated) << c.file;
+        EXPECT_EQ(m_player->m_nFreeGiftTime, e.giftTime) << c.file;
+        EXPECT_EQ(m_player->m_nXmasPresentGetYear, e.year) << c.file;
+    }
+}
+
+TEST_F(PlayerManagerTest, DamagedSavesLogAParseErrorAndKeepTheState)
+{
+    for (const char* file : {"", "{\"santa_coin\":5", "[1,2]", "\"text\"", "nul"}) {
+        m_player->m_nSantaCoin = 42;
+        m_player->m_nBestScore = 9;
+        m_player->AddRankData(3);
+        m_saves.write(CPlayerManager::PLAYER_FILE, file);
+        m_saves.write(CPlayerManager::RANK_FILE, file);
+        engine::LogCapture log;
+        m_player->Init();
+        EXPECT_EQ(log.count("[12321] PARSE ERROR"), 2) << file;
+        EXPECT_EQ(m_player->m_nSantaCoin, 42u) << file;
+        EXPECT_EQ(m_player->m_nBestScore, 9u) << file;
+        EXPECT_FALSE(m_player->m_vecRankData.empty()) << file;
+    }
+    std::vector<RANK_DATA> ranks;
+    m_saves.write(CPlayerManager::RANK_FILE,
+                  R"({"BestScore":"lots","rankDatas":[{"score":-4,"name":5},{"name":"Ann"},3,{"score":70,"name":"Bo"}]})");
+    m_player->LoadRankData();
+    ASSERT_EQ(m_player->m_vecRankData.size(), 4u) << "every element is taken, as the file has it";
+    EXPECT_EQ(m_player->m_vecRankData[0].score, 0u);
+    EXPECT_EQ(m_player->m_vecRankData[0].name, "");
+    EXPECT_EQ(m_player->m_vecRankData[1].name, "Ann");
+    EXPECT_EQ(m_player->m_vecRankData[3].score, 70u);
+    EXPECT_EQ(m_player->m_nBestScore, 9u);
+}
+
+TEST_F(PlayerManagerTest, AFailedWriteIsLoggedAndTheStateStays)
+{
+    // Tests run as root, which ignores permissions: a writable directory under a regular
+    // file can never be made, so every write fails.
+    m_saves.write("plain_file", "x");
+    engine::FileUtils::getInstance().setWritablePath(m_saves.file("plain_file") + "/saves");
+    m_player->AddSantaCoin(100);
+
+    engine::LogCapture log;
+    EXPECT_TRUE(m_player->BuyItem(ITEM_KIND_CONTINUE));
+    m_player->Equip(COSTUME_PART_NECK, 101);
+    m_player->AddRankData(250);
+    m_player->SaveRankData();
+    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+
+    EXPECT_EQ(log.count("[12321] Failed to Write File"), 3);
+    EXPECT_EQ(log.count("saveData Failed to Write File"), 1);
+    EXPECT_TRUE(log.contains("\"santa_coin\":70,\"equip_cos_hat\":0")) << "the text that was to be written";
+    EXPECT_TRUE(log.contains("{\"BestScore\":250"));
+    EXPECT_TRUE(log.contains("{\"Sound\":true}"));
+    EXPECT_EQ(m_player->GetSantaCoin(), 70u);
+    EXPECT_EQ(m_player->GetItemCount(ITEM_KIND_CONTINUE), 1u);
+    EXPECT_EQ(m_player->GetEquiped(COSTUME_PART_NECK), 101u);
+    EXPECT_EQ(m_player->m_vecRankData.size(), 1u);
+    EXPECT_TRUE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+}
+
+TEST_F(PlayerManagerTest, ASaveReplacesTheOldFileWhole)
+{
+    m_saves.write(CPlayerManager::PLAYER_FILE, std::string(5000, ' ') + "{\"santa_coin\":3}");
+    relaunch();
+    EXPECT_EQ(m_player->GetSantaCoin(), 3u);
+    m_player->SetTutorial(true);
+    EXPECT_EQ(m_saves.read(CPlayerManager::PLAYER_FILE), relaunch()->MakePlayerJson());
+    EXPECT_TRUE(m_player->m_bTutorial);
+}
+
+} // namespace
