@@ -46,3 +46,12 @@ contact-sheet: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+
+# Fuzzers of the data loaders (clang's libFuzzer), each run for FUZZ_SECONDS; not in CI.
+FUZZ_SECONDS ?= 60
+fuzz:
+	bash scripts/setup fuzz
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFROSTEL_FUZZ=ON -DFROSTEL_TESTS=OFF
+	cmake --build build-fuzz --target fuzz_targets -j $(JOBS)
+	bash fuzz/run_all.sh $(FUZZ_SECONDS)

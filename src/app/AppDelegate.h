@@ -1,15 +1,22 @@
 #pragma once
-// The application: sets the engine up for the game when launching has finished, and
-// passes going to the background and coming back on to the game.
+// The application: it owns the three managers for the whole run, sets the engine up for
+// the game when launching has finished, and passes going to the background and coming
+// back on to the game.
 #include "engine/Application.h"
 
 #include <string>
 
 namespace frostel {
 
+// The managers are made in the order data, sound, player and released in reverse.
+void CreateManagers();
+void ReleaseManagers();
+// Sound fades, then the player's timers; the screens that run the game call it per frame.
+void UpdateManagers(float dt);
+
 class AppDelegate : public engine::Application {
 public:
-    explicit AppDelegate(std::string assetsDir, bool gallery = true);
+    explicit AppDelegate(std::string assetsDir);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
@@ -18,7 +25,6 @@ public:
 
 private:
     std::string m_assetsDir;
-    bool m_gallery;
 };
 
 } // namespace frostel

@@ -147,7 +147,7 @@ int runProgram(int argc, char** argv)
 
     int code = 0;
     {
-        AppDelegate app(assets, true);
+        AppDelegate app(assets);
         if (options.headless)
             code = runHeadless(options, app);
         else
