@@ -29,7 +29,9 @@ std::optional<std::vector<Conversion>> scan(const std::string& format)
         size_t digits = 0;
         while (i < format.size() && isDigit(format[i])) ++i, ++digits;
         if (digits > 3) return std::nullopt;
+        bool precision = false;
         if (i < format.size() && format[i] == '.') {
+            precision = true;
             ++i;
             digits = 0;
             while (i < format.size() && isDigit(format[i])) ++i, ++digits;
@@ -39,6 +41,9 @@ std::optional<std::vector<Conversion>> scan(const std::string& format)
         char c = format[i];
         char kind = c == 's' ? 's' : c == 'u' ? 'u' : (c == 'd' || c == 'i') ? 'd' : 0;
         if (!kind) return std::nullopt;
+        // A precision on a string counts bytes and could cut a Korean or Japanese
+        // character in half.
+        if (kind == 's' && precision) return std::nullopt;
         found.push_back({start, i + 1, kind});
     }
     return found;
@@ -50,9 +55,11 @@ void cutToFit(std::string& text, size_t limit)
     if (text.size() <= limit) return;
     size_t end = limit;
     // Step back over continuation bytes to the start of the character that would be cut.
+    // A character is at most four bytes long; stray continuation bytes beyond that are
+    // broken text anyway and are cut where the limit falls.
     size_t back = end;
-    while (back > 0 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) --back;
-    end = back;
+    while (back > 0 && end - back < 3 && (static_cast<unsigned char>(text[back]) & 0xC0) == 0x80) --back;
+    if ((static_cast<unsigned char>(text[back]) & 0xC0) != 0x80) end = back;
     text.resize(end);
 }
 

@@ -18,7 +18,8 @@ TEST(TextFormat, ConversionsMustMatchTheArgumentsExactly)
         {"%s plays %s with %s", "sss", true},
         {"%s: %u points (best %u)", "suu", true},
         {"100%% sure, %s", "s", true},
-        {"%-10s|%5u|%.3s", "sus", true},
+        {"%-10s|%5u|%3s", "sus", true},
+        {"%.3s", "s", false},           // could cut a character in half
         {"no conversions", "", true},
         {"%s %s", "sss", false},        // too few
         {"%s %s %s %s", "sss", false},  // reads past the arguments
@@ -54,6 +55,10 @@ TEST(TextFormat, OutputIsCutToTheBufferAtACharacterBoundary)
     EXPECT_LE(out.size(), TEXT_FORMAT_BUFFER_SIZE - 1);
     EXPECT_EQ(out.size(), 1u + 3u * ((TEXT_FORMAT_BUFFER_SIZE - 2) / 3)) << "whole characters only";
     EXPECT_EQ(out.substr(0, 4), "x\xEB\x88\x88");
+
+    // Stray continuation bytes are broken text: the cut falls at the limit, nothing more.
+    std::string stray(3000, '\x88');
+    EXPECT_EQ(FormatDataText(stray, {}).size(), TEXT_FORMAT_BUFFER_SIZE - 1);
 
     std::string longFormat(5000, 'a');
     EXPECT_EQ(FormatDataText(longFormat + "%s", {"b"}).size(), TEXT_FORMAT_BUFFER_SIZE - 1);

@@ -30,6 +30,10 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // No screen to accelerate: draw in software. (SDL would otherwise try Mesa's EGL,
+        // which keeps allocations past shutdown and fails the leak check.)
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         Director::getInstance()->reset();
         Director::getInstance()->setDesignResolutionSize(720, 1280);
         Director::getInstance()->setFrameSize(Size(720, 1280));

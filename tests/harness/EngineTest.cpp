@@ -5,6 +5,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
+#include "engine/backend/Backend.h"
 
 namespace harness {
 using namespace engine;
@@ -30,6 +31,7 @@ void EngineTest::TearDown()
     m_scene = nullptr;
     m_headless.reset();
     TextureCache::getInstance().removeAll();
+    backend::releaseFonts();
     AudioEngine::reset();
     Clock::reset();
 }
