@@ -100,13 +100,8 @@ void Button::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
         frame = m_disabled.get();
     else if (isHighlighted() && m_pressed && m_pressed->texture)
         frame = m_pressed.get();
-    if (!frame || !frame->texture) return;
-    if (m_scale9)
-        drawNineSlice(renderer, world, frame->texture.get(), frame->rect, effectiveCapInsets(m_capInsets, frame->rect.size),
-                      getContentSize(), opacity, color);
-    else
-        drawTexturedQuad(renderer, world, frame->texture.get(), frame->rect, {0, 0}, getContentSize(), opacity, color,
-                         isFlippedX(), isFlippedY());
+    drawWidgetImage(renderer, world, frame, m_scale9, m_capInsets, getContentSize(), opacity, color, isFlippedX(),
+                    isFlippedY());
 }
 
 } // namespace engine

@@ -35,13 +35,8 @@ void ImageView::setContentSize(const Size& size)
 
 void ImageView::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
-    if (!m_frame || !m_frame->texture) return;
-    if (m_scale9)
-        drawNineSlice(renderer, world, m_frame->texture.get(), m_frame->rect, effectiveCapInsets(m_capInsets, m_frame->rect.size),
-                      getContentSize(), opacity, color);
-    else
-        drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->rect, {0, 0}, getContentSize(), opacity, color,
-                         isFlippedX(), isFlippedY());
+    drawWidgetImage(renderer, world, m_frame.get(), m_scale9, m_capInsets, getContentSize(), opacity, color, isFlippedX(),
+                    isFlippedY());
 }
 
 } // namespace engine

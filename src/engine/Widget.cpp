@@ -2,6 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Renderer.h"
+#include "engine/ImageView.h"
 #include "engine/Sprite.h"
 
 #include <algorithm>
@@ -136,6 +137,17 @@ void Widget::emit(TouchEventType type)
 {
     // The callback may remove this widget (and the scene); it stays alive to the frame's end.
     if (m_touchCallback) m_touchCallback(this, type);
+}
+
+void drawWidgetImage(Renderer& renderer, const AffineTransform& world, const SpriteFrame* frame, bool scale9,
+                     const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY)
+{
+    if (!frame || !frame->texture) return;
+    if (scale9)
+        drawNineSlice(renderer, world, frame->texture.get(), frame->rect, effectiveCapInsets(capInsets, frame->rect.size),
+                      size, opacity, color);
+    else
+        drawTexturedQuad(renderer, world, frame->texture.get(), frame->rect, {0, 0}, size, opacity, color, flipX, flipY);
 }
 
 void drawNineSlice(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,

@@ -61,16 +61,7 @@ bool Headless::saveScreenshot(const std::string& path)
     return true;
 }
 
-Color4B Headless::pixelAt(int x, int y) const
-{
-    if (!m_surface || x < 0 || y < 0 || x >= m_surface->w || y >= m_surface->h) return Color4B(0, 0, 0, 0);
-    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
-    Uint32 pixel;
-    SDL_memcpy(&pixel, row + x * 4, 4);
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(pixel, m_surface->format, &r, &g, &b, &a);
-    return Color4B(r, g, b, a);
-}
+Color4B Headless::pixelAt(int x, int y) const { return surfacePixel(m_surface, x, y); }
 
 Vec2 Headless::toDesign(float px, float py) const { return m_renderer ? m_renderer->toDesign(px, py) : Vec2(px, py); }
 

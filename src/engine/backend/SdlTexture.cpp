@@ -33,16 +33,18 @@ SdlTexture::~SdlTexture()
     SDL_FreeSurface(m_surface);
 }
 
-Color4B SdlTexture::pixelAt(int x, int y) const
+Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B(0, 0, 0, 0);
-    const auto* row = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch;
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return Color4B(0, 0, 0, 0);
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
     Uint32 pixel;
     SDL_memcpy(&pixel, row + x * 4, 4);
     Uint8 r, g, b, a;
-    SDL_GetRGBA(pixel, m_surface->format, &r, &g, &b, &a);
+    SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
     return Color4B(r, g, b, a);
 }
+
+Color4B SdlTexture::pixelAt(int x, int y) const { return surfacePixel(m_surface, x, y); }
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {

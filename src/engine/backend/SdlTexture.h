@@ -22,6 +22,9 @@ private:
     mutable unsigned m_epoch = 0;
 };
 
+// One pixel of an RGBA surface (x right, y down); transparent black outside it.
+Color4B surfacePixel(const SDL_Surface* surface, int x, int y);
+
 // Every new renderer gets a new epoch; textures of older epochs are gone with their renderer.
 void setCurrentRenderer(SDL_Renderer* renderer);
 SDL_Renderer* currentRenderer();
