@@ -117,10 +117,13 @@ void ActionManager::update(float dt)
 {
     // Targets added during the pass start next frame; the list only grows during the pass.
     const size_t count = m_targets.size();
+    // The pass's own references, one target at a time; the buffer is reused so a frame
+    // with thousands of running nodes does not allocate for each of them.
+    std::vector<std::shared_ptr<Action>> actions;
     for (size_t ti = 0; ti < count; ++ti) {
         Target* t = m_targets[ti].get();
         if (t->paused || t->actions.empty()) continue;
-        auto actions = t->actions;
+        actions.assign(t->actions.begin(), t->actions.end());
         for (auto& action : actions) {
             if (action->isCancelled() || t->paused) continue;
             action->step(dt);
@@ -134,14 +137,16 @@ void ActionManager::update(float dt)
                 }
             }
         }
+        // Actions stopped during the pass go now, as they would with a copy per target.
+        actions.clear();
     }
-    // Forget targets that have nothing left to run.
-    for (size_t i = m_targets.size(); i-- > 0;)
-        if (m_targets[i]->actions.empty()) {
-            auto it = m_byNode.find(m_targets[i]->node);
-            if (it != m_byNode.end() && it->second == m_targets[i].get()) m_byNode.erase(it);
-            m_targets.erase(m_targets.begin() + static_cast<long>(i));
-        }
+    // Forget targets that have nothing left to run, in one sweep that keeps the order.
+    std::erase_if(m_targets, [this](const std::unique_ptr<Target>& t) {
+        if (!t->actions.empty()) return false;
+        auto it = m_byNode.find(t->node);
+        if (it != m_byNode.end() && it->second == t.get()) m_byNode.erase(it);
+        return true;
+    });
 }
 
 void ActionManager::clear()
