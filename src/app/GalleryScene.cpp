@@ -1,5 +1,9 @@
 #include "app/GalleryScene.h"
 
+#include "data/DataManager.h"
+#include "game/PlayerComponent.h"
+#include "player/PlayerManager.h"
+
 #include "engine/AudioEngine.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -18,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr float kRowHeight = 120;
 constexpr float kThumb = 100;
+constexpr float kCharacterRowHeight = 270;
+constexpr float kCharacterColumn = 300;  // width kept for the character at the row's left
 const char* kCaptionFont = "fonts/BMJUA_ttf.ttf";
 
 std::string extensionOf(const fs::path& p)
@@ -91,6 +97,7 @@ void CGalleryScene::onEnter()
     addChild(m_pList, 0, "GalleryList");
 
     const float rowWidth = visible.width - 16;
+    if (CDataManager::m_pInstance && CPlayerManager::m_pInstance) addCharacterRows(rowWidth);
     for (const Entry& entry : collect(m_assetsDir)) {
         Widget* row = nullptr;
         if (entry.kind == Entry::Kind::Sound) {
@@ -141,6 +148,92 @@ void CGalleryScene::onEnter()
             }
         }
         m_pList->pushBackCustomItem(row);
+    }
+}
+
+void CGalleryScene::addCharacterRows(float rowWidth)
+{
+    const CDataManager& data = *CDataManager::m_pInstance;
+    const CPlayerManager& player = *CPlayerManager::m_pInstance;
+    bool wearing = false;
+    for (unsigned slot = 0; slot < COSTUME_PART_COUNT; ++slot)
+        wearing = wearing || player.GetEquiped(static_cast<COSTUME_PART>(slot)) != 0;
+
+    struct Row {
+        unsigned id;  // 0: the character as it is
+        Node* character;
+        Rect box;     // what the character covers, in its own points
+    };
+    std::vector<Row> rows;
+    std::vector<unsigned> ids = {0};
+    for (const auto& [id, costume] : data.GetCostumeTable()) ids.push_back(id);
+    for (unsigned id : ids) {
+        Node* character = CreatePlayer();
+        auto* component = dynamic_cast<CPlayerComponent*>(character->getComponent(CPlayerComponent::NAME));
+        if (component && id != 0) component->EquipCostumeTemporal(id);
+        Rect box;
+        bool first = true;
+        for (Node* child : character->getChildren()) {
+            if (!child->isVisible()) continue;
+            Rect b = child->getBoundingBox();
+            if (first) {
+                box = b;
+                first = false;
+                continue;
+            }
+            float minX = std::min(box.getMinX(), b.getMinX()), minY = std::min(box.getMinY(), b.getMinY());
+            float maxX = std::max(box.getMaxX(), b.getMaxX()), maxY = std::max(box.getMaxY(), b.getMaxY());
+            box = Rect(minX, minY, maxX - minX, maxY - minY);
+        }
+        rows.push_back({id, character, box});
+    }
+    // One scale for every row, so that costumes can be compared by size.
+    float tallest = 1, widest = 1;
+    for (const Row& row : rows) {
+        tallest = std::max(tallest, row.box.size.height);
+        widest = std::max(widest, row.box.size.width);
+    }
+    const float scale = std::min({1.0f, (kCharacterRowHeight - 20) / tallest, (kCharacterColumn - 20) / widest});
+
+    const std::string& nameFont = data.GetFontPath();
+    for (const Row& row : rows) {
+        auto* plate = ImageView::create("white.png");
+        plate->setScale9Enabled(true);
+        plate->setColor(Color3B(48, 70, 118));
+        plate->setContentSize(Size(rowWidth, kCharacterRowHeight));
+        // Centre what the character covers in the left column.
+        row.character->setScale(scale);
+        row.character->setPosition(kCharacterColumn / 2 - (row.box.getMidX()) * scale,
+                                   kCharacterRowHeight / 2 - (row.box.getMidY()) * scale);
+        plate->addChild(row.character, 1);
+
+        std::string title, detail;
+        if (row.id == 0) {
+            title = wearing ? "as worn now" : "bare";
+            detail = "body, head, antler and ear";
+        } else {
+            const COSTUME_DATA* costume = data.GetCostumeData(row.id);
+            title = "#" + std::to_string(row.id);
+            std::string slot = GetString_COSTUME_PART(costume->part).substr(std::string("COSTUME_PART_").size());
+            std::transform(slot.begin(), slot.end(), slot.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            detail = slot + ", " +
+                     std::to_string(costume->cost) + " coins, " + std::to_string(costume->images.size()) +
+                     (costume->animate ? " frame" : " layer") + (costume->images.size() == 1 ? "" : "s") +
+                     (costume->hideEar ? ", hides the ear" : "");
+            auto* name = Label::createWithTTF(data.GetCostumeText(row.id), nameFont, 30);
+            name->setAnchorPoint({0, 0.5f});
+            name->setTextColor(Color4B(255, 230, 170, 255));
+            name->setPosition(kCharacterColumn + 10, kCharacterRowHeight / 2);
+            plate->addChild(name, 2);
+        }
+        auto* head = caption(title, 34);
+        head->setPosition(kCharacterColumn + 10, kCharacterRowHeight / 2 + 50);
+        plate->addChild(head, 2);
+        auto* info = caption(detail, 22);
+        info->setPosition(kCharacterColumn + 10, kCharacterRowHeight / 2 - 50);
+        plate->addChild(info, 2);
+        plate->setName(row.id == 0 ? "character" : "character:" + std::to_string(row.id));
+        m_pList->pushBackCustomItem(plate);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The asset gallery (frostel --gallery): every image of the asset tree with its path and
 // pixel size, a sample line in each font, and every sound, which plays when its row is
-// tapped. For whoever works on the art and the sound.
+// tapped; and, once the data and the player state are loaded, the reindeer as it is and
+// in each costume of the catalogue, so the costume art can be judged where it sits. For
+// whoever works on the art and the sound.
 #include "engine/Scene.h"
 
 #include <string>
@@ -27,6 +29,9 @@ public:
     static std::vector<Entry> collect(const std::string& assetsDir);
 
 private:
+    // The reindeer rows: as worn now, then trying on each costume in turn.
+    void addCharacterRows(float rowWidth);
+
     std::string m_assetsDir;
     engine::ListView* m_pList = nullptr;
 };

@@ -54,11 +54,13 @@ bool Headless::saveScreenshot(const std::string& path)
 {
     if (!m_surface) return false;
     drawFrame();
-    if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
-        log("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    return true;
+    // A screen has no transparency: the picture is saved opaque, whatever blending left
+    // in the surface's alpha.
+    SDL_Surface* opaque = SDL_ConvertSurfaceFormat(m_surface, SDL_PIXELFORMAT_RGB24, 0);
+    bool ok = opaque && IMG_SavePNG(opaque, path.c_str()) == 0;
+    if (opaque) SDL_FreeSurface(opaque);
+    if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
+    return ok;
 }
 
 Color4B Headless::pixelAt(int x, int y) const { return surfacePixel(m_surface, x, y); }

@@ -54,11 +54,18 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
     m_batchTexture = texture;
     m_batchOpen = true;
     const int base = static_cast<int>(m_vertices.size());
+    // Upright quads get whole-pixel corners: SDL's software rasteriser leaves a one-pixel
+    // gap between two quads that meet on a fractional edge (the parts of a nine-slice).
+    const bool upright = quad[0].y == quad[1].y && quad[1].x == quad[2].x && quad[2].y == quad[3].y && quad[3].x == quad[0].x;
     for (int i = 0; i < 4; ++i) {
         const Vertex& v = quad[i];
-        m_vertices.push_back(SDL_Vertex{{m_offsetX + v.x * m_scale, static_cast<float>(m_outH) - (m_offsetY + v.y * m_scale)},
-                                        {v.r, v.g, v.b, v.a},
-                                        {v.u, v.v}});
+        float x = m_offsetX + v.x * m_scale;
+        float y = static_cast<float>(m_outH) - (m_offsetY + v.y * m_scale);
+        if (upright) {
+            x = std::round(x);
+            y = std::round(y);
+        }
+        m_vertices.push_back(SDL_Vertex{{x, y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
     }
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     m_indices.insert(m_indices.end(), idx, idx + 6);
