@@ -14,6 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "engine/backend/Headless.h"
+#include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SdlTexture.h"
 
 #include <SDL.h>
@@ -107,8 +108,9 @@ public:
         if (texture != m_texture && !vertices.empty()) ++m_textureChanges;
         m_texture = texture;
         const int base = static_cast<int>(vertices.size());
-        for (int i = 0; i < 4; ++i)
-            vertices.push_back(SDL_Vertex{{quad[i].x, m_height - quad[i].y}, {quad[i].r, quad[i].g, quad[i].b, quad[i].a}, {quad[i].u, quad[i].v}});
+        SDL_Vertex mapped[4];
+        backend::mapQuadToPixels(quad, 1.0f, 0.0f, 0.0f, m_height, mapped);
+        vertices.insert(vertices.end(), mapped, mapped + 4);
         for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
     }
     void pushClip(const Rect&) override {}

@@ -7,6 +7,21 @@
 
 namespace engine::backend {
 
+void mapQuadToPixels(const Vertex quad[4], float scale, float offsetX, float offsetY, float outputHeight, SDL_Vertex out[4])
+{
+    const bool upright = quad[0].y == quad[1].y && quad[1].x == quad[2].x && quad[2].y == quad[3].y && quad[3].x == quad[0].x;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = quad[i];
+        float x = offsetX + v.x * scale;
+        float y = outputHeight - (offsetY + v.y * scale);
+        if (upright) {
+            x = std::round(x);
+            y = std::round(y);
+        }
+        out[i] = SDL_Vertex{{x, y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
+    }
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design) : m_renderer(renderer), m_design(design)
 {
     int w = 0, h = 0;
@@ -54,19 +69,9 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
     m_batchTexture = texture;
     m_batchOpen = true;
     const int base = static_cast<int>(m_vertices.size());
-    // Upright quads get whole-pixel corners: SDL's software rasteriser leaves a one-pixel
-    // gap between two quads that meet on a fractional edge (the parts of a nine-slice).
-    const bool upright = quad[0].y == quad[1].y && quad[1].x == quad[2].x && quad[2].y == quad[3].y && quad[3].x == quad[0].x;
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& v = quad[i];
-        float x = m_offsetX + v.x * m_scale;
-        float y = static_cast<float>(m_outH) - (m_offsetY + v.y * m_scale);
-        if (upright) {
-            x = std::round(x);
-            y = std::round(y);
-        }
-        m_vertices.push_back(SDL_Vertex{{x, y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
-    }
+    SDL_Vertex mapped[4];
+    mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
+    m_vertices.insert(m_vertices.end(), mapped, mapped + 4);
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     m_indices.insert(m_indices.end(), idx, idx + 6);
 }

@@ -9,6 +9,11 @@
 
 namespace engine::backend {
 
+// Design points of a quad to output pixels: x' = offsetX + x * scale, y' = height - (offsetY
+// + y * scale). Upright quads get whole-pixel corners: SDL's software rasteriser leaves a
+// one-pixel gap between two quads that meet on a fractional edge (the parts of a nine-slice).
+void mapQuadToPixels(const Vertex quad[4], float scale, float offsetX, float offsetY, float outputHeight, SDL_Vertex out[4]);
+
 class SdlRenderer : public Renderer {
 public:
     // `visibleWidth` x `designHeight` design points are fitted into the output.
