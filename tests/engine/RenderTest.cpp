@@ -80,6 +80,24 @@ TEST_F(RenderTest, ScreenshotShowsARotatedTintedHalfTransparentSpriteANineSliceA
     EXPECT_GT(black, 100);
 }
 
+TEST_F(RenderTest, ANineSliceHasNoSeamsWhereItsPartsMeetOnFractionalEdges)
+{
+    scene()->addChild(LayerColor::create(Color4B(0, 0, 100, 255)), -10);
+    auto* plate = ImageView::create("white.png"); // default caps: a third of 32 px each
+    plate->setScale9Enabled(true);
+    plate->setContentSize(Size(301.5f, 121.25f));
+    plate->setAnchorPoint({0, 0});
+    plate->setPosition(Vec2(100.3f, 400.6f));
+    plate->setColor(Color3B(0, 200, 0));
+    scene()->addChild(plate);
+    headless().drawFrame();
+    int holes = 0;
+    for (float y = 403; y < 519; ++y)
+        for (float x = 103; x < 399; x += 7)
+            if (!near(at(*this, x, y), 0, 200, 0)) ++holes;
+    EXPECT_EQ(holes, 0);
+}
+
 TEST_F(RenderTest, AMissingImageLogsItsPathOnceAndDrawsNothing)
 {
     LogCapture logs;
