@@ -206,3 +206,30 @@ TEST_F(NodeTest, TimersFireAfterTheirDelayThenEveryInterval)
 }
 
 } // namespace
+
+namespace {
+
+struct ScreenCase {
+    float width, height;
+    float visibleWidth;
+};
+
+class FixedHeight : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(FixedHeight, TheDesignHeightFillsTheScreenAndTheWidthFollowsItsShape)
+{
+    auto* director = Director::getInstance();
+    director->setDesignResolutionSize(720, 1280);
+    director->setFrameSize(Size(GetParam().width, GetParam().height));
+    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 1280);
+    EXPECT_NEAR(director->getVisibleSize().width, GetParam().visibleWidth, 0.1);
+    EXPECT_EQ(director->getVisibleOrigin(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1.0f);
+    director->setFrameSize(Size(720, 1280));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FixedHeight,
+                         ::testing::Values(ScreenCase{1080, 1920, 720}, ScreenCase{1440, 2960, 622.7f},
+                                           ScreenCase{540, 960, 720}, ScreenCase{1200, 1600, 960}));
+
+} // namespace
