@@ -23,9 +23,15 @@ std::optional<std::vector<Conversion>> scan(const std::string& format)
         if (format[i] != '%') continue;
         size_t start = i++;
         if (i < format.size() && format[i] == '%') continue;
+        // '#' has no meaning for these conversions and '0' none for strings: the C library
+        // leaves both undefined there, so such a format is not ours to pass on.
+        bool zeroPad = false;
         while (i < format.size() && (format[i] == '-' || format[i] == '+' || format[i] == ' ' ||
-                                     format[i] == '#' || format[i] == '0'))
+                                     format[i] == '#' || format[i] == '0')) {
+            if (format[i] == '#') return std::nullopt;
+            zeroPad = zeroPad || format[i] == '0';
             ++i;
+        }
         size_t digits = 0;
         while (i < format.size() && isDigit(format[i])) ++i, ++digits;
         if (digits > 3) return std::nullopt;
@@ -43,7 +49,7 @@ std::optional<std::vector<Conversion>> scan(const std::string& format)
         if (!kind) return std::nullopt;
         // A precision on a string counts bytes and could cut a Korean or Japanese
         // character in half.
-        if (kind == 's' && precision) return std::nullopt;
+        if (kind == 's' && (precision || zeroPad)) return std::nullopt;
         found.push_back({start, i + 1, kind});
     }
     return found;

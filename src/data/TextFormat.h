@@ -25,9 +25,9 @@ struct TEXT_FORMAT_ARG {
 constexpr size_t TEXT_FORMAT_BUFFER_SIZE = 2048;
 
 // True when `format`'s conversions, in order, are exactly `kinds` ('s', 'u', 'd'; "suu" is a
-// string then two unsigned numbers). "%%" is plain text; flags, a width and a precision of
-// up to three digits are allowed; '*', length modifiers, positional arguments and any other
-// conversion make it false.
+// string then two unsigned numbers). "%%" is plain text; flags (but no '#', and no '0' on a
+// string), a width, and a precision on numbers, of up to three digits each, are allowed; '*',
+// length modifiers, positional arguments and any other conversion make it false.
 bool TextFormatTakes(const std::string& format, std::string_view kinds);
 
 // `format` filled with `args` when TextFormatTakes(format, kinds of args), else `format` as

@@ -12,16 +12,29 @@ LogSink g_sink;
 
 void log(const char* format, ...)
 {
-    char buffer[4096];
-    va_list args;
+    // Most lines fit the stack buffer; a long one (a whole save file) is made on the heap.
+    char small[1024];
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_copy(again, args);
+    int needed = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
+    std::string line;
+    if (needed < 0) {
+        line = format;
+    } else if (static_cast<size_t>(needed) < sizeof small) {
+        line.assign(small, static_cast<size_t>(needed));
+    } else {
+        line.resize(static_cast<size_t>(needed) + 1);
+        std::vsnprintf(line.data(), line.size(), format, again);
+        line.resize(static_cast<size_t>(needed));
+    }
+    va_end(again);
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_sink) {
-        g_sink(buffer);
+        g_sink(line);
     } else {
-        std::fprintf(stderr, "%s\n", buffer);
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
 }
 

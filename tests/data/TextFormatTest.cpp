@@ -32,6 +32,11 @@ TEST(TextFormat, ConversionsMustMatchTheArgumentsExactly)
         {"%99999s", "s", false},
         {"trailing %", "", false},
         {"%x", "u", false},
+        // Flags the C library leaves undefined for these conversions.
+        {"%#s", "s", false},
+        {"%#u", "u", false},
+        {"%05s", "s", false},
+        {"%05u|%-08d", "ud", true},
     };
     for (const Case& c : cases) EXPECT_EQ(TextFormatTakes(c.format, c.kinds), c.takes) << c.format;
 }

@@ -141,6 +141,10 @@ TEST(Log, CaptureSeesFormattedLines)
     LogCapture logs;
     log("vol : %f", 0.5);
     EXPECT_EQ(logs.lines().back(), "vol : 0.500000");
+    // A whole save file logged on a failed write is not cut short.
+    std::string save(10000, 'x');
+    log("%s", save.c_str());
+    EXPECT_EQ(logs.lines().back(), save);
 }
 
 // Widths: every character is 10 wide, a space too.
