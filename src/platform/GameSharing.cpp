@@ -26,9 +26,18 @@ void callVoid(const char* name, int32_t argument)
     if (platform::getStaticMethodInfo(info, name, "(I)V")) platform::callStaticVoidMethod(info, argument);
 }
 
+// Handlers run from a copy: one that sets a new handler (or asks for the score again)
+// replaces the stored callable while it runs, and must not destroy itself doing so.
+void runCopyOf(const std::function<void()>& handler)
+{
+    if (!handler) return;
+    const std::function<void()> running = handler;
+    running();
+}
+
 void reportUnavailable()
 {
-    if (GameSharing::errorHandler) GameSharing::errorHandler();
+    runCopyOf(GameSharing::errorHandler);
 }
 
 constexpr const char* kErrorTitle = "Error";
@@ -135,7 +144,7 @@ void GameSharing::OnScoreReady()
         ? platform::callStaticIntMethod(info)
         : 0;
     requestIsBeingProcessed = false;
-    if (requestCallback) requestCallback();
+    runCopyOf(requestCallback);
 }
 
 void GameSharing::Reset()

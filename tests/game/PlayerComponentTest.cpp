@@ -66,7 +66,7 @@ std::string catalogue(float hatPosY = 150)
         costume(602, "COSTUME_PART_NECK", layer("costume/neck_bowtie.png"), ",\"hideEar\":true"),
         costume(701, "COSTUME_PART_CLOTH_ONE", layer("costume/cloth_coat.png", 0, "216,65,59")),
     };
-    std::string text = "{\"bodyPosX\":8,\"bodyPosY\":-77,\"headPosX\":10,\"headPosY\":90,\"bodyScale\":0.5,"
+    std::string text = "{\"bodyPosX\":8,\"bodyPosY\":-77,\"headPosX\":10,\"headPosY\":90,\"bodyScale\":0.6,"
                        "\"headScale\":0.5,\"equipTest\":0,\"data\":[";
     for (size_t i = 0; i < all.size(); ++i) text += (i ? "," : "") + all[i];
     // A plain white square on the middle of the ear's inner part, at two depths in the glasses slot.
@@ -143,9 +143,23 @@ TEST_F(PlayerComponentTest, NothingWornShowsTheBareCharacter)
     EXPECT_EQ(player->m_pBody, spriteOf(kBody));
     EXPECT_EQ(player->m_pEar, spriteOf(kEar));
     EXPECT_EQ(player->m_nTempCostume, 0u);
-    EXPECT_EQ(player->m_pHead->getPosition(), Vec2(10, 90));
-    EXPECT_EQ(player->m_pEar->getPosition(), Vec2(-46, 45));
-    EXPECT_FLOAT_EQ(player->m_pThorn->getScale(), 0.5f);
+    // The catalogue places and scales body and head; antler and ear sit at fixed points at
+    // the head's scale.
+    const struct {
+        Sprite* sprite;
+        Vec2 position;
+        float scale;
+        int depth;
+    } parts[] = {{player->m_pBody, Vec2(8, -77), 0.6f, 0},
+                 {player->m_pHead, Vec2(10, 90), 0.5f, 50},
+                 {player->m_pThorn, Vec2(-46, 104), 0.5f, 110},
+                 {player->m_pEar, Vec2(-46, 45), 0.5f, 120}};
+    for (const auto& part : parts) {
+        ASSERT_NE(part.sprite, nullptr);
+        EXPECT_EQ(part.sprite->getPosition(), part.position) << part.sprite->getImagePath();
+        EXPECT_FLOAT_EQ(part.sprite->getScale(), part.scale) << part.sprite->getImagePath();
+        EXPECT_EQ(part.sprite->getLocalZOrder(), part.depth) << part.sprite->getImagePath();
+    }
 }
 
 TEST_F(PlayerComponentTest, EverySlotIsDrawnAtItsOwnDepth)

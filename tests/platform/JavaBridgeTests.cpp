@@ -47,9 +47,14 @@ TEST_F(BridgeRules, NothingInstalledSkipsEveryCallAsAMissingMethod)
     EXPECT_TRUE(log.contains("showAd getStaticMethodInfo error"));
     platform::JavaObject context;
     EXPECT_FALSE(GetApplicationContext(context));
-    GameSharing::RequestCurrentScoreFromLeaderboard(0, [] {});
+    // The request itself is skipped, its other steps are not.
+    int answered = 0;
+    GameSharing::RequestCurrentScoreFromLeaderboard(0, [&answered] { ++answered; });
+    EXPECT_TRUE(GameSharing::requestIsBeingProcessed);
     GameSharing::OnScoreReady();
     EXPECT_EQ(GameSharing::localPlayerScore, 0);
+    EXPECT_FALSE(GameSharing::requestIsBeingProcessed);
+    EXPECT_EQ(answered, 1);
 }
 
 TEST_F(BridgeRules, CallOfTheWrongFormIsRefusedBeforeItReachesTheActivity)
@@ -81,6 +86,50 @@ TEST_F(BridgeRules, CallOfTheWrongFormIsRefusedBeforeItReachesTheActivity)
     ASSERT_TRUE(platform::getStaticMethodInfo(info, "collectScore", "()I"));
     EXPECT_EQ(platform::callStaticIntMethod(info), 0);
     EXPECT_EQ(activity->reached, std::vector<std::string>{"collectScore()I"});
+}
+
+// Set when a handler's captures are destroyed while the handler is still running.
+bool g_handlerRunning = false;
+bool g_destroyedWhileRunning = false;
+
+struct CaptureWatch {
+    ~CaptureWatch()
+    {
+        if (g_handlerRunning) g_destroyedWhileRunning = true;
+    }
+};
+
+TEST_F(BridgeRules, HandlerThatReplacesItselfKeepsItsCapturesUntilItReturns)
+{
+    // A score call-back that asks again with a new one, and an error handler that swaps
+    // itself out after the first report: both replace the callable that is running.
+    const struct {
+        const char* what;
+        std::function<void(std::function<void()>)> install;
+        void (*replaceRunning)();
+        std::function<void()> fire;
+    } cases[] = {
+        {"score call-back",
+         [](std::function<void()> f) { GameSharing::RequestCurrentScoreFromLeaderboard(0, std::move(f)); },
+         [] { GameSharing::RequestCurrentScoreFromLeaderboard(0, [] {}); }, [] { GameSharing::OnScoreReady(); }},
+        {"error handler", [](std::function<void()> f) { GameSharing::SetErrorHandler(std::move(f)); },
+         [] { GameSharing::SetErrorHandler(nullptr); }, [] { GameSharing::ShowAchievementsUI(); }},
+    };
+    for (const auto& c : cases) {
+        g_destroyedWhileRunning = false;
+        auto watch = std::make_shared<CaptureWatch>();
+        // Plain pointer: after the call the handler reads nothing of what it captured.
+        auto* replace = c.replaceRunning;
+        c.install([watch, replace] {
+            g_handlerRunning = true;
+            replace();
+            g_handlerRunning = false;
+        });
+        watch.reset();
+        c.fire();
+        g_handlerRunning = false;
+        EXPECT_FALSE(g_destroyedWhileRunning) << c.what;
+    }
 }
 
 TEST_F(BridgeRules, MethodFoundBeforeASwapIsCalledOnTheActivityThatFoundIt)
