@@ -48,7 +48,7 @@ std::optional<std::vector<Conversion>> scan(const std::string& format)
         char kind = c == 's' ? 's' : c == 'u' ? 'u' : (c == 'd' || c == 'i') ? 'd' : 0;
         if (!kind) return std::nullopt;
         // A precision on a string counts bytes and could cut a Korean or Japanese
-        // character in half.
+        // character in half; zero padding is undefined for strings.
         if (kind == 's' && (precision || zeroPad)) return std::nullopt;
         found.push_back({start, i + 1, kind});
     }

@@ -68,12 +68,12 @@ private:
     bool m_registered = false;
 };
 
-// Draws a texture rectangle over `size` as nine parts: corners kept, edges and centre
-// stretched. `capInsets` is the centre part within the rectangle, in pixels.
 // Draws a frame over `size`: as a nine-slice plate when `scale9`, else stretched whole.
 void drawWidgetImage(class Renderer& renderer, const AffineTransform& world, const class SpriteFrame* frame, bool scale9,
                      const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY);
 
+// Draws a texture rectangle over `size` as nine parts: corners kept, edges and centre
+// stretched. `capInsets` is the centre part within the rectangle, in pixels.
 void drawNineSlice(class Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
                    const Rect& capInsets, Size size, uint8_t opacity, Color3B color);
 
