@@ -1,8 +1,8 @@
 #pragma once
 // What every fuzz target shares: a silent log, a scratch directory for the files a loader
 // reads from disk, and a way to stop at once when an invariant breaks.
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // game's worth of presents drawn from the queue.
 #include "FuzzSupport.h"
 #include "data/DataManager.h"
-#include "engine/Random.h"
+#include "engine/services/Random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 
 #include "app/GalleryScene.h"
 #include "data/DataManager.h"
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 

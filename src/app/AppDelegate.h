@@ -2,7 +2,7 @@
 // The application: it owns the three managers for the whole run, sets the engine up for
 // the game when launching has finished, and passes going to the background and coming
 // back on to the game.
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 
 #include <string>
 

@@ -4,13 +4,13 @@
 #include "game/PlayerComponent.h"
 #include "player/PlayerManager.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Button.h"
-#include "engine/Director.h"
-#include "engine/ImageView.h"
-#include "engine/Label.h"
-#include "engine/ListView.h"
-#include "engine/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/nodes/Button.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/ImageView.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/ListView.h"
+#include "engine/nodes/Sprite.h"
 
 #include <algorithm>
 #include <filesystem>

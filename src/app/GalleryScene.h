@@ -4,7 +4,7 @@
 // tapped; and, once the data and the player state are loaded, the reindeer as it is and
 // in each costume of the catalogue, so the costume art can be judged where it sits. For
 // whoever works on the art and the sound.
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 #include <string>
 #include <vector>

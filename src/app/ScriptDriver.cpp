@@ -1,13 +1,13 @@
 #include "app/ScriptDriver.h"
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/SceneDump.h"
-#include "engine/ScriptCommands.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/tooling/SceneDump.h"
+#include "engine/tooling/ScriptCommands.h"
 #include "engine/backend/Headless.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "data/DataManager.h"
 
 #include "data/JsonRead.h"
-#include "engine/FileUtils.h"
-#include "engine/Inspectors.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/services/FileUtils.h"
+#include "engine/tooling/Inspectors.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
 #include "platform/PlatformBridge.h"
 
 #include <limits>

@@ -1,6 +1,6 @@
 #include "data/TextFormat.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "game/PlayerComponent.h"
 
 #include "data/DataManager.h"
-#include "engine/Action.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/actions/Action.h"
+#include "engine/services/Log.h"
+#include "engine/nodes/Sprite.h"
 #include "player/PlayerManager.h"
 
 #include <memory>

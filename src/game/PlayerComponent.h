@@ -5,7 +5,7 @@
 // Every change throws away all of the character's images and builds them again from the
 // player state and the catalogue, so nothing about the look is cached here.
 #include "data/CostumeData.h"
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace engine {
 class Sprite;

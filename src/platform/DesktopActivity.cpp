@@ -1,6 +1,6 @@
 #include "platform/DesktopActivity.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "platform/GameSharing.h"
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/services/Log.h"
+#include "engine/services/MainThreadQueue.h"
 #include "platform/JavaBridge.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #include "platform/JavaBridge.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "platform/PlatformBridge.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 namespace {
 

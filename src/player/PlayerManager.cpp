@@ -2,9 +2,9 @@
 
 #include "data/DataManager.h"
 #include "data/JsonRead.h"
-#include "engine/Clock.h"
-#include "engine/Inspectors.h"
-#include "engine/Log.h"
+#include "engine/services/Clock.h"
+#include "engine/tooling/Inspectors.h"
+#include "engine/services/Log.h"
 #include "player/SaveFile.h"
 
 #include <algorithm>

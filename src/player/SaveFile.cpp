@@ -1,7 +1,7 @@
 #include "player/SaveFile.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 
 #include <fstream>
 #include <sstream>

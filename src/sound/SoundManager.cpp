@@ -1,9 +1,9 @@
 #include "sound/SoundManager.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Inspectors.h"
-#include "engine/Log.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/tooling/Inspectors.h"
+#include "engine/services/Log.h"
 
 CSoundManager* CSoundManager::m_pInstance = nullptr;
 

@@ -2,8 +2,8 @@
 #include "harness/EngineTest.h"
 
 #include "app/GalleryScene.h"
-#include "engine/AudioEngine.h"
-#include "engine/ListView.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/nodes/ListView.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // and opacity) that the screens' layout counts on. The code is scanned for its asset
 // paths, so a path added anywhere in src/ is checked without touching this file.
 #include "data/DataManager.h"
-#include "engine/FileUtils.h"
-#include "engine/TextureCache.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/TextureCache.h"
 #include "harness/EngineTest.h"
 
 #include <SDL_ttf.h>

@@ -2,9 +2,9 @@
 // chained loading, the catalogues, the level patterns and the present queue.
 #include "data/DataManager.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>

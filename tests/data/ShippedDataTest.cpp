@@ -4,8 +4,8 @@
 #include "data/DataManager.h"
 #include "data/TextFormat.h"
 
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Random.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>

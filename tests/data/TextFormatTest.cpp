@@ -1,7 +1,7 @@
 // Formats from the text files are used only with the arguments they were checked to take.
 #include "data/TextFormat.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "harness/EngineTest.h"
 
-#include "engine/Action.h"
-#include "engine/Sprite.h"
+#include "engine/actions/Action.h"
+#include "engine/nodes/Sprite.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "harness/EngineTest.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Log.h"
 
 using namespace engine;
 

@@ -1,9 +1,9 @@
 #include "harness/EngineTest.h"
 
-#include "engine/ImageView.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/ImageView.h"
+#include "engine/nodes/Label.h"
+#include "engine/services/Log.h"
+#include "engine/nodes/Sprite.h"
 
 #include <cstdlib>
 

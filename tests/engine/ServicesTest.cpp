@@ -1,11 +1,11 @@
 #include "harness/TempDir.h"
 
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Random.h"
+#include "engine/services/Clock.h"
+#include "engine/services/FileUtils.h"
+#include "engine/nodes/Label.h"
+#include "engine/services/Log.h"
+#include "engine/services/MainThreadQueue.h"
+#include "engine/services/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "harness/EngineTest.h"
 
-#include "engine/Button.h"
-#include "engine/ListView.h"
+#include "engine/nodes/Button.h"
+#include "engine/nodes/ListView.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 // The SDL window back end under SDL's offscreen video driver: real SDL events in, the
 // game's touches and key codes out, and a frame drawn.
-#include "engine/Button.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "engine/nodes/Button.h"
+#include "engine/core/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/TextureCache.h"
 #include "engine/backend/Window.h"
 
 #include <SDL.h>

@@ -4,9 +4,9 @@
 #include "game/PlayerComponent.h"
 
 #include "data/DataManager.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/nodes/Sprite.h"
 #include "harness/EngineTest.h"
 #include "player/PlayerManager.h"
 

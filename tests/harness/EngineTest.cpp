@@ -1,10 +1,10 @@
 #include "harness/EngineTest.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/Random.h"
-#include "engine/TextureCache.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Clock.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Random.h"
+#include "engine/services/TextureCache.h"
 #include "engine/backend/Backend.h"
 
 namespace harness {

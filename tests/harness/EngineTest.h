@@ -3,8 +3,8 @@
 // writable directory, a fixed seed and an empty running scene. Frames are stepped by hand.
 #include "harness/TempDir.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/backend/Headless.h"
 
 #include <gtest/gtest.h>

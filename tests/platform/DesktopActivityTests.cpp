@@ -1,6 +1,6 @@
 // The desktop program's stand-in for the Java activity, reached through the bridge the
 // way the game reaches it.
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "platform/DesktopActivity.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"

@@ -1,6 +1,6 @@
 // The bridge's own rules, whatever activity answers: nothing installed, and calls whose
 // form does not match the method's signature.
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "platform/GameSharing.h"
 #include "platform/JavaBridge.h"
 #include "platform/PlatformBridge.h"

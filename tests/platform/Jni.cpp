@@ -1,6 +1,6 @@
 // The bridge over real JNI, against a real Java VM running the test activities.
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/services/Log.h"
+#include "engine/services/MainThreadQueue.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
 #include "platform/jni/JniActivity.h"

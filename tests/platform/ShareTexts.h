@@ -2,7 +2,7 @@
 // Loads a texts file of one language, written for the test, into a fresh data manager,
 // so the share messages are made from texts the test chose.
 #include "data/DataManager.h"
-#include "engine/FileUtils.h"
+#include "engine/services/FileUtils.h"
 #include "harness/TempDir.h"
 
 #include <cstdio>

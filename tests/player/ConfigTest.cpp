@@ -3,9 +3,9 @@
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>

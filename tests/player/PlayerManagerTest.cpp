@@ -2,9 +2,9 @@
 #include "player/PlayerManager.h"
 
 #include "data/DataManager.h"
-#include "engine/Clock.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/services/Clock.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>

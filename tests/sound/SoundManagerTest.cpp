@@ -1,9 +1,9 @@
 // The sound manager on the engine's silent audio back end, whose journal records every call.
 #include "sound/SoundManager.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>

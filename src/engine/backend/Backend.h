@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the engine that need SDL, behind plain C++ signatures so the rest of the
 // engine never includes SDL.
-#include "engine/Renderer.h"
+#include "engine/core/Renderer.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/backend/Headless.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/services/Log.h"
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SdlTexture.h"
 

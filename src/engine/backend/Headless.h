@@ -1,7 +1,7 @@
 #pragma once
 // The engine with no window: a software renderer drawing into a memory surface (no video
 // driver needed), silent audio keeping a journal, and time that moves only when stepped.
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/backend/SdlAudio.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 #include <SDL.h>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Playback through SDL_mixer. Each audio id plays on a mixer channel; a channel that has
 // gone quiet ends its id, found by polling once a frame on the main thread.
-#include "engine/AudioEngine.h"
+#include "engine/services/AudioEngine.h"
 
 #include <SDL_mixer.h>
 

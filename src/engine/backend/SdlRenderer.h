@@ -2,7 +2,7 @@
 // The renderer over SDL's: quads are batched into one SDL_RenderGeometry call for as long
 // as the texture and the clip stay the same. Design points map to the target's pixels
 // with the fixed-height policy, centred across.
-#include "engine/Renderer.h"
+#include "engine/core/Renderer.h"
 
 #include <SDL.h>
 #include <vector>

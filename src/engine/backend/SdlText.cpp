@@ -1,9 +1,9 @@
 // Text through SDL_ttf. Fonts are opened once per file and pixel size. Each line is
 // rendered on its own and the lines are composed into one picture with correct "over"
 // blending of straight alpha, so outlines and shadows keep clean edges.
-#include "engine/Label.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/nodes/Label.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlTexture.h"
 

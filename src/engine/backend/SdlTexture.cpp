@@ -1,6 +1,6 @@
 #include "engine/backend/SdlTexture.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
 
 #include <SDL_image.h>

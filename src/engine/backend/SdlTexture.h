@@ -2,7 +2,7 @@
 // A texture kept as an RGBA surface and uploaded to the current SDL renderer on first use.
 // Destroying a renderer frees its textures, so each upload remembers which renderer it was
 // made for and is made again for a new one.
-#include "engine/Renderer.h"
+#include "engine/core/Renderer.h"
 
 #include <SDL.h>
 

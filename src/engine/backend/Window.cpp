@@ -1,8 +1,8 @@
 #include "engine/backend/Window.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/services/Log.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SdlTexture.h"

@@ -2,8 +2,8 @@
 // The real game's window: portrait, resizable with the design's shape kept (bars fill the
 // rest), F11 for full screen, the mouse as the single touch, Escape and Backspace as the
 // phone's back key. Losing focus or minimising sends the game to the background.
-#include "engine/Application.h"
-#include "engine/Types.h"
+#include "engine/core/Application.h"
+#include "engine/core/Types.h"
 
 #include <memory>
 #include <string>

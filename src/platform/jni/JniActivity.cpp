@@ -1,6 +1,6 @@
 #include "platform/jni/JniActivity.h"
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 #include "platform/GameSharing.h"
 #include "platform/jni/JniStrings.h"
 

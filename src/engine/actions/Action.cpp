@@ -1,0 +1,471 @@
+#include "engine/actions/Action.h"
+
+#include "engine/core/Node.h"
+#include "engine/nodes/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Action::startWithTarget(Node* target)
+{
+    m_target = target;
+    m_done = false;
+}
+
+void ActionInterval::startWithTarget(Node* target)
+{
+    Action::startWithTarget(target);
+    m_elapsed = 0;
+    m_firstStep = true;
+}
+
+float ActionInterval::step(float dt)
+{
+    if (m_done) return dt;
+    m_firstStep = false;
+    m_elapsed += dt;
+    if (m_duration <= 0) {
+        update(1.0f);
+        m_done = true;
+        return dt;
+    }
+    float t = static_cast<float>(std::min(1.0, m_elapsed / m_duration));
+    update(t);
+    if (m_elapsed >= m_duration) {
+        m_done = true;
+        return static_cast<float>(m_elapsed - m_duration);
+    }
+    return 0;
+}
+
+float ActionInstant::step(float dt)
+{
+    if (!m_done) {
+        m_done = true;
+        execute();
+    }
+    return dt;
+}
+
+CallFunc* CallFunc::create(std::function<void()> fn)
+{
+    auto* a = new CallFunc;
+    a->m_fn = std::move(fn);
+    return a;
+}
+
+void CallFunc::execute()
+{
+    if (m_fn) m_fn();
+}
+
+void Show::execute() { m_target->setVisible(true); }
+void Hide::execute() { m_target->setVisible(false); }
+
+Place* Place::create(const Vec2& p)
+{
+    auto* a = new Place;
+    a->m_position = p;
+    return a;
+}
+
+void Place::execute() { m_target->setPosition(m_position); }
+
+RemoveSelf* RemoveSelf::create(bool cleanup)
+{
+    auto* a = new RemoveSelf;
+    a->m_cleanup = cleanup;
+    return a;
+}
+
+void RemoveSelf::execute() { m_target->removeFromParentAndCleanup(m_cleanup); }
+
+// Moves are relative to where the node was last put by this action, so two moves run at
+// the same time add up instead of fighting over the position.
+void MoveBy::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_start = m_previous = target->getPosition();
+}
+
+void MoveBy::update(float t)
+{
+    Vec2 current = m_target->getPosition();
+    m_start += current - m_previous;
+    Vec2 next = m_start + m_delta * t;
+    m_target->setPosition(next);
+    m_previous = next;
+}
+
+void MoveTo::startWithTarget(Node* target)
+{
+    MoveBy::startWithTarget(target);
+    m_delta = m_end - target->getPosition();
+}
+
+void ScaleTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_startX = target->getScaleX();
+    m_startY = target->getScaleY();
+}
+
+void ScaleTo::update(float t)
+{
+    m_target->setScale(m_startX + (m_endX - m_startX) * t, m_startY + (m_endY - m_startY) * t);
+}
+
+void ScaleBy::startWithTarget(Node* target)
+{
+    ScaleTo::startWithTarget(target);
+    m_endX = m_startX * m_factorX;
+    m_endY = m_startY * m_factorY;
+}
+
+void RotateTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_start = target->getRotation();
+    // Turn the short way round.
+    float diff = std::fmod(m_end - m_start, 360.0f);
+    if (diff > 180) diff -= 360;
+    if (diff < -180) diff += 360;
+    m_end = m_start + diff;
+}
+
+void RotateTo::update(float t) { m_target->setRotation(m_start + (m_end - m_start) * t); }
+
+void RotateBy::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_start = target->getRotation();
+}
+
+void RotateBy::update(float t) { m_target->setRotation(m_start + m_delta * t); }
+
+void SkewTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_startX = target->getSkewX();
+    m_startY = target->getSkewY();
+    m_endX = m_relative ? m_startX + m_x : m_x;
+    m_endY = m_relative ? m_startY + m_y : m_y;
+}
+
+void SkewTo::update(float t)
+{
+    m_target->setSkewX(m_startX + (m_endX - m_startX) * t);
+    m_target->setSkewY(m_startY + (m_endY - m_startY) * t);
+}
+
+void FadeTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_start = target->getOpacity();
+}
+
+void FadeTo::update(float t)
+{
+    float v = m_start + (static_cast<float>(m_end) - m_start) * t;
+    m_target->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
+}
+
+void TintTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_start = target->getColor();
+}
+
+void TintTo::update(float t)
+{
+    auto mix = [t](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(std::clamp(std::lround(a + (static_cast<float>(b) - a) * t), 0L, 255L));
+    };
+    m_target->setColor(Color3B(mix(m_start.r, m_end.r), mix(m_start.g, m_end.g), mix(m_start.b, m_end.b)));
+}
+
+std::shared_ptr<Animation> Animation::createWithSpriteFrames(std::vector<std::shared_ptr<SpriteFrame>> frames,
+                                                             float delayPerUnit, unsigned loops)
+{
+    auto a = std::make_shared<Animation>();
+    a->m_frames = std::move(frames);
+    a->m_delay = delayPerUnit;
+    a->m_loops = std::max(1u, loops);
+    return a;
+}
+
+Animate* Animate::create(std::shared_ptr<Animation> animation) { return new Animate(std::move(animation)); }
+
+Animate::Animate(std::shared_ptr<Animation> animation)
+    : ActionInterval(animation ? animation->getDuration() : 0), m_animation(std::move(animation))
+{
+}
+
+void Animate::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_shown = -1;
+    if (auto* sprite = dynamic_cast<Sprite*>(target)) m_original = sprite->getSpriteFrame();
+}
+
+void Animate::update(float t)
+{
+    auto* sprite = dynamic_cast<Sprite*>(m_target);
+    if (!sprite || !m_animation || m_animation->getFrames().empty()) return;
+    const auto& frames = m_animation->getFrames();
+    const int n = static_cast<int>(frames.size());
+    const int total = n * static_cast<int>(m_animation->getLoops());
+    // The last instant (t = 1) still shows the last frame.
+    int index = std::min(total - 1, static_cast<int>(std::floor(t * static_cast<float>(total) + 1e-4f))) % n;
+    if (index != m_shown) {
+        sprite->setSpriteFrame(frames[static_cast<size_t>(index)]);
+        m_shown = index;
+    }
+}
+
+void Animate::stop()
+{
+    if (m_animation && m_animation->getRestoreOriginalFrame() && m_original)
+        if (auto* sprite = dynamic_cast<Sprite*>(m_target)) sprite->setSpriteFrame(m_original);
+}
+
+namespace {
+template <typename Owned> std::vector<std::unique_ptr<FiniteTimeAction>> adopt(const std::vector<Owned*>& raw)
+{
+    std::vector<std::unique_ptr<FiniteTimeAction>> owned;
+    for (auto* a : raw)
+        if (a) owned.emplace_back(a);
+    return owned;
+}
+} // namespace
+
+Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions)
+{
+    auto owned = adopt(actions);
+    float total = 0;
+    for (auto& a : owned) total += a->getDuration();
+    return new Sequence(std::move(owned), total);
+}
+
+Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions, float duration)
+    : ActionInterval(duration), m_actions(std::move(actions))
+{
+}
+
+void Sequence::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_index = 0;
+    m_currentStarted = false;
+}
+
+float Sequence::step(float dt)
+{
+    if (m_done) return dt;
+    float left = dt;
+    while (m_index < m_actions.size()) {
+        if (m_cancelled) return 0;
+        auto& current = m_actions[m_index];
+        if (!m_currentStarted) {
+            current->startWithTarget(m_target);
+            m_currentStarted = true;
+        }
+        left = current->step(left);
+        if (!current->isDone()) return 0;
+        ++m_index;
+        m_currentStarted = false;
+    }
+    m_done = true;
+    return left;
+}
+
+void Sequence::stop()
+{
+    if (m_currentStarted && m_index < m_actions.size()) m_actions[m_index]->stop();
+}
+
+void Sequence::cancel()
+{
+    Action::cancel();
+    for (auto& a : m_actions) a->cancel();
+}
+
+Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions)
+{
+    auto owned = adopt(actions);
+    float longest = 0;
+    for (auto& a : owned) longest = std::max(longest, a->getDuration());
+    return new Spawn(std::move(owned), longest);
+}
+
+Spawn::Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions, float duration)
+    : ActionInterval(duration), m_actions(std::move(actions))
+{
+}
+
+void Spawn::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    for (auto& a : m_actions) a->startWithTarget(target);
+}
+
+float Spawn::step(float dt)
+{
+    if (m_done) return dt;
+    bool allDone = true;
+    float left = dt;
+    for (auto& a : m_actions) {
+        if (m_cancelled) return 0;
+        if (a->isDone()) continue;
+        float l = a->step(dt);
+        if (a->isDone())
+            left = std::min(left, l); // the part that finishes last decides what is left over
+        else
+            allDone = false;
+    }
+    if (!allDone) return 0;
+    m_done = true;
+    return left;
+}
+
+void Spawn::stop()
+{
+    for (auto& a : m_actions)
+        if (!a->isDone()) a->stop();
+}
+
+void Spawn::cancel()
+{
+    Action::cancel();
+    for (auto& a : m_actions) a->cancel();
+}
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return new Repeat(action, times); }
+
+Repeat::Repeat(FiniteTimeAction* action, unsigned times)
+    : ActionInterval(action ? action->getDuration() * static_cast<float>(times) : 0), m_inner(action), m_times(times)
+{
+}
+
+void Repeat::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    m_done = m_times == 0 || !m_inner;
+    Action::m_done = m_done != 0;
+    m_done = 0;
+    if (m_inner) m_inner->startWithTarget(target);
+}
+
+float Repeat::step(float dt)
+{
+    if (Action::m_done) return dt;
+    if (!m_inner || m_times == 0) {
+        Action::m_done = true;
+        return dt;
+    }
+    float left = dt;
+    while (m_done < m_times) {
+        if (m_cancelled) return 0;
+        left = m_inner->step(left);
+        if (!m_inner->isDone()) return 0;
+        ++m_done;
+        if (m_done < m_times) m_inner->startWithTarget(m_target);
+    }
+    Action::m_done = true;
+    return left;
+}
+
+void Repeat::stop()
+{
+    if (m_inner && !m_inner->isDone()) m_inner->stop();
+}
+
+void Repeat::cancel()
+{
+    Action::cancel();
+    if (m_inner) m_inner->cancel();
+}
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return new RepeatForever(action); }
+
+void RepeatForever::startWithTarget(Node* target)
+{
+    Action::startWithTarget(target);
+    if (m_inner) m_inner->startWithTarget(target);
+}
+
+float RepeatForever::step(float dt)
+{
+    if (!m_inner) {
+        m_done = true;
+        return dt;
+    }
+    float left = dt;
+    // A round that takes no time would spin for ever: such a round runs once a frame.
+    for (int rounds = 0; rounds < 10000; ++rounds) {
+        if (m_cancelled) return 0;
+        left = m_inner->step(left);
+        if (!m_inner->isDone()) return 0;
+        m_inner->startWithTarget(m_target);
+        if (m_inner->getDuration() <= 0) return 0;
+        // Otherwise the next round starts at once with what is left (even nothing), so
+        // its first instant (a frame, a call-back) belongs to the boundary itself.
+    }
+    return 0;
+}
+
+void RepeatForever::stop()
+{
+    if (m_inner) m_inner->stop();
+}
+
+void RepeatForever::cancel()
+{
+    Action::cancel();
+    if (m_inner) m_inner->cancel();
+}
+
+float ease(EaseCurve curve, float rate, float t)
+{
+    switch (curve) {
+    case EaseCurve::Linear: return t;
+    case EaseCurve::In: return std::pow(t, rate);
+    case EaseCurve::Out: return 1.0f - std::pow(1.0f - t, rate);
+    case EaseCurve::InOut:
+        t *= 2;
+        if (t < 1) return 0.5f * std::pow(t, rate);
+        return 1.0f - 0.5f * std::pow(2.0f - t, rate);
+    }
+    return t;
+}
+
+EaseRateAction::EaseRateAction(ActionInterval* inner, float rate, EaseCurve curve)
+    : ActionInterval(inner ? inner->getDuration() : 0), m_inner(inner), m_rate(rate), m_curve(curve)
+{
+}
+
+void EaseRateAction::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (m_inner) m_inner->startWithTarget(target);
+}
+
+void EaseRateAction::update(float t)
+{
+    if (m_inner) m_inner->update(ease(m_curve, m_rate, t));
+}
+
+void EaseRateAction::stop()
+{
+    if (m_inner) m_inner->stop();
+}
+
+void EaseRateAction::cancel()
+{
+    Action::cancel();
+    if (m_inner) m_inner->cancel();
+}
+
+} // namespace engine

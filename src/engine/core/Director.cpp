@@ -1,0 +1,130 @@
+#include "engine/core/Director.h"
+
+#include "engine/services/Clock.h"
+#include "engine/services/MainThreadQueue.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
+
+#include <vector>
+
+namespace engine {
+
+Director* Director::getInstance()
+{
+    // Never destroyed: nodes still alive at exit unregister themselves through it.
+    static Director* instance = new Director();
+    return instance;
+}
+
+void Director::setDesignResolutionSize(float width, float height)
+{
+    m_design = {width, height};
+    setFrameSize(m_frame);
+}
+
+void Director::setFrameSize(const Size& pixels)
+{
+    m_frame = pixels;
+    // Fixed height: the design height always fills the frame; the width follows the aspect.
+    if (pixels.height > 0 && pixels.width > 0)
+        m_visible = {m_design.height * pixels.width / pixels.height, m_design.height};
+    else
+        m_visible = m_design;
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    if (m_running)
+        replaceScene(scene);
+    else if (scene) {
+        forgetOrphan(scene);
+        m_running = scene;
+        scene->onEnter();
+        scene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene || scene == m_running) return;
+    Scene* old = m_running;
+    forgetOrphan(scene);
+    m_running = scene;
+    if (old) {
+        // A touch in progress belongs to the old scene's buttons; it ends with them.
+        m_events.cancelTouch();
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        adoptOrphan(old);
+    }
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::stepFrame(float dt)
+{
+    if (dt < 0) dt = 0;
+    m_lastDelta = dt;
+    Clock::advance(dt);
+    MainThreadQueue::getInstance().drain();
+    m_actions.update(dt);
+    m_scheduler.update(dt);
+    if (m_drawEachFrame) drawScene();
+    freeOrphans();
+    ++m_frames;
+}
+
+void Director::drawScene()
+{
+    if (!m_renderer) return;
+    m_renderer->beginFrame(Color4B(0, 0, 0, 255));
+    if (m_running) m_running->visit(*m_renderer, AffineTransform{}, 255, Color3B::WHITE());
+    m_renderer->endFrame();
+}
+
+namespace {
+void number(Node* node, int& counter)
+{
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) number(children[i], counter);
+    node->setGlobalOrder(++counter);
+    for (; i < children.size(); ++i) number(children[i], counter);
+}
+} // namespace
+
+void Director::updateGlobalOrder()
+{
+    int counter = 0;
+    if (m_running) number(m_running, counter);
+}
+
+void Director::freeOrphans()
+{
+    // Destructors may remove or orphan further nodes; repeat until nothing is left.
+    while (!m_orphans.empty()) {
+        std::vector<Node*> batch(m_orphans.begin(), m_orphans.end());
+        m_orphans.clear();
+        for (Node* node : batch) delete node;
+    }
+}
+
+void Director::reset()
+{
+    if (m_running) {
+        m_events.cancelTouch();
+        if (m_running->isRunning()) m_running->onExit();
+        m_running->cleanup();
+        adoptOrphan(m_running);
+        m_running = nullptr;
+    }
+    freeOrphans();
+    MainThreadQueue::getInstance().drain();
+    m_actions.clear();
+    m_scheduler.clear();
+    m_events.clear();
+    m_ending = false;
+    m_frames = 0;
+}
+
+} // namespace engine

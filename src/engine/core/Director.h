@@ -1,0 +1,91 @@
+#pragma once
+// The frame loop and the running scene. One frame is: input (fed in by the back end
+// before stepFrame), the main-thread queue, actions, per-frame updates, drawing, then the
+// nodes removed during the frame are freed.
+#include "engine/core/ActionManager.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+
+namespace engine {
+
+class Node;
+class Scene;
+class Renderer;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // The scene graph is laid out in design points: a fixed height, and as much width as
+    // the frame's aspect gives.
+    void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const { return m_design; }
+    void setFrameSize(const Size& pixels);
+    Size getFrameSize() const { return m_frame; }
+    Size getVisibleSize() const { return m_visible; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    Size getWinSize() const { return m_visible; }
+    float getContentScaleFactor() const { return 1.0f; }
+
+    void setAnimationInterval(double seconds) { m_interval = seconds; }
+    double getAnimationInterval() const { return m_interval; }
+    float getDeltaTime() const { return m_lastDelta; }
+    uint64_t getTotalFrames() const { return m_frames; }
+
+    void runWithScene(Scene* scene);
+    // Immediate: the old scene leaves now and is freed at the end of the frame.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return m_running; }
+
+    void stepFrame(float dt);
+    // Draws the running scene with the installed renderer (if any).
+    void drawScene();
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    Renderer* getRenderer() const { return m_renderer; }
+    // Whether stepFrame draws; headless runs draw only when a picture is asked for.
+    void setDrawEachFrame(bool draw) { m_drawEachFrame = draw; }
+
+    Scheduler* getScheduler() { return &m_scheduler; }
+    ActionManager* getActionManager() { return &m_actions; }
+    EventDispatcher* getEventDispatcher() { return &m_events; }
+
+    // Numbers every running node in drawing order (used to route touches top-most first).
+    void updateGlobalOrder();
+
+    // Asks the program to end after this frame.
+    void end() { m_ending = true; }
+    bool isEnding() const { return m_ending; }
+    // Frees every node and clears every service, back to a fresh engine (tests, exit).
+    void reset();
+
+    // Nodes without a parent (new or removed) wait here and are freed at the end of the frame
+    // unless they have been added somewhere by then.
+    void adoptOrphan(Node* node) { m_orphans.insert(node); }
+    void forgetOrphan(Node* node) { m_orphans.erase(node); }
+    void freeOrphans();
+
+private:
+    Director() = default;
+
+    Size m_design{720, 1280};
+    Size m_frame{720, 1280};
+    Size m_visible{720, 1280};
+    double m_interval = 1.0 / 60.0;
+    float m_lastDelta = 0;
+    uint64_t m_frames = 0;
+    Scene* m_running = nullptr;
+    Renderer* m_renderer = nullptr;
+    bool m_drawEachFrame = true;
+    bool m_ending = false;
+    Scheduler m_scheduler;
+    ActionManager m_actions;
+    EventDispatcher m_events;
+    std::unordered_set<Node*> m_orphans;
+};
+
+} // namespace engine

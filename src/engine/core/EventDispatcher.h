@@ -1,0 +1,46 @@
+#pragma once
+// Routes input to listeners tied to nodes. What is drawn on top is asked first; a listener
+// claims a touch in its began handler, and a swallowing claim stops it there. Listeners
+// follow their node's life: quiet while it is off the scene, gone with it.
+#include "engine/core/Event.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class EventDispatcher {
+public:
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+    void addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListener> listener, Node* node);
+    void removeEventListener(const std::shared_ptr<EventListener>& listener);
+    void removeEventListenersForTarget(Node* node);
+
+    // `location` in design points. Returns true when a listener claimed the touch.
+    bool dispatchTouch(TouchPhase phase, Vec2 location);
+    void dispatchKey(KeyCode code, bool pressed);
+    // A whole tap (began, then ended at the same point) and a whole key press, as scripts
+    // and tests give them.
+    void tap(Vec2 location);
+    void pressKey(KeyCode code);
+    // Ends the touch in progress for every claimant (used when the app leaves the screen).
+    void cancelTouch();
+    // Drops the claim of one listener on the touch in progress (it hears nothing more of it).
+    void releaseClaim(EventListener* listener);
+    bool isTouchActive() const { return m_touchActive; }
+
+    void clear();
+
+private:
+    std::vector<std::shared_ptr<EventListener>> listenersInOrder() const;
+    void compact();
+
+    std::vector<std::shared_ptr<EventListener>> m_listeners;
+    std::vector<std::shared_ptr<EventListenerTouchOneByOne>> m_claimed;
+    Touch m_touch;
+    bool m_touchActive = false;
+    int m_dispatching = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// What the nodes draw with: textured, coloured triangles in design points, and a clip
+// rectangle stack. One implementation over SDL's renderer serves both the window and the
+// headless surface.
+#include "engine/core/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// An image in memory, owned by the texture cache (or by a label for its rendered text).
+class Texture {
+public:
+    virtual ~Texture() = default;
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    Size getContentSize() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }
+    const std::string& getPath() const { return m_path; }
+    // RGBA of one pixel (x right, y down from the top-left), for tests and tools.
+    virtual Color4B pixelAt(int x, int y) const = 0;
+
+protected:
+    int m_width = 0, m_height = 0;
+    std::string m_path;
+};
+
+struct Vertex {
+    float x, y;          // design points
+    uint8_t r, g, b, a;  // colour multiplied into the texture
+    float u, v;          // texture coordinates 0..1
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void beginFrame(Color4B clear) = 0;
+    // Adds a quad: v[0] top-left, v[1] top-right, v[2] bottom-right, v[3] bottom-left.
+    virtual void drawQuad(const Texture* texture, const Vertex quad[4]) = 0;
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+    virtual void endFrame() = 0;
+    // Triangles and draw calls of the last frame, for benchmarks and tests.
+    virtual int drawCallsLastFrame() const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/nodes/Label.h"
+
+#include "engine/nodes/Sprite.h"
+#include "engine/backend/Backend.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+size_t utf8Length(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1; // a stray byte counts as one character
+}
+
+std::vector<std::string> splitCharacters(const std::string& text)
+{
+    std::vector<std::string> chars;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    return chars;
+}
+
+void breakParagraph(const std::string& paragraph, float maxWidth, const std::function<float(const std::string&)>& measure,
+                    std::vector<std::string>& out)
+{
+    auto chars = splitCharacters(paragraph);
+    std::string line;
+    size_t lineStart = 0;          // index in chars where the line begins
+    long lastSpace = -1;           // index in chars of the last space on the line
+    for (size_t i = 0; i < chars.size(); ++i) {
+        std::string candidate = line + chars[i];
+        if (!line.empty() && measure(candidate) > maxWidth && chars[i] != " ") {
+            if (lastSpace > static_cast<long>(lineStart)) {
+                // Break at the space; the word after it starts the next line.
+                std::string head, tail;
+                for (size_t k = lineStart; k < static_cast<size_t>(lastSpace); ++k) head += chars[k];
+                for (size_t k = static_cast<size_t>(lastSpace) + 1; k < i; ++k) tail += chars[k];
+                out.push_back(head);
+                lineStart = static_cast<size_t>(lastSpace) + 1;
+                line = tail;
+                lastSpace = -1;
+                --i; // try the current character again on the new line
+                continue;
+            }
+            out.push_back(line);
+            line.clear();
+            lineStart = i;
+            lastSpace = -1;
+        }
+        if (chars[i] == " ") lastSpace = static_cast<long>(i);
+        if (line.empty() && chars[i] == " " && !out.empty()) {
+            // No line starts with the space it broke at.
+            lineStart = i + 1;
+            continue;
+        }
+        line += chars[i];
+    }
+    out.push_back(line);
+}
+
+} // namespace
+
+std::vector<std::string> breakLines(const std::string& text, float maxWidth,
+                                    const std::function<float(const std::string&)>& measure)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        if (maxWidth > 0 && !paragraph.empty())
+            breakParagraph(paragraph, maxWidth, measure, lines);
+        else
+            lines.push_back(paragraph);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                            TextHAlignment hAlign, TextVAlignment vAlign)
+{
+    auto* label = makeNode<Label>();
+    label->m_text = text;
+    label->m_style.fontFile = fontFile;
+    label->m_style.fontSize = fontSize;
+    label->m_style.hAlign = hAlign;
+    label->m_style.vAlign = vAlign;
+    label->m_dimensions = dimensions;
+    label->updateContent();
+    return label;
+}
+
+void Label::setString(const std::string& text)
+{
+    if (text == m_text) return;
+    m_text = text;
+    markDirty();
+}
+
+void Label::setTTFConfig(const std::string& fontFile, float fontSize)
+{
+    m_style.fontFile = fontFile;
+    m_style.fontSize = fontSize;
+    markDirty();
+}
+
+void Label::setFontSize(float size)
+{
+    if (size == m_style.fontSize) return;
+    m_style.fontSize = size;
+    markDirty();
+}
+
+void Label::setTextColor(const Color4B& color)
+{
+    if (color == m_style.textColor) return;
+    m_style.textColor = color;
+    markDirty();
+}
+
+void Label::enableOutline(const Color4B& color, int size)
+{
+    m_style.outlineColor = color;
+    m_style.outlineSize = std::max(0, size);
+    markDirty();
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int)
+{
+    m_style.shadow = true;
+    m_style.shadowColor = color;
+    m_style.shadowOffset = offset;
+    markDirty();
+}
+
+void Label::disableEffects()
+{
+    m_style.outlineSize = 0;
+    m_style.shadow = false;
+    markDirty();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v)
+{
+    m_style.hAlign = h;
+    m_style.vAlign = v;
+    markDirty();
+}
+
+void Label::setMaxLineWidth(float width)
+{
+    m_maxLineWidth = std::max(0.0f, width);
+    markDirty();
+}
+
+void Label::setDimensions(float width, float height)
+{
+    m_dimensions = Size(std::max(0.0f, width), std::max(0.0f, height));
+    markDirty();
+}
+
+const std::vector<std::string>& Label::getLines()
+{
+    updateContent();
+    return m_lines;
+}
+
+void Label::updateContent()
+{
+    if (!m_dirty) return;
+    m_dirty = false;
+    float limit = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
+    LabelStyle style = m_style;
+    m_lines = breakLines(m_text, limit, [&style](const std::string& s) {
+        return static_cast<float>(backend::measureText(style, s));
+    });
+    m_texture = backend::renderText(m_style, m_lines, m_dimensions.width, m_dimensions.height);
+    if (m_texture)
+        Node::setContentSize(m_texture->getContentSize());
+    else
+        Node::setContentSize(Size(m_dimensions.width, m_dimensions.height));
+}
+
+const Texture* Label::getRenderedTexture()
+{
+    updateContent();
+    return m_texture.get();
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
+{
+    updateContent();
+    if (!m_texture) return;
+    Size size = m_texture->getContentSize();
+    drawTexturedQuad(renderer, world, m_texture.get(), Rect(0, 0, size.width, size.height), {0, 0}, size, opacity, color);
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/nodes/Sprite.h"
+
+namespace engine {
+
+Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+
+Sprite* Sprite::create() { return makeNode<Sprite>(); }
+
+Sprite* Sprite::create(const std::string& path)
+{
+    auto* sprite = makeNode<Sprite>();
+    sprite->setTexture(path);
+    return sprite;
+}
+
+Sprite* Sprite::create(const std::string& path, const Rect& rect)
+{
+    auto* sprite = makeNode<Sprite>();
+    sprite->setSpriteFrame(SpriteFrame::create(path, rect));
+    return sprite;
+}
+
+Sprite* Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFrame> frame)
+{
+    auto* sprite = makeNode<Sprite>();
+    sprite->setSpriteFrame(std::move(frame));
+    return sprite;
+}
+
+void Sprite::setTexture(const std::string& path) { setSpriteFrame(SpriteFrame::create(path)); }
+
+void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame)
+{
+    m_frame = std::move(frame);
+    setContentSize(m_frame && m_frame->texture ? m_frame->rect.size : Size());
+}
+
+void Sprite::setTextureRect(const Rect& rect)
+{
+    if (!m_frame) return;
+    auto frame = std::make_shared<SpriteFrame>(*m_frame);
+    frame->rect = rect;
+    setSpriteFrame(frame);
+}
+
+void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
+                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY)
+{
+    if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
+    const float tw = static_cast<float>(texture->getPixelsWide());
+    const float th = static_cast<float>(texture->getPixelsHigh());
+    float u0 = texRect.origin.x / tw, u1 = (texRect.origin.x + texRect.size.width) / tw;
+    float v0 = texRect.origin.y / th, v1 = (texRect.origin.y + texRect.size.height) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const Vec2 corners[4] = {{o.x, o.y + size.height}, {o.x + size.width, o.y + size.height}, {o.x + size.width, o.y}, o};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = world.apply(corners[i]);
+        quad[i] = Vertex{p.x, p.y, color.r, color.g, color.b, opacity, us[i], vs[i]};
+    }
+    renderer.drawQuad(texture, quad);
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
+{
+    if (!m_frame || !m_frame->texture) return;
+    drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->rect, {0, 0}, getContentSize(), opacity, color,
+                     isFlippedX(), isFlippedY());
+}
+
+} // namespace engine

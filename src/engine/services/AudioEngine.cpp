@@ -1,0 +1,127 @@
+#include "engine/services/AudioEngine.h"
+
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+
+#include <algorithm>
+#include <map>
+
+namespace engine {
+namespace {
+
+struct Playing {
+    float volume;
+    bool loop;
+};
+
+struct AudioState {
+    std::unique_ptr<AudioBackend> backend;
+    std::map<int, Playing> playing;
+    std::vector<AudioJournalEntry> journal;
+    int nextId = 0;
+};
+
+AudioState& state()
+{
+    static AudioState s;
+    return s;
+}
+
+void record(AudioJournalEntry entry)
+{
+    // Long headless runs loop music and effects for a long time; keep the journal bounded.
+    auto& journal = state().journal;
+    if (journal.size() >= 100000) journal.erase(journal.begin(), journal.begin() + 50000);
+    journal.push_back(std::move(entry));
+}
+
+} // namespace
+
+int AudioEngine::play2d(const std::string& path, bool loop, float volume)
+{
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    if (full.empty()) {
+        log("audio: no such file %s", path.c_str());
+        return INVALID_AUDIO_ID;
+    }
+    auto& s = state();
+    int id = s.nextId;
+    if (s.backend && !s.backend->play(id, full, loop, volume)) return INVALID_AUDIO_ID;
+    ++s.nextId;
+    s.playing[id] = Playing{volume, loop};
+    record({AudioJournalEntry::Op::Play, id, path, loop, volume});
+    return id;
+}
+
+void AudioEngine::stop(int id)
+{
+    auto& s = state();
+    auto it = s.playing.find(id);
+    if (it == s.playing.end()) return;
+    s.playing.erase(it);
+    if (s.backend) s.backend->stop(id);
+    record({AudioJournalEntry::Op::Stop, id, {}, false, 0});
+}
+
+void AudioEngine::stopAll()
+{
+    auto& s = state();
+    for (auto& [id, p] : s.playing)
+        if (s.backend) s.backend->stop(id);
+    s.playing.clear();
+    record({AudioJournalEntry::Op::StopAll, -1, {}, false, 0});
+}
+
+void AudioEngine::setVolume(int id, float volume)
+{
+    auto& s = state();
+    auto it = s.playing.find(id);
+    if (it == s.playing.end()) return;
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    it->second.volume = volume;
+    if (s.backend) s.backend->setVolume(id, volume);
+    record({AudioJournalEntry::Op::Volume, id, {}, false, volume});
+}
+
+float AudioEngine::getVolume(int id)
+{
+    auto& s = state();
+    auto it = s.playing.find(id);
+    return it == s.playing.end() ? 0.0f : it->second.volume;
+}
+
+bool AudioEngine::isPlaying(int id) { return state().playing.count(id) > 0; }
+
+void AudioEngine::pauseAll()
+{
+    if (state().backend) state().backend->pauseAll();
+    record({AudioJournalEntry::Op::PauseAll, -1, {}, false, 0});
+}
+
+void AudioEngine::resumeAll()
+{
+    if (state().backend) state().backend->resumeAll();
+    record({AudioJournalEntry::Op::ResumeAll, -1, {}, false, 0});
+}
+
+void AudioEngine::finished(int id) { state().playing.erase(id); }
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { state().backend = std::move(backend); }
+
+void AudioEngine::useSilentBackend() { state().backend.reset(); }
+
+const std::vector<AudioJournalEntry>& AudioEngine::journal() { return state().journal; }
+
+void AudioEngine::clearJournal() { state().journal.clear(); }
+
+void AudioEngine::reset()
+{
+    auto& s = state();
+    if (s.backend)
+        for (auto& [id, p] : s.playing) s.backend->stop(id);
+    s.playing.clear();
+    s.journal.clear();
+}
+
+} // namespace engine
