@@ -1,0 +1,6 @@
+#pragma once
+// Scores and balances are shown with "," between groups of three digits, counted from the
+// right: 0 reads "0", 1234567 reads "1,234,567". Used by the HUD, the results and the menu.
+#include <string>
+
+std::string FormatWithCommas(unsigned n);
