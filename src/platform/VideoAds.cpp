@@ -1,0 +1,6 @@
+#include "platform/VideoAds.h"
+
+#include "engine/services/Log.h"
+
+// The desktop build has no ad network glue yet: the request is only reported.
+void SeeVideoAds() { engine::log("video ads are not available yet"); }

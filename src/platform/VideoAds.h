@@ -1,0 +1,4 @@
+#pragma once
+// Plays a rewarded video of the ad network. The reward, and closing the wait overlay,
+// come back through the ad network's listeners.
+void SeeVideoAds();

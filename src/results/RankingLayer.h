@@ -1,0 +1,71 @@
+#pragma once
+// The game-over layer: it shakes the game-over picture for a second, then offers a
+// continue (once a game, when the player can pay) or shows the results: best score with a
+// "New" marker, the score, and the retry, leaderboard, share, details and home buttons.
+// It submits the score to the leaderboard and saves the local ranking when it leaves.
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+#include "engine/nodes/Widget.h"
+
+#include <memory>
+
+namespace engine {
+class Button;
+class Label;
+class Node;
+class Sprite;
+} // namespace engine
+
+class CRankingLayer : public engine::Layer {
+public:
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    // Runs the shake and, when it ends, the continue check.
+    void update(float dt) override;
+
+    // Starts the game-over show; newRecord: the score beat the best score.
+    void InitRankData(bool newRecord);
+    // Offers the continue when the player can pay for it, else shows the results.
+    void OpenContinuePanel();
+    // Builds and animates the results (once).
+    void CreateRankUI();
+    // A continue paid with one continue item / with `price` santa coins: the game goes on
+    // only when the payment went through; otherwise the results are shown.
+    void PopUpResult_UseItem();
+    void PopUpResult_UseCoint(unsigned price);
+    void OpenDetailWindow();
+    void CloseDetailWindow();
+    // The back key: closes the details, or declines the continue offer, or leaves for the
+    // menu once the results have arrived; ignored while they fly in.
+    void DoBackKeyAction();
+    // Every button of this layer: acts when a touch ends on it.
+    void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
+
+    bool IsNewRecord() const { return m_bNewRecord; }
+    bool CanLeave() const { return m_bCanLeave; }
+    bool IsRankUICreated() const { return m_bRankUICreated; }
+    bool IsDetailWindowOpen() const;
+    engine::Node* GetDetailWindow() const { return m_pDetailWindow; }
+
+private:
+    void Continue();
+
+    std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
+    engine::Sprite* m_pGameOverSprite = nullptr;
+    engine::Vec2 m_vGameOverPos;
+    float m_fShakeTime = 0;
+    bool m_bNewRecord = false;
+    bool m_bCanLeave = false;
+    bool m_bRankUICreated = false;
+    engine::Label* m_pScoreText = nullptr;
+    engine::Label* m_pNewLabel = nullptr;
+    engine::Button* m_pRetryButton = nullptr;
+    engine::Button* m_pRankButton = nullptr;
+    engine::Button* m_pShareButton = nullptr;
+    engine::Button* m_pHomeButton = nullptr;
+    engine::Button* m_pDetailButton = nullptr;
+    engine::Node* m_pDetailWindow = nullptr;
+    engine::Button* m_pDetailCloseButton = nullptr;
+};
