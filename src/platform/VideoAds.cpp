@@ -4,3 +4,7 @@
 
 // The desktop build has no ad network glue yet: the request is only reported.
 void SeeVideoAds() { engine::log("video ads are not available yet"); }
+
+// The ad network glue answers this from its connection; until it is there, no network is
+// connected and the menu offers no video.
+bool IsVideoAdsConnected() { return false; }

@@ -2,3 +2,5 @@
 // Plays a rewarded video of the ad network. The reward, and closing the wait overlay,
 // come back through the ad network's listeners.
 void SeeVideoAds();
+// Whether the ad network is connected, so the menu may offer its video button.
+bool IsVideoAdsConnected();
