@@ -1,0 +1,90 @@
+#pragma once
+// The costume shop: the reindeer as a preview, the player's santa coins and a scrolling
+// list of costume groups (costume id div 100). A group opens the group window with its
+// costumes; a costume opens the detail window with its name, its price and the buy and
+// equip buttons. A costume may be tried on the preview without owning it; buying and
+// equipping change the player data, which saves itself.
+//
+// Opened by the menu as its child "CShopLayer" at z-order 2000; the menu passes the back
+// key on through DoBackButtonAction. Buttons scripts press: "BackButton", the list cells
+// "OpenSubItemsBtn", the group window's costumes "ItemsBtn", "GroupCloseButton", and in
+// the detail window "BuyButton", "EquipButton", "DetailCloseButton".
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/Widget.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CPlayerComponent;
+namespace engine {
+class Button;
+class Label;
+class ListView;
+class Sprite;
+}
+
+class CShopLayer : public engine::Layer {
+public:
+    static constexpr const char* NAME = "CShopLayer";
+    static constexpr int Z_ORDER = 2000;
+    // The group window has this many places.
+    static constexpr size_t GROUP_SIZE = 8;
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    void InitItemList();
+    void OpenSubItemsWindow(uint32_t groupKey);
+    void CloseSubItemsWindow();
+    void OpenSubWindow(uint32_t costumeId);
+    void CloseSubWindow();
+    void UpdateEquipButtonState();
+    void UpdateEquipedLabel();
+    void UpdateEquipedLabelInSubItemWindow();
+    void UpdateSantaCoin();
+    // The back key: closes the detail window, else the group window, else the shop.
+    void DoBackButtonAction();
+    void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
+
+    // What the shop shows, for the menu's dump and for tests: the costume of the open
+    // detail window (0 when closed) and the group of the open group window (0 when closed).
+    uint32_t GetSelectedCostume() const { return m_nSelectedCostume; }
+    uint32_t GetOpenGroup() const { return m_nOpenGroup; }
+    const std::map<uint32_t, std::vector<uint32_t>>& GetGroupMap() const { return m_mapGroup; }
+    engine::Node* GetCharacter() const { return m_pCharacter; }
+
+private:
+    void BuildGroupMap();
+    void BuildScreen();
+    void StopHighlight();
+    // A list cell or a costume button: the plate, its two black backgrounds and the picture.
+    engine::Button* MakeCostumeCell(uint32_t costumeId, bool tinted, const char* name, int userValue);
+    bool IsWorn(uint32_t costumeId) const;
+    void PlaceCharacterHome();
+
+    std::map<uint32_t, std::vector<uint32_t>> m_mapGroup;
+    uint32_t m_nSelectedCostume = 0;
+    uint32_t m_nOpenGroup = 0;
+    engine::Node* m_pCharacter = nullptr;
+    CPlayerComponent* m_pPlayerComponent = nullptr;
+    engine::Vec2 m_CharacterHome;
+    engine::Sprite* m_pCharacterShadow = nullptr;
+    engine::Sprite* m_pCharacterGlow = nullptr;
+    engine::Label* m_pCoinLabel = nullptr;
+    engine::ListView* m_pCostumeList = nullptr;
+    engine::Node* m_pSubWindow = nullptr;       // the detail window
+    engine::Node* m_pSubItemsWindow = nullptr;  // the group window
+    engine::Button* m_pBuyButton = nullptr;
+    engine::Button* m_pEquipButton = nullptr;
+    engine::Button* m_pSubWindowCloseButton = nullptr;
+    engine::Button* m_pSubItemsWindowCloseButton = nullptr;
+    engine::Button* m_pHighlightedButton = nullptr;
+    engine::Button* m_pBackButton = nullptr;
+    std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
+    std::shared_ptr<engine::EventListenerKeyboard> m_pKeyListener;
+};
