@@ -23,12 +23,6 @@ void ReleaseManagers()
     CDataManager::Release();
 }
 
-void UpdateManagers(float dt)
-{
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->Update(dt);
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Update(dt);
-}
-
 AppDelegate::AppDelegate(std::string assetsDir) : m_assetsDir(std::move(assetsDir)) { CreateManagers(); }
 
 AppDelegate::~AppDelegate() { ReleaseManagers(); }
@@ -51,3 +45,9 @@ void AppDelegate::applicationDidEnterBackground() { CSoundManager::m_pInstance->
 void AppDelegate::applicationWillEnterForeground() { CSoundManager::m_pInstance->Resume(); }
 
 } // namespace frostel
+
+void UpdateManagers(float dt)
+{
+    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->Update(dt);
+    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Update(dt);
+}

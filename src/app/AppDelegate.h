@@ -3,6 +3,7 @@
 // the game when launching has finished, and passes going to the background and coming
 // back on to the game.
 #include "engine/core/Application.h"
+#include "flow/Managers.h"
 
 #include <string>
 
@@ -11,8 +12,6 @@ namespace frostel {
 // The managers are made in the order data, sound, player and released in reverse.
 void CreateManagers();
 void ReleaseManagers();
-// Sound fades, then the player's timers; the screens that run the game call it per frame.
-void UpdateManagers(float dt);
 
 class AppDelegate : public engine::Application {
 public:
