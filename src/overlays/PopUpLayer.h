@@ -71,6 +71,7 @@ private:
     engine::Button* m_pOkButton = nullptr;
     engine::Button* m_pYesButton = nullptr;
     engine::Button* m_pNoButton = nullptr;
+    bool m_bPanelPending = false;
 };
 
 // Opens a pop-up of `kind` on `parent` (named "CPopUpLayer", z-order 2000) and answers it;
