@@ -20,7 +20,6 @@ public:
     static constexpr unsigned TREES_PER_HOUSE = 7;
 
     bool init() override;
-    void onEnter() override;
 
     // Builds the street for a new game; takes one present kind from the queue.
     void CreateInitHouse();

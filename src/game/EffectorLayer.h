@@ -11,6 +11,7 @@
 #include "sound/SoundKind.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -77,7 +78,10 @@ public:
 
 private:
     void RunBobbing(float halfPeriod);
-    void RunBanner(float middleWait);
+    // The dark band, the dimming and the title of a start or level-up show. The band ends
+    // the show's pause when it has passed; a level-up title opens the early-answer window
+    // as it leaves (at the start, "GO" does).
+    void RunBanner(const std::string& text, float middleWait, float dimWait, bool titleOpensWindow);
 };
 
 // A five-frame ring flash at `point` that removes itself after 8/60 s. Kind 0 also grows

@@ -111,6 +111,8 @@ public:
     engine::Size m_BottomSize;
 
 private:
+    void CreateBottomPanel();
+    void CreateScore();
     void CreateSantaCoin();
     void CreatePresentButtons();
     void CreateBars();
