@@ -46,6 +46,7 @@ public:
 
 private:
     void BuildScreen();
+    void BuySelected();
 
     ITEM_KIND m_eSelectedItem = ITEM_KIND_CONTINUE;
     std::vector<engine::Button*> m_vecItemButtons;
@@ -56,5 +57,4 @@ private:
     engine::Button* m_pBackButton = nullptr;
     engine::Button* m_pBuyButton = nullptr;
     std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
-    std::shared_ptr<engine::EventListenerKeyboard> m_pKeyListener;
 };

@@ -52,13 +52,22 @@ public:
     void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
 
     // What the shop shows, for the menu's dump and for tests: the costume of the open
-    // detail window (0 when closed) and the group of the open group window (0 when closed).
+    // detail window (0 when closed) and the group of the open group window (0 when closed;
+    // IsSubItemsWindowOpen tells group 0, ids below 100, from none).
     uint32_t GetSelectedCostume() const { return m_nSelectedCostume; }
     uint32_t GetOpenGroup() const { return m_nOpenGroup; }
+    bool IsSubItemsWindowOpen() const { return m_pSubItemsWindowCloseButton != nullptr; }
+    bool IsSubWindowOpen() const { return m_pSubWindowCloseButton != nullptr; }
     const std::map<uint32_t, std::vector<uint32_t>>& GetGroupMap() const { return m_mapGroup; }
     engine::Node* GetCharacter() const { return m_pCharacter; }
 
 private:
+    // A group of more than GROUP_SIZE costumes has a list cell per GROUP_SIZE; `page`
+    // says which of them a window shows.
+    void OpenSubItemsWindow(uint32_t groupKey, size_t page);
+    void BuySelected();
+    // The equip button: puts on, takes off, tries on or ends the try-on, by its state.
+    void ToggleEquip();
     void BuildGroupMap();
     void BuildScreen();
     void StopHighlight();
@@ -70,6 +79,7 @@ private:
     std::map<uint32_t, std::vector<uint32_t>> m_mapGroup;
     uint32_t m_nSelectedCostume = 0;
     uint32_t m_nOpenGroup = 0;
+    size_t m_nOpenGroupPage = 0;
     engine::Node* m_pCharacter = nullptr;
     CPlayerComponent* m_pPlayerComponent = nullptr;
     engine::Vec2 m_CharacterHome;
@@ -86,5 +96,4 @@ private:
     engine::Button* m_pHighlightedButton = nullptr;
     engine::Button* m_pBackButton = nullptr;
     std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
-    std::shared_ptr<engine::EventListenerKeyboard> m_pKeyListener;
 };
