@@ -79,8 +79,12 @@ public:
     // Pauses or resumes the clocks; the HUD's pause button shows only while not paused.
     void SetPause(bool pause);
     void GameOver();
-    // Goes on with the same game after a paid continue (once a game).
-    void KeepGoing();
+    // Whether a continue would be granted now: the game is over and was not continued.
+    // The results check it before they take the player's payment.
+    bool CanKeepGoing() const { return m_bGameOver && m_bCanContinue; }
+    // Goes on with the same game after a paid continue, once a game; false, and nothing
+    // changed, when CanKeepGoing() is false.
+    bool KeepGoing();
 
     // The back key: the pop-up, else the results, else the pause overlay.
     void OnBackKey();

@@ -1,0 +1,38 @@
+#include "game/RetryDummyScene.h"
+
+#include "engine/actions/Actions.h"
+#include "flow/SceneFlow.h"
+#include "sound/SoundManager.h"
+
+using namespace engine;
+
+Scene* CRetryDummyScene::createScene()
+{
+    auto* scene = make<Scene>();
+    auto* layer = make<CRetryDummyScene>();
+    if (scene && layer) scene->addChild(layer, 0, "CRetryDummyScene");
+    return scene;
+}
+
+bool CRetryDummyScene::init()
+{
+    if (!Layer::init()) return false;
+    scheduleUpdate();
+    return true;
+}
+
+void CRetryDummyScene::onEnter()
+{
+    Layer::onEnter();
+    // A retry is a fresh game with nothing of the last one but the player's state, and it
+    // skips the intro the player has just seen.
+    runAction(then(wait(DELAY), call([] { GoToGame(true); })));
+}
+
+void CRetryDummyScene::onExit()
+{
+    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->StopGameMusic();
+    Layer::onExit();
+}
+
+void CRetryDummyScene::update(float) {}
