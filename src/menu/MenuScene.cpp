@@ -1,0 +1,729 @@
+#include "menu/MenuScene.h"
+
+#include "data/DataManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/nodes/Button.h"
+#include "engine/nodes/ImageView.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/tooling/Inspectors.h"
+#include "flow/Managers.h"
+#include "flow/SceneFlow.h"
+#include "menu/CreditsLayer.h"
+#include "menu/FreeGiftLayer.h"
+#include "menu/ItemShopLayer.h"
+#include "menu/ShopLayer.h"
+#include "menu/TutorialLayer.h"
+#include "overlays/PopUpLayer.h"
+#include "platform/GameSharing.h"
+#include "platform/PlatformBridge.h"
+#include "platform/VideoAds.h"
+#include "player/PlayerManager.h"
+#include "sound/SoundManager.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+CMenuScene* g_pMainScene = nullptr;
+
+CMenuScene* GetMenuScene() { return g_pMainScene; }
+
+namespace {
+
+// Tags of the menu's animations that are stopped or replaced on their own.
+constexpr int TAG_PANEL_ANIMATION = 41;
+
+// The maker's notice at the foot of the menu.
+constexpr const char* kNoticeLine1 = "Frostel (c) 2026 The Frostel Team";
+constexpr const char* kNoticeLine2 = "Made by the Frostel Team for Christmas 2026";
+
+const Color4B kTitleOutline(70, 40, 20, 255);
+const Color4B kTextOutline(50, 50, 50, 200);
+const Color4B kButtonLabelOutline(70, 40, 20, 150);
+
+const std::string& FontPath()
+{
+    static const std::string none;
+    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : none;
+}
+
+LANGUAGE_KIND Language()
+{
+    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetLanguage() : LANGUAGE_KIND_KR;
+}
+
+Label* MakeLabel(const std::string& text, float size, const Color4B& outline, int outlineWidth)
+{
+    auto* label = Label::createWithTTF(text, FontPath(), size);
+    label->enableOutline(outline, outlineWidth);
+    return label;
+}
+
+CSoundManager* Sound() { return CSoundManager::m_pInstance; }
+
+void PlayEffect(SOUND_KIND kind)
+{
+    if (Sound()) Sound()->PlayEffect(kind);
+}
+
+void PlayClick()
+{
+    if (Sound()) Sound()->PlayUIClickSound();
+}
+
+} // namespace
+
+// --- life ---------------------------------------------------------------------------------------
+
+Scene* CMenuScene::createScene()
+{
+    auto* scene = make<Scene>();
+    scene->addChild(make<CMenuScene>());
+    return scene;
+}
+
+CMenuScene::CMenuScene() { g_pMainScene = this; }
+
+CMenuScene::~CMenuScene()
+{
+    if (g_pMainScene == this) g_pMainScene = nullptr;
+}
+
+bool CMenuScene::init()
+{
+    if (!Layer::init()) return false;
+    setName("CMenuScene");
+    scheduleUpdate();
+    return true;
+}
+
+void CMenuScene::onEnter()
+{
+    Layer::onEnter();
+    const Size size = Director::getInstance()->getVisibleSize();
+    m_ItemPanelPos = Vec2(0, size.height - ITEM_PANEL_TOP_OFFSET);
+
+    ShowAdmobBanner();
+    auto* events = Director::getInstance()->getEventDispatcher();
+    m_pTouchListener = EventListenerTouchOneByOne::create();
+    m_pTouchListener->setSwallowTouches(true);
+    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
+    m_pTouchListener->onTouchEnded = [this](Touch* touch, Event*) { OnTouchEnded(touch->getLocation()); };
+    m_pTouchListener->onTouchCancelled = [this](Touch* touch, Event*) { OnTouchEnded(touch->getLocation()); };
+    events->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pKeyListener = EventListenerKeyboard::create();
+    m_pKeyListener->onKeyReleased = [this](KeyCode code, Event*) {
+        if (code == KeyCode::KEY_BACK) OnBackKey();
+    };
+    events->addEventListenerWithSceneGraphPriority(m_pKeyListener, this);
+
+    CreateTexts();
+    CreateButtons();
+
+    m_pLampNode = Node::create();
+    m_pLampNode->setPosition(size.width * 0.5f, size.height * 0.5f);
+    m_pLampNode->setCascadeOpacityEnabled(true);
+    addChild(m_pLampNode, 20);
+    CreateTreeLampEffect();
+
+    if (Sound()) {
+        Sound()->SetMusicVolume(1.0f);
+        Sound()->PlayGameMusic(SOUND_KIND_MUSIC_BOX);
+    }
+
+    CreateItemShopPanel();
+
+    // The Christmas present is handed over by the gift reveal, opened on this menu.
+    if (auto* player = CPlayerManager::m_pInstance) {
+        player->SetXMasPresentHandler([] {
+            const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
+            if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
+        });
+        if (player->CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
+    }
+    RegisterInspector();
+}
+
+void CMenuScene::onExit()
+{
+    if (Sound()) Sound()->StopGameMusic();
+    HideAdmobBanner();
+    auto* events = Director::getInstance()->getEventDispatcher();
+    if (m_pTouchListener) events->removeEventListener(m_pTouchListener);
+    if (m_pKeyListener) events->removeEventListener(m_pKeyListener);
+    m_pTouchListener = nullptr;
+    m_pKeyListener = nullptr;
+    if (auto* player = CPlayerManager::m_pInstance) player->SetXMasPresentHandler({});
+    Inspectors::remove("menu");
+    Layer::onExit();
+}
+
+void CMenuScene::update(float dt)
+{
+    UpdateManagers(dt);
+    Update_FreeGiftTimer(dt);
+}
+
+// --- building the screen ------------------------------------------------------------------------
+
+void CMenuScene::CreateTexts()
+{
+    const Size size = Director::getInstance()->getVisibleSize();
+    const float w = size.width, h = size.height;
+    const Vec2 centre(w * 0.5f, h * 0.5f);
+    const LANGUAGE_KIND language = Language();
+
+    auto* hint = MakeLabel(GetText(8), 50, kTextOutline, 3);
+    hint->setPosition(w * 0.5f, h * 0.33f);
+    hint->runAction(forever(then(easeOut(1.5f, scaleTo(0.5f, 1.25f)), easeIn(1.5f, scaleTo(0.5f, 1.0f)), wait(1.0f))));
+    addChild(hint, 100);
+
+    auto* title1 = MakeLabel(GetText(6), 100, kTitleOutline, 10);
+    auto* title2 = MakeLabel(GetText(7), language == LANGUAGE_KIND_KR ? 150 : 120, kTitleOutline, 10);
+    if (language == LANGUAGE_KIND_US) {
+        title1->setPosition(centre + Vec2(-180, 70));
+        title2->setPosition(centre + Vec2(50, -50));
+    } else if (language == LANGUAGE_KIND_JP) {
+        title1->setPosition(centre + Vec2(-130, 90));
+        title1->setScale(0.85f);
+        title2->setPosition(centre + Vec2(0, -30));
+    } else {
+        title1->setPosition(centre + Vec2(-130, 90));
+        title2->setPosition(centre + Vec2(80, -30));
+    }
+    addChild(title1, 100);
+    addChild(title2, 100);
+
+    auto* notice1 = MakeLabel(kNoticeLine1, 25, kTextOutline, 2);
+    notice1->setPosition(w * 0.5f, h * 0.07f);
+    addChild(notice1, 100);
+    auto* notice2 = MakeLabel(kNoticeLine2, 20, kTextOutline, 2);
+    notice2->setPosition(w * 0.5f, h * 0.05f);
+    addChild(notice2, 100);
+
+    // The credits label bounces now and then so that it reads as something to tap.
+    auto* credits = MakeLabel(GetText(28), 25, kTextOutline, 2);
+    credits->setPosition(w * 0.5f, h * 0.025f);
+    credits->runAction(forever(then(
+        together(then(easeOut(2, scaleTo(0.2f, 1.2f)), easeIn(2, scaleTo(0.2f, 0.9f)), easeIn(2, scaleTo(0.1f, 1.0f))),
+                 then(easeOut(1, moveBy(0.05f, Vec2(0, 5))), easeIn(1, moveBy(0.05f, Vec2(0, -7))),
+                      easeOut(1, moveBy(0.05f, Vec2(0, 2))))),
+        wait(1.0f))));
+    addChild(credits, 100);
+    m_vecTexts = {hint, title1, title2, notice1, notice2, credits};
+
+    // The credits label is small; an invisible button around it takes the tap.
+    m_pCreditsArea = Button::create("white.png", "white.png", "white.png");
+    m_pCreditsArea->setName("CreditsArea");
+    m_pCreditsArea->setPosition(w * 0.5f, h * 0.025f);
+    m_pCreditsArea->setScale(9.375f, 3.75f);
+    m_pCreditsArea->setOpacity(0);
+    m_pCreditsArea->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    addChild(m_pCreditsArea, 100);
+
+    m_pBackdrop = Sprite::create("white.png");
+    m_pBackdrop->setPosition(centre);
+    m_pBackdrop->setScale(50);
+    m_pBackdrop->setColor(Color3B(47, 97, 33));
+    addChild(m_pBackdrop, 10);
+
+    struct Disc {
+        Vec2 offset;
+        float scale;
+        Color3B color;
+    };
+    const Disc discs[] = {{Vec2(30, -30), 2, Color3B(104, 57, 29)},
+                          {Vec2(0, 0), 2, Color3B(234, 89, 56)},
+                          {Vec2(-90, 90), 0.75f, Color3B(255, 255, 255)}};
+    m_vecDiscs.clear();
+    int z = 11;
+    for (const Disc& d : discs) {
+        auto* disc = Sprite::create("ui/button_white.png");
+        disc->setPosition(centre + d.offset);
+        disc->setScale(d.scale);
+        disc->setColor(d.color);
+        addChild(disc, z++);
+        m_vecDiscs.push_back(disc);
+    }
+
+    // The reindeer waits above the screen; it comes down into view when a game starts.
+    m_pFace = Sprite::create("frostel_face_1.png");
+    m_pFace->setPosition(w * 0.5f, h * 1.8f);
+    m_pFace->setScale(5);
+    addChild(m_pFace, 0);
+}
+
+Button* CMenuScene::CreateIconButton(const char* image, const char* name, Vec2 position, float scale, Color3B color,
+                                     Color3B darkColor, Vec2 darkAnchor)
+{
+    auto* button = Button::create(image, image, image);
+    button->setName(name);
+    button->setPosition(position);
+    button->setScale(scale);
+    button->setColor(color);
+    button->setSwallowTouches(true);
+    button->setCascadeOpacityEnabled(true);
+    button->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    // The dark copy a little below the icon reads as its shadow.
+    auto* dark = Sprite::create(image);
+    const Size size = button->getContentSize();
+    dark->setPosition(size.width * darkAnchor.x, size.height * darkAnchor.y);
+    dark->setColor(darkColor);
+    dark->setName("DarkCopy");
+    button->addChild(dark, -1);
+    addChild(button, 100);
+    m_vecButtons.push_back(button);
+    return button;
+}
+
+void CMenuScene::CreateButtons()
+{
+    const Size size = Director::getInstance()->getVisibleSize();
+    const float w = size.width, h = size.height;
+    const Vec2 shadowBelow(0.5f, 0.42f);
+    const Color3B white(255, 255, 255);
+    m_vecButtons.clear();
+
+    // Most of the middle of the screen starts the game.
+    m_pStartArea = Button::create("white.png", "white.png", "white.png");
+    m_pStartArea->setName("StartArea");
+    m_pStartArea->setPosition(w * 0.5f, h * 0.43f);
+    m_pStartArea->setScale(50, 16);
+    m_pStartArea->setColor(Color3B(215, 165, 141));
+    m_pStartArea->setOpacity(0);
+    m_pStartArea->setSwallowTouches(true);
+    m_pStartArea->setCascadeOpacityEnabled(true);
+    m_pStartArea->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    addChild(m_pStartArea, 100);
+    m_vecButtons.push_back(m_pStartArea);
+
+    m_pSoundButton = CreateIconButton("ui/sound_icon_128.png", "SoundButton", Vec2(0.1f * w, 0.17f * h), 0.8f,
+                                      Color3B(160, 243, 156), Color3B(16, 73, 13), shadowBelow);
+    m_pMuteMark = Sprite::create("ui/negative_icon_128.png");
+    const Size soundSize = m_pSoundButton->getContentSize();
+    m_pMuteMark->setPosition(soundSize.width * 0.5f, soundSize.height * 0.5f);
+    m_pMuteMark->setColor(Color3B(255, 56, 56));
+    m_pMuteMark->setName("MuteMark");
+    m_pSoundButton->addChild(m_pMuteMark);
+
+    m_pRankButton = CreateIconButton("ui/rank_icon_128.png", "RankButton", Vec2(0.367f * w, 0.17f * h), 0.8f,
+                                     Color3B(244, 122, 106), Color3B(97, 22, 13), shadowBelow);
+    m_pRateButton = CreateIconButton("ui/star_icon_128.png", "RateButton", Vec2(0.634f * w, 0.17f * h), 0.8f,
+                                     Color3B(125, 172, 248), Color3B(21, 54, 109), shadowBelow);
+    m_pShareButton = CreateIconButton("ui/share_icon_128.png", "ShareButton", Vec2(0.9f * w, 0.17f * h), 0.8f,
+                                      Color3B(238, 131, 248), Color3B(95, 16, 103), shadowBelow);
+    m_pQuitButton = CreateIconButton("ui/exit_icon_128.png", "QuitButton", Vec2(w - 50, 50), 0.6f, Color3B(255, 56, 56),
+                                     Color3B(121, 8, 8), Vec2(0.5f, 0.4f));
+
+    m_pShopButton = CreateIconButton("ui/shop_icon.png", "ShopButton", Vec2(0.1f * w, 0.8f * h), 0.8f,
+                                     Color3B(197, 236, 122), Color3B(39, 58, 2), shadowBelow);
+    auto* shopLabel = MakeLabel(GetText(9), 50, kButtonLabelOutline, 5);
+    const Size shopSize = m_pShopButton->getContentSize();
+    shopLabel->setPosition(shopSize.width * 0.55f, 0);
+    // Asked of the device, as the phone's own language decides how wide the word runs.
+    if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
+    m_pShopButton->addChild(shopLabel, 1);
+
+    m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), 0.8f,
+                                         white, Color3B(100, 100, 100), shadowBelow);
+    m_pFreeGiftLabel = MakeLabel("00:00", 50, kButtonLabelOutline, 5);
+    const Size giftSize = m_pFreeGiftButton->getContentSize();
+    m_pFreeGiftLabel->setPosition(giftSize.width * 0.5f, 0);
+    m_pFreeGiftLabel->setName("FreeGiftLabel");
+    m_pFreeGiftButton->addChild(m_pFreeGiftLabel, 1);
+
+    m_pVideoAdButton = CreateIconButton("ui/movie_icon.png", "VideoAdButton", Vec2(0.9f * w, 0.67f * h), 0.8f, white,
+                                        Color3B(70, 70, 70), shadowBelow);
+
+    // The help button is a "?" on a transparent image in the bottom-left corner.
+    m_pTutorialButton = Button::create("alpha_only.png", "alpha_only.png", "alpha_only.png");
+    m_pTutorialButton->setName("TutorialButton");
+    m_pTutorialButton->setAnchorPoint(Vec2(0, 0));
+    m_pTutorialButton->setPosition(2, 2);
+    m_pTutorialButton->setScale(3);
+    m_pTutorialButton->setSwallowTouches(true);
+    m_pTutorialButton->setCascadeOpacityEnabled(true);
+    m_pTutorialButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    auto* question = MakeLabel("?", 80, Color4B(225, 225, 125, 175), 3);
+    const Size helpSize = m_pTutorialButton->getContentSize();
+    question->setPosition(helpSize.width * 0.5f, helpSize.height * 0.5f);
+    question->setScale(0.34f);
+    m_pTutorialButton->addChild(question, 1);
+    addChild(m_pTutorialButton, 1000);
+    m_vecButtons.push_back(m_pTutorialButton);
+
+    UpdateSoundButton();
+    if (!IsVideoAdsConnected()) SetVisibleVideoAdsBtn(false);
+    UpdateRateButtonState();
+}
+
+void CMenuScene::CreateItemShopPanel()
+{
+    const Size size = Director::getInstance()->getVisibleSize();
+
+    // A button, not an image, so that taps on the panel stay on it.
+    m_pItemPanel = Button::create("ui/white_round_button_75.png", "ui/white_round_button_75.png",
+                                  "ui/white_round_button_75.png");
+    m_pItemPanel->setName("ItemShopPanel");
+    m_pItemPanel->setAnchorPoint(Vec2(0, 1));
+    m_pItemPanel->setPosition(m_ItemPanelPos);
+    m_pItemPanel->setScale9Enabled(true);
+    m_pItemPanel->setContentSize(m_ItemPanelSize);
+    m_pItemPanel->setColor(Color3B(0, 0, 0));
+    m_pItemPanel->setCascadeOpacityEnabled(true);
+    m_pItemPanel->setSwallowTouches(true);
+    m_pItemPanel->setVisible(false);
+    addChild(m_pItemPanel, 800);
+    (void)size;
+
+    auto* title = MakeLabel(GetText(9), 50, kTextOutline, 3);
+    title->setPosition(200, 289);
+    m_pItemPanel->addChild(title);
+
+    auto makeShopButton = [this](const char* name, unsigned textId, Vec2 at) {
+        auto* button = Button::create("ui/white_round_button.png", "ui/white_round_button.png", "ui/white_round_button.png");
+        button->setName(name);
+        button->setScale9Enabled(true);
+        button->setContentSize(Size(300, 80));
+        button->setPosition(at);
+        button->setColor(Color3B(120, 213, 110));
+        button->setSwallowTouches(true);
+        button->setCascadeOpacityEnabled(true);
+        button->setTitleFontName(FontPath());
+        button->setTitleFontSize(50);
+        button->setTitleColor(Color3B(255, 255, 255));
+        button->setTitleText(GetText(textId));
+        button->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+        m_pItemPanel->addChild(button);
+        return button;
+    };
+    m_pItemShopButton = makeShopButton("ItemShopButton", 42, Vec2(200, 200));
+    m_pCostumeShopButton = makeShopButton("CostumeShopButton", 43, Vec2(200, 90));
+
+    for (Vec2 at : {Vec2(200, 200), Vec2(200, 80)}) {
+        auto* plate = ImageView::create("ui/white_round_button.png");
+        plate->setScale9Enabled(true);
+        plate->setContentSize(Size(300, 80));
+        plate->setPosition(at);
+        plate->setColor(Color3B(75, 147, 43));
+        m_pItemPanel->addChild(plate, -1);
+    }
+}
+
+void CMenuScene::CreateTreeLampEffect()
+{
+    if (!m_pLampNode) return;
+    m_pLampNode->removeAllChildren();
+    const Size size = Director::getInstance()->getVisibleSize();
+    const float w = size.width, h = size.height;
+
+    auto* line1 = Sprite::create("etc/lamp_line.png");
+    line1->setColor(Color3B(30, 70, 30));
+    line1->setPosition(-0.07f * w, 0.25f * h - 520);
+    m_pLampNode->addChild(line1);
+    auto* line2 = Sprite::create("etc/lamp_line.png");
+    line2->setColor(Color3B(30, 70, 30));
+    line2->setFlippedX(true);
+    line2->setPosition(0.07f * w, 300 - 0.1f * h);
+    m_pLampNode->addChild(line2);
+
+    static const Vec2 kLamps[] = {
+        {-400, -250}, {-300, -260}, {-200, -264}, {-100, -264}, {0, -260}, {100, -250}, {200, -240}, {300, -220}, {400, -200},
+        {-400, 170},  {-300, 150},  {-200, 132},  {-100, 120},  {0, 110},  {100, 108},  {200, 108},  {300, 112},  {400, 120},
+    };
+    const float t = 0.3f, d = 1.5f;
+    int i = 0;
+    for (const Vec2& at : kLamps) {
+        auto* lamp = Sprite::create("effect/lamp_light.png");
+        lamp->setColor(Color3B(255, 255, 0));
+        lamp->setScale(0.01f);
+        lamp->setOpacity(0);
+        lamp->setPosition(at);
+        m_pLampNode->addChild(lamp);
+        // Even lamps start one blink (t + d) later, so neighbours take turns.
+        const float offset = (i % 2 == 0) ? t + d : 0.0f;
+        auto blink = forever(then(together(fadeIn(t / 2), scaleTo(t, 1.5f), tintTo(t, Color3B(255, 255, 50))), wait(d),
+                                  together(scaleTo(t, 0.01f), tintTo(t, Color3B(255, 255, 255)), fadeOut(t)), wait(d)));
+        lamp->runAction(then(wait(offset), call([lamp, blink] { lamp->runAction(blink); })));
+        ++i;
+    }
+}
+
+// --- state of the buttons -----------------------------------------------------------------------
+
+void CMenuScene::UpdateSoundButton()
+{
+    if (!m_pMuteMark || !CDataManager::m_pInstance) return;
+    m_pMuteMark->setVisible(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+}
+
+void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
+{
+    if (m_pVideoAdButton) m_pVideoAdButton->setVisible(visible);
+}
+
+void CMenuScene::UpdateRateButtonState()
+{
+    if (!CPlayerManager::m_pInstance || !CPlayerManager::m_pInstance->IsEvaluated()) return;
+    const Size size = Director::getInstance()->getVisibleSize();
+    const float w = size.width, h = size.height;
+    m_pSoundButton->setPosition(0.17f * w, 0.17f * h);
+    m_pRankButton->setPosition(0.5f * w, 0.17f * h);
+    m_pShareButton->setPosition(0.83f * w, 0.17f * h);
+    m_pRateButton->setVisible(false);
+}
+
+void CMenuScene::Update_FreeGiftTimer(float dt)
+{
+    (void)dt;
+    if (!m_pFreeGiftLabel) return;
+    const int32_t remain = GetRemainFreeGiftTime();
+    bool ready = true;
+    if (remain >= 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>((remain / 60) % 60), static_cast<int>(remain % 60));
+        if (m_pFreeGiftLabel->getString() != text) m_pFreeGiftLabel->setString(text);
+        ready = false;
+    }
+    if (ready != m_bGiftReady) SetEnableFreeGiftButton(ready);
+}
+
+void CMenuScene::SetEnableFreeGiftButton(bool ready)
+{
+    m_bGiftReady = ready;
+    if (!m_pFreeGiftButton) return;
+    m_pFreeGiftButton->stopAllActions();
+    m_pFreeGiftButton->setScale(1.0f);
+    m_pFreeGiftButton->setRotation(0);
+    const char* image = ready ? "ui/full_socks_icon.png" : "ui/empty_socks_icon.png";
+    m_pFreeGiftButton->loadTextures(image, image, image);
+    // The shadow is a copy of the icon, so it changes with it.
+    if (auto* dark = dynamic_cast<Sprite*>(m_pFreeGiftButton->getChildByName("DarkCopy"))) dark->setTexture(image);
+    if (ready) {
+        // A full sock wiggles now and then to say that the gift is there to take.
+        m_pFreeGiftButton->runAction(forever(then(scaleTo(0.1f, 1.2f), rotateBy(0.1f, -10), rotateBy(0.1f, 20),
+                                                  rotateBy(0.1f, -20), rotateBy(0.1f, 20), rotateBy(0.1f, -10),
+                                                  scaleTo(0.1f, 1.0f), wait(1.0f))));
+        m_pFreeGiftLabel->setString(GetText(30));
+        m_pFreeGiftLabel->setScale(0.75f);
+    } else {
+        // The countdown fills the label again from the next frame on, at its own size.
+        m_pFreeGiftLabel->setScale(1.0f);
+    }
+}
+
+// --- the shop panel -----------------------------------------------------------------------------
+
+bool CMenuScene::IsItemShopPanelShown() const { return m_pItemPanel && m_pItemPanel->isVisible(); }
+
+void CMenuScene::ShowItemShopPanel(bool show)
+{
+    if (!m_pItemPanel) return;
+    if (show) {
+        if (Sound()) Sound()->PlayOpenWindowSound();
+        m_pItemPanel->setVisible(true);
+        m_pItemPanel->setScale(0.001f);
+        m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.1f, 1.1f)), easeIn(2, scaleTo(0.05f, 1.0f))))
+            ->setTag(TAG_PANEL_ANIMATION);
+    } else if (m_pItemPanel->isVisible()) {
+        if (Sound()) Sound()->PlayCloseWindowSound();
+        m_pItemPanel->setScale(1.0f);
+        m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.05f, 1.1f)), easeIn(2, scaleTo(0.1f, 0.001f)), hide()))
+            ->setTag(TAG_PANEL_ANIMATION);
+    }
+}
+
+void CMenuScene::OnTouchEnded(Vec2 location)
+{
+    if (!IsItemShopPanelShown()) return;
+    if (!m_pItemPanel->getWorldBoundingBox().containsPoint(location)) ShowItemShopPanel(false);
+}
+
+// --- starting a game ----------------------------------------------------------------------------
+
+void CMenuScene::StartGame()
+{
+    PlayEffect(SOUND_KIND_START_CLICK);
+    if (m_bStarting) {
+        // A second tap while the menu fades: straight into play, without the intro.
+        GoToGame(true);
+        return;
+    }
+    m_bStarting = true;
+    if (Sound()) Sound()->MusicFade(0.7f, 0.0f);
+
+    const float fade = 0.5f;
+    std::vector<Node*> fading;
+    if (m_pMuteMark) fading.push_back(m_pMuteMark);
+    for (Button* button : m_vecButtons) fading.push_back(button);
+    fading.push_back(m_pCreditsArea);
+    fading.push_back(m_pLampNode);
+    fading.push_back(m_pItemPanel);
+    for (Node* text : m_vecTexts) fading.push_back(text);
+    fading.push_back(m_pBackdrop);
+    for (Node* node : fading)
+        if (node) node->runAction(fadeOut(fade));
+    for (Sprite* disc : m_vecDiscs) disc->runAction(together(fadeOut(fade), scaleBy(fade, 0.2f)));
+
+    // The start area stays live: a second tap on it while the menu fades is the quick start.
+    for (Button* button : m_vecButtons)
+        if (button != m_pStartArea) button->setEnabled(false);
+    if (m_pCreditsArea) m_pCreditsArea->setEnabled(false);
+    if (m_pItemPanel) {
+        m_pItemPanel->setEnabled(false);
+        m_pItemShopButton->setEnabled(false);
+        m_pCostumeShopButton->setEnabled(false);
+    }
+
+    const Size size = Director::getInstance()->getVisibleSize();
+    m_pFace->runAction(together(scaleTo(fade, 0.5f), moveTo(fade, Vec2(size.width * 0.5f, size.height * 0.6f))));
+    runAction(then(wait(0.8f), call([] { GoToGame(false); })));
+}
+
+void CMenuScene::EndOfTutorial() { StartGame(); }
+
+void CMenuScene::OpenTutorialPage(bool startGameOnClose)
+{
+    if (getChildByName("CTutorialLayer")) return;
+    auto* tutorial = make<CTutorialLayer>();
+    tutorial->SetStartGame(startGameOnClose);
+    addChild(tutorial, 1000, "CTutorialLayer");
+}
+
+// --- input --------------------------------------------------------------------------------------
+
+void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
+{
+    if (type != Widget::TouchEventType::ENDED) return;
+    if (sender != m_pItemShopButton && sender != m_pCostumeShopButton) ShowItemShopPanel(false);
+
+    if (sender == m_pStartArea) {
+        // A tap beside the open panel only closes it.
+        if (IsItemShopPanelShown()) return;
+        if (CPlayerManager::m_pInstance && CPlayerManager::m_pInstance->IsTutorial())
+            StartGame();
+        else
+            OpenTutorialPage(true);
+    } else if (sender == m_pSoundButton) {
+        if (CDataManager::m_pInstance) {
+            CConfig& config = CDataManager::m_pInstance->GetConfig();
+            config.SetSoundMute(!config.IsSoundMute());
+        }
+        UpdateSoundButton();
+        // Heard only when the sound has just been switched on.
+        PlayClick();
+    } else if (sender == m_pRankButton) {
+        PlayClick();
+        if (GameSharing::IsGPGAvailable())
+            GameSharing::ShowLeaderboards(0);
+        else
+            ShowGooglePlayServiceSignIn();
+    } else if (sender == m_pShareButton) {
+        PlayClick();
+        ShareApp();
+    } else if (sender == m_pQuitButton) {
+        PlayClick();
+        OpenPopUp(this, POPUP_KIND_EXIT_GAME);
+    } else if (sender == m_pRateButton) {
+        PlayClick();
+        OpenPopUp(this, POPUP_KIND_RATE_GAME);
+    } else if (sender == m_pShopButton) {
+        PlayClick();
+        ShowItemShopPanel(true);
+    } else if (sender == m_pItemShopButton) {
+        if (getChildByName("CItemShopLayer")) return;
+        PlayClick();
+        addChild(make<CItemShopLayer>(), 2000, "CItemShopLayer");
+        ShowItemShopPanel(false);
+    } else if (sender == m_pCostumeShopButton) {
+        if (getChildByName("CShopLayer")) return;
+        PlayClick();
+        addChild(make<CShopLayer>(), 2000, "CShopLayer");
+        ShowItemShopPanel(false);
+    } else if (sender == m_pFreeGiftButton) {
+        if (!m_bGiftReady) {
+            if (Sound()) Sound()->PlayUIErrorSound();
+            return;
+        }
+        PlayClick();
+        GetFreeGift(this, false, nullptr);
+        if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetFreeGiftTimeData();
+        SetEnableFreeGiftButton(false);
+    } else if (sender == m_pVideoAdButton) {
+        PlayClick();
+        OpenPopUp(this, POPUP_KIND_VIDEO_AD);
+    } else if (sender == m_pCreditsArea) {
+        if (getChildByName("CCreditsLayer")) return;
+        addChild(make<CCreditsLayer>(), 1000, "CCreditsLayer");
+    } else if (sender == m_pTutorialButton) {
+        OpenTutorialPage(false);
+    }
+}
+
+void CMenuScene::OnBackKey()
+{
+    // The newest pop-up is the one on top.
+    CPopUpLayer* popUp = nullptr;
+    for (Node* child : getChildren())
+        if (child->getName() == "CPopUpLayer")
+            if (auto* found = dynamic_cast<CPopUpLayer*>(child)) popUp = found;
+    if (popUp) {
+        popUp->ClosePopUp();
+    } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName("CShopLayer"))) {
+        shop->DoBackButtonAction();
+    } else if (auto* itemShop = dynamic_cast<CItemShopLayer*>(getChildByName("CItemShopLayer"))) {
+        itemShop->DoBackButtonAction();
+    } else {
+        OpenPopUp(this, POPUP_KIND_EXIT_GAME);
+    }
+}
+
+// --- the dump -----------------------------------------------------------------------------------
+
+void CMenuScene::RegisterInspector()
+{
+    Inspectors::add("menu", [](JsonWriter& out) {
+        CMenuScene* menu = GetMenuScene();
+        out.StartObject();
+        out.Key("live");
+        out.Bool(menu != nullptr);
+        if (menu) {
+            out.Key("starting");
+            out.Bool(menu->IsStarting());
+            out.Key("giftReady");
+            out.Bool(menu->IsGiftReady());
+            out.Key("freeGiftRemain");
+            out.Int(GetRemainFreeGiftTime());
+            out.Key("shopPanelShown");
+            out.Bool(menu->IsItemShopPanelShown());
+            out.Key("videoAdButtonShown");
+            out.Bool(menu->m_pVideoAdButton && menu->m_pVideoAdButton->isVisible());
+            out.Key("openLayers");
+            out.StartArray();
+            for (const char* name : {"CTutorialLayer", "CCreditsLayer", "CShopLayer", "CItemShopLayer", "CPopUpLayer",
+                                     "CFreeGiftLayer", "CWaitLayer"})
+                if (menu->getChildByName(name)) out.String(name);
+            out.EndArray();
+            if (auto* shop = dynamic_cast<CShopLayer*>(menu->getChildByName("CShopLayer"))) {
+                out.Key("costumeShop");
+                out.StartObject();
+                out.Key("openGroup");
+                out.Uint(shop->GetOpenGroup());
+                out.Key("selectedCostume");
+                out.Uint(shop->GetSelectedCostume());
+                out.EndObject();
+            }
+            if (auto* itemShop = dynamic_cast<CItemShopLayer*>(menu->getChildByName("CItemShopLayer"))) {
+                out.Key("itemShop");
+                out.StartObject();
+                out.Key("selectedItem");
+                out.Uint(static_cast<unsigned>(itemShop->GetSelectedItem()));
+                out.EndObject();
+            }
+        }
+        out.EndObject();
+    });
+}
