@@ -1,0 +1,480 @@
+#include "results/RankingLayer.h"
+
+#include "data/DataManager.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/nodes/Button.h"
+#include "engine/nodes/ImageView.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
+#include "flow/SceneFlow.h"
+#include "game/FormatWithCommas.h"
+#include "game/MainScene.h"
+#include "platform/GameSharing.h"
+#include "platform/PlatformBridge.h"
+#include "player/PlayerManager.h"
+#include "results/ContinuePopUpLayer.h"
+#include "sound/SoundManager.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+constexpr int DETAIL_WINDOW_Z_ORDER = 1000;
+constexpr int CONTINUE_POPUP_Z_ORDER = 1000;
+
+const char* const kResultFont = "fonts/helsinki.ttf";
+const char* const kButtonImage = "ui/button_select.png";
+const char* const kRoundButtonImage = "ui/white_round_button.png";
+
+constexpr unsigned TEXT_OK = 13;
+constexpr unsigned TEXT_DETAIL_TITLE = 16;
+constexpr unsigned TEXT_DELIVERIES = 17;
+constexpr unsigned TEXT_LEVEL_BONUS = 18;
+constexpr unsigned TEXT_LEVEL = 19;
+constexpr unsigned TEXT_COMBO_BONUS = 20;
+constexpr unsigned TEXT_TOTAL = 21;
+
+const Color3B kGreenDisc(49, 126, 41);
+const Color3B kRedDisc(225, 77, 65);
+
+CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
+unsigned Score() { return Player() ? Player()->GetScore() : 0; }
+unsigned BestScore() { return Player() ? Player()->GetBestScore() : 0; }
+
+std::string DataFont()
+{
+    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+}
+
+void PlayClick()
+{
+    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+}
+
+Sprite* MakeShade(float scale, uint8_t opacity)
+{
+    auto* shade = Sprite::create("white.png");
+    shade->setColor(Color3B(0, 0, 0));
+    shade->setScale(scale);
+    shade->setOpacity(opacity);
+    return shade;
+}
+
+// One results button: a white disc with a coloured disc and an icon on it.
+Button* MakeResultButton(const char* name, const Color3B& disc, Node* icon, const Vec2& iconOffset)
+{
+    auto* button = Button::create(kButtonImage, kButtonImage, kButtonImage);
+    button->setName(name);
+    button->setSwallowTouches(true);
+    button->setCascadeOpacityEnabled(true);
+    const Size size = button->getContentSize();
+    const Vec2 centre(0.5f * size.width, 0.5f * size.height);
+    auto* face = Sprite::create(kButtonImage);
+    face->setScale(0.9f);
+    face->setColor(disc);
+    face->setPosition(centre);
+    button->addChild(face);
+    icon->setPosition(centre + iconOffset);
+    button->addChild(icon);
+    return button;
+}
+
+Sprite* MakeIcon(const char* path, float scale)
+{
+    auto* icon = Sprite::create(path);
+    icon->setScale(scale);
+    return icon;
+}
+
+// One line of the detail window: a caption on the left and a figure on the right.
+void AddDetailRow(Node* holder, const std::string& caption, const std::string& figure, float y, const std::string& font)
+{
+    auto* left = Label::createWithTTF(caption, font, 39);
+    left->setAnchorPoint(Vec2(0, 0.5f));
+    left->setPosition(-250, y);
+    holder->addChild(left);
+    auto* right = Label::createWithTTF(figure, font, 39);
+    right->setAnchorPoint(Vec2(1, 0.5f));
+    right->setPosition(250, y);
+    holder->addChild(right);
+}
+
+} // namespace
+
+bool CRankingLayer::init()
+{
+    if (!Layer::init()) return false;
+    scheduleUpdate();
+    return true;
+}
+
+void CRankingLayer::onEnter()
+{
+    Layer::onEnter();
+    ShowAdmobBanner();
+
+    // The finished game below must not react to anything while the results are up.
+    m_pTouchListener = EventListenerTouchOneByOne::create();
+    m_pTouchListener->setSwallowTouches(true);
+    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+
+    if (!m_pDetailWindow) {
+        const Size visible = Director::getInstance()->getVisibleSize();
+        m_pDetailWindow = Node::create();
+        m_pDetailWindow->setName("DetailWindow");
+        m_pDetailWindow->setPosition(0.5f * visible.width, 0.5f * visible.height);
+        addChild(m_pDetailWindow, DETAIL_WINDOW_Z_ORDER);
+    }
+}
+
+void CRankingLayer::onExit()
+{
+    HideAdmobBanner();
+    if (m_pTouchListener) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        m_pTouchListener.reset();
+    }
+    // Whichever way the results are left (menu, retry, a continue), the game's score is
+    // in the ranking on disk.
+    if (Player()) Player()->SaveRankData();
+    Layer::onExit();
+}
+
+void CRankingLayer::InitRankData(bool newRecord)
+{
+    auto* flash = MakeShade(100, 150);
+    addChild(flash);
+    flash->runAction(then(wait(1.0f), removeSelf()));
+
+    m_pGameOverSprite = Sprite::create("frostel_ingame_gameover_outlined.png");
+    m_pGameOverSprite->setName("GameOverSprite");
+    m_pGameOverSprite->setScale(3);
+    m_pGameOverSprite->setAnchorPoint(Vec2(0.2f, 0.2f));
+    m_vGameOverPos = Vec2(0, 0);
+    m_pGameOverSprite->setPosition(m_vGameOverPos);
+    addChild(m_pGameOverSprite);
+
+    m_bNewRecord = newRecord;
+    m_fShakeTime = 1.0f;
+}
+
+void CRankingLayer::update(float dt)
+{
+    if (m_fShakeTime <= 0) return;
+    m_fShakeTime -= dt;
+    if (m_fShakeTime <= 0) {
+        CMainScene* game = GetScene();
+        if (game && game->m_bCanContinue) OpenContinuePanel();
+        else CreateRankUI();
+        return;
+    }
+    // A jitter towards the upper right that dies away over the second.
+    const float t = m_fShakeTime;
+    const float r1 = Random::randomReal(0, 1), r2 = Random::randomReal(0, 1);
+    if (m_pGameOverSprite) m_pGameOverSprite->setPosition(m_vGameOverPos + Vec2(r1 * 70 * t, r2 * 70 * t));
+}
+
+void CRankingLayer::OpenContinuePanel()
+{
+    const unsigned price = CContinuePopUpLayer::GetContinuePrice();
+    const bool hasItem = Player() && Player()->GetItemCount(ITEM_KIND_CONTINUE) > 0;
+    // A price of 0 means the catalogue sells no continue: coins cannot buy one then.
+    const bool hasCoins = Player() && price > 0 && Player()->GetSantaCoin() >= price;
+    if (!hasItem && !hasCoins) {
+        CreateRankUI();
+        return;
+    }
+    if (getChildByName("CContinuePopUpLayer")) return;
+    if (auto* offer = make<CContinuePopUpLayer>()) addChild(offer, CONTINUE_POPUP_Z_ORDER, "CContinuePopUpLayer");
+}
+
+void CRankingLayer::Continue()
+{
+    CMainScene* game = GetScene();
+    if (game) game->KeepGoing();
+    removeFromParentAndCleanup(true);
+}
+
+void CRankingLayer::PopUpResult_UseItem()
+{
+    CMainScene* game = GetScene();
+    // Paid first, granted after: no continue without the item actually spent.
+    if (!game || !game->m_bCanContinue || !Player() || !Player()->ConsumeItem(ITEM_KIND_CONTINUE)) {
+        engine::log("CRankingLayer: the continue item could not be spent; showing the results");
+        CreateRankUI();
+        return;
+    }
+    Continue();
+}
+
+void CRankingLayer::PopUpResult_UseCoint(unsigned price)
+{
+    CMainScene* game = GetScene();
+    if (!game || !game->m_bCanContinue || !Player() || price == 0 || !Player()->ConsumeSantaCoin(price)) {
+        engine::log("CRankingLayer: %u santa coins could not be spent on a continue; showing the results", price);
+        CreateRankUI();
+        return;
+    }
+    Continue();
+}
+
+void CRankingLayer::CreateRankUI()
+{
+    if (m_bRankUICreated) return;
+    m_bRankUICreated = true;
+
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const float W = visible.width, H = visible.height;
+    const Vec2 C(0.5f * W, 0.55f * H);
+    const Vec2 C2 = C + Vec2(0, 77);
+    const Vec2 C3 = C2 - Vec2(0, 140);
+
+    if (m_pGameOverSprite) m_pGameOverSprite->setVisible(false);
+    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayEffect(SOUND_KIND_FX_030, false, 1.0f);
+
+    addChild(MakeShade(100, 200));
+
+    // Two discs rise from below, overshoot, settle and wobble.
+    struct Disc {
+        const char* image;
+        float delay, rise, settle, wobble[4];
+    };
+    const Disc discs[] = {
+        {"ui/circle_512.png", 1.0f, 1.5f, 1.2f, {1.3f, 1.1f, 1.25f, 1.2f}},
+        {"ui/red_circle_512_2.png", 1.1f, 1.3f, 1.1f, {1.2f, 1.0f, 1.15f, 1.1f}},
+    };
+    for (const Disc& d : discs) {
+        auto* disc = Sprite::create(d.image);
+        disc->setPosition(0.5f * W, -100);
+        disc->setScale(0.01f);
+        addChild(disc);
+        disc->runAction(then(wait(d.delay),
+                             together(easeIn(2, scaleTo(0.35f, d.rise)), easeIn(2, moveTo(0.35f, C + Vec2(0, 100)))),
+                             together(easeOut(2, scaleTo(0.2f, d.settle)), easeOut(2, moveTo(0.2f, C))),
+                             easeIn(2, scaleTo(0.15f, d.wobble[0])), easeOut(2, scaleTo(0.15f, d.wobble[1])),
+                             easeIn(2, scaleTo(0.15f, d.wobble[2])), easeOut(2, scaleTo(0.15f, d.wobble[3]))));
+    }
+
+    // The ribbon drops in, bounces and rises above the scores.
+    auto* ribbon = Sprite::create("ui/ui_up_ribbon1.png");
+    ribbon->setName("GameOverRibbon");
+    ribbon->setScale(1.55f);
+    ribbon->setColor(Color3B(97, 195, 93));
+    ribbon->setPosition(0.5f * W, H + 200);
+    addChild(ribbon);
+    const Size ribbonSize = ribbon->getContentSize();
+    auto* ribbonLine = Sprite::create("ui/ui_up_ribbon1_line.png");
+    ribbonLine->setColor(Color3B(195, 237, 193));
+    ribbonLine->setPosition(0.5f * ribbonSize.width, 0.5f * ribbonSize.height);
+    ribbon->addChild(ribbonLine);
+    auto* ribbonText = Label::createWithTTF("Game Over", kResultFont, 90);
+    ribbonText->setScale(0.5f);
+    ribbonText->setPosition(0.5f * ribbonSize.width, 0.57f * ribbonSize.height);
+    ribbon->addChild(ribbonText);
+    ribbon->runAction(then(easeOut(7, moveTo(0.25f, C)), easeIn(5, scaleTo(0.1f, 2.0f)), easeOut(5, scaleTo(0.1f, 1.55f)),
+                           wait(0.5f), easeOut(5, moveTo(0.5f, C + Vec2(0, 170)))));
+
+    // The four labels fly up from below, one after the other.
+    auto flyIn = [&](const std::string& text, float size, Vec2 anchor, Vec2 place, float delay) {
+        auto* label = Label::createWithTTF(text, kResultFont, size);
+        label->setAnchorPoint(anchor);
+        label->setPosition(0.5f * W, -200);
+        addChild(label);
+        label->runAction(then(wait(delay), easeOut(5, moveTo(0.2f, place))));
+        return label;
+    };
+    flyIn("best", 30, Vec2(0.5f, 0), C2, 1.5f);
+    Label* best = flyIn(FormatWithCommas(BestScore()), 60, Vec2(0.5f, 0.9f), C2, 1.6f);
+    best->setName("BestScoreText");
+    flyIn("score", 50, Vec2(0.5f, 0), C3, 1.7f);
+    m_pScoreText = Label::createWithTTF(FormatWithCommas(Score()), kResultFont, 100);
+    m_pScoreText->setName("ScoreText");
+    m_pScoreText->setAnchorPoint(Vec2(0.5f, 1.0f));
+    m_pScoreText->setPosition(0.5f * W, -200);
+    addChild(m_pScoreText);
+    Label* score = m_pScoreText;
+    m_pScoreText->runAction(then(wait(1.8f), easeOut(5, moveTo(0.2f, C3)), call([score] {
+        score->runAction(forever(then(easeIn(3, moveBy(0.25f, Vec2(0, 20))), easeOut(3, moveBy(0.25f, Vec2(0, -20))),
+                                      wait(0.35f))));
+    })));
+
+    m_pNewLabel = Label::createWithTTF("New", kResultFont, 50);
+    m_pNewLabel->setName("NewRecordLabel");
+    m_pNewLabel->setPosition(C2 + Vec2(-0.5f * best->getContentSize().width, 0));
+    m_pNewLabel->setRotation(-30);
+    m_pNewLabel->setTextColor(Color4B(225, 70, 65, 255));
+    m_pNewLabel->enableOutline(Color4B(53, 24, 24, 200), 3);
+    m_pNewLabel->setVisible(false);
+    addChild(m_pNewLabel);
+    m_pNewLabel->runAction(
+        forever(then(easeIn(2, scaleBy(0.25f, 1.25f)), easeOut(2, scaleBy(0.25f, 0.8f)), wait(0.5f))));
+    if (m_bNewRecord) m_pNewLabel->runAction(then(wait(2.0f), show()));
+
+    // The five buttons pop out of the score, one after the other.
+    auto onButton = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };
+    auto letLeave = [this] { m_bCanLeave = true; };
+    auto flyOut = [&](Button* button, Vec2 place, float scale, float bump, float delay, bool opensExit) {
+        button->addTouchEventListener(onButton);
+        button->setPosition(C3);
+        button->setScale(0.1f);
+        button->setOpacity(0);
+        addChild(button);
+        auto arrive = together(fadeIn(0.3f), easeOut(5, scaleTo(0.3f, scale)), easeOut(5, moveTo(0.3f, place)));
+        auto pop = then(easeIn(2, scaleTo(0.15f, bump)), easeOut(2, scaleTo(0.15f, scale)));
+        if (opensExit) button->runAction(then(wait(delay), arrive, call(letLeave), pop));
+        else button->runAction(then(wait(delay), arrive, pop));
+    };
+    m_pRetryButton = MakeResultButton("RetryButton", kGreenDisc, MakeIcon("ui/retry_icon_128.png", 1.4444f), Vec2(5, 0));
+    flyOut(m_pRetryButton, C3 + Vec2(0, -370), 1.0f, 1.2f, 1.5f, true);
+    m_pRankButton = MakeResultButton("RankButton", kGreenDisc, MakeIcon("ui/rank_icon_128.png", 1.1688f), Vec2(0, 15));
+    flyOut(m_pRankButton, C3 + Vec2(-230, -300), 0.77f, 0.87f, 1.6f, false);
+    m_pShareButton = MakeResultButton("ShareButton", kGreenDisc, MakeIcon("ui/share_icon_128.png", 0.9f), Vec2(7, 0));
+    flyOut(m_pShareButton, C3 + Vec2(230, -300), 0.77f, 0.87f, 1.7f, false);
+    m_pDetailButton = MakeResultButton("DetailButton", kRedDisc, Label::createWithTTF("i", DataFont(), 180), Vec2(0, 0));
+    flyOut(m_pDetailButton, C3 + Vec2(300, -100), 0.37f, 0.4f, 1.8f, false);
+    m_pHomeButton = MakeResultButton("HomeButton", kRedDisc, MakeIcon("ui/home_icon_128.png", 1.4444f), Vec2(0, 0));
+    flyOut(m_pHomeButton, C3 + Vec2(240, -530), 0.75f, 0.87f, 1.9f, true);
+
+    // Every finished game goes to the leaderboard, a new best or not.
+    if (GameSharing::IsGPGAvailable()) GameSharing::SubmitScore(static_cast<int>(Score()), 0);
+}
+
+bool CRankingLayer::IsDetailWindowOpen() const { return m_pDetailWindow && m_pDetailWindow->getChildrenCount() > 0; }
+
+void CRankingLayer::OpenDetailWindow()
+{
+    if (!m_pDetailWindow || IsDetailWindowOpen()) return;
+    Node* holder = m_pDetailWindow;
+    const std::string font = DataFont();
+    const unsigned presents = Player() ? Player()->GetPresentCount() : 0;
+    const unsigned comboBonus = Player() ? Player()->GetComboBonus() : 0;
+
+    // Nothing under the window takes a touch while it is open.
+    auto* blocker = Button::create(kRoundButtonImage, kRoundButtonImage, kRoundButtonImage);
+    blocker->setSwallowTouches(true);
+    blocker->setScale(100);
+    blocker->setOpacity(0);
+    holder->addChild(blocker);
+
+    auto* back = Sprite::create("white.png");
+    back->setScale((600 - 15) / 32.0f, (900 - 15) / 32.0f);
+    back->setColor(Color3B(9, 30, 5));
+    holder->addChild(back);
+    auto* frame = ImageView::create("ui/white_round_boxline_thin.png");
+    frame->setScale9Enabled(true);
+    frame->setContentSize(Size(600, 900));
+    holder->addChild(frame);
+
+    auto* title = Label::createWithTTF(GetText(TEXT_DETAIL_TITLE), font, 77);
+    title->setPosition(0, 370);
+    holder->addChild(title);
+
+    AddDetailRow(holder, GetText(TEXT_DELIVERIES), FormatWithCommas(presents * 100), 270, font);
+
+    auto* heading = Label::createWithTTF(GetText(TEXT_LEVEL_BONUS), font, 50);
+    heading->setPosition(0, 170);
+    holder->addChild(heading);
+
+    // Each level that earned points above the base, with the multipliers of the levels
+    // finished fast before it. Listing every such level (not only those right after a
+    // fast one) keeps the total equal to the score.
+    unsigned bonusSum = 0;
+    float y = 170;
+    if (CMainScene* game = GetScene()) {
+        for (const auto& [level, points] : game->m_mapBonusScore) {
+            std::string rates;
+            for (const auto& [rateLevel, rate] : game->m_mapBonusRate) {
+                if (rateLevel >= level) break;
+                char part[32];
+                std::snprintf(part, sizeof part, " x%.2f", static_cast<double>(rate));
+                rates += part;
+            }
+            bonusSum += points;
+            y -= 55;
+            char caption[64];
+            std::snprintf(caption, sizeof caption, "%s %u", GetText(TEXT_LEVEL).c_str(), level);
+            AddDetailRow(holder, caption, FormatWithCommas(points), y, font);
+            auto* rateText = Label::createWithTTF("(" + rates + ")", font, 26);
+            rateText->setAnchorPoint(Vec2(0, 0.5f));
+            rateText->setPosition(-120, y);
+            holder->addChild(rateText);
+        }
+    }
+
+    AddDetailRow(holder, GetText(TEXT_COMBO_BONUS), FormatWithCommas(comboBonus), -150, font);
+
+    auto* totalCaption = Label::createWithTTF(GetText(TEXT_TOTAL), font, 39);
+    totalCaption->setAnchorPoint(Vec2(0, 0.5f));
+    totalCaption->setPosition(-250, -230);
+    holder->addChild(totalCaption);
+    auto* total = Label::createWithTTF(FormatWithCommas(presents * 100 + comboBonus + bonusSum), font, 70);
+    total->setName("DetailTotalText");
+    total->setPosition(250 - 0.5f * total->getContentSize().width, -230);
+    holder->addChild(total);
+    total->runAction(forever(then(easeOut(3, scaleTo(0.1f, 1.25f)), easeIn(3, scaleTo(0.1f, 1.0f)), wait(1.0f))));
+
+    m_pDetailCloseButton = Button::create(kRoundButtonImage, kRoundButtonImage, kRoundButtonImage);
+    m_pDetailCloseButton->setName("DetailCloseButton");
+    m_pDetailCloseButton->setScale9Enabled(true);
+    m_pDetailCloseButton->setContentSize(Size(270, 120));
+    m_pDetailCloseButton->setColor(Color3B(120, 180, 120));
+    m_pDetailCloseButton->setCascadeOpacityEnabled(true);
+    m_pDetailCloseButton->setSwallowTouches(true);
+    m_pDetailCloseButton->setTitleFontName(font);
+    m_pDetailCloseButton->setTitleFontSize(60);
+    m_pDetailCloseButton->setTitleText(GetText(TEXT_OK));
+    m_pDetailCloseButton->setPosition(0, -350);
+    m_pDetailCloseButton->addTouchEventListener(
+        [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    holder->addChild(m_pDetailCloseButton);
+}
+
+void CRankingLayer::CloseDetailWindow()
+{
+    if (m_pDetailWindow) m_pDetailWindow->removeAllChildrenWithCleanup(true);
+    m_pDetailCloseButton = nullptr;
+}
+
+void CRankingLayer::DoBackKeyAction()
+{
+    if (IsDetailWindowOpen()) {
+        CloseDetailWindow();
+    } else if (auto* offer = getChildByName<CContinuePopUpLayer*>("CContinuePopUpLayer")) {
+        offer->CloseContinuePopUp();
+        CreateRankUI();
+    } else if (m_bCanLeave) {
+        GoToMenu();
+    }
+}
+
+void CRankingLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
+{
+    if (type != Widget::TouchEventType::ENDED) return;
+    if (sender == m_pRetryButton) {
+        PlayClick();
+        GoToRestart();
+    } else if (sender == m_pRankButton) {
+        PlayClick();
+        if (GameSharing::IsGPGAvailable()) GameSharing::ShowLeaderboards(0);
+        else ShowGooglePlayServiceSignIn();
+    } else if (sender == m_pShareButton) {
+        PlayClick();
+        ShareScoreWithOSFunction(Score(), BestScore());
+    } else if (sender == m_pDetailButton) {
+        PlayClick();
+        OpenDetailWindow();
+    } else if (sender != nullptr && sender == m_pDetailCloseButton) {
+        PlayClick();
+        CloseDetailWindow();
+    } else if (sender == m_pHomeButton) {
+        GoToMenu();
+    }
+}
