@@ -1,0 +1,107 @@
+#pragma once
+// A real game scene, headless, with the managers loaded from the built assets: the street,
+// the HUD and the effects as the game layer makes and drives them. Answers are taps on the
+// present buttons where they are drawn.
+#include "app/AppDelegate.h"
+#include "data/DataManager.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Button.h"
+#include "engine/services/AudioEngine.h"
+#include "game/BuildingLayer.h"
+#include "game/EffectorLayer.h"
+#include "game/MainScene.h"
+#include "game/UILayer.h"
+#include "harness/EngineTest.h"
+#include "player/PlayerManager.h"
+#include "sound/SoundManager.h"
+
+#include <algorithm>
+#include <string>
+
+namespace gametest {
+
+class GameLayersTest : public harness::EngineTest {
+public:
+    // The start show of a game without the intro ends the pause at 1.4 s.
+    static constexpr float START_SEQ_TIME = 1.4f;
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        frostel::CreateManagers();
+        CDataManager::m_pInstance->Init();
+        CPlayerManager::m_pInstance->Init();
+    }
+
+    void TearDown() override
+    {
+        // The layers leave the scene (and unhook themselves) while the managers still live.
+        engine::Director::getInstance()->reset();
+        frostel::ReleaseManagers();
+        EngineTest::TearDown();
+    }
+
+    // A game without the intro; its start show is under way after one frame.
+    CMainScene* StartGame(unsigned comboKeepItems = 0)
+    {
+        CPlayerManager::m_pInstance->m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
+        engine::Scene* gameScene = CMainScene::createScene();
+        CMainScene* game = GetScene();
+        game->m_bQuickStart = true;
+        engine::Director::getInstance()->replaceScene(gameScene);
+        step();
+        return game;
+    }
+
+    // A game past its start show, in play.
+    CMainScene* PlayingGame(unsigned comboKeepItems = 0)
+    {
+        CMainScene* game = StartGame(comboKeepItems);
+        stepSeconds(START_SEQ_TIME + 0.1f);
+        return game;
+    }
+
+    CMainScene* Game() const { return GetScene(); }
+    CUILayer* Hud() const { return GetScene()->m_pUILayer; }
+    CEffectorLayer* Effects() const { return GetScene()->m_pEffectorLayer; }
+    CBuildingLayer* Street() const { return GetScene()->m_pBuildingLayer; }
+    engine::Button* PresentButton(unsigned kind) const { return Hud()->m_pPresentButton[kind]; }
+
+    // Taps the button of the kind the current house asks for (or another shown one).
+    void Answer(bool right = true)
+    {
+        unsigned wanted = Game()->m_nCurPresent;
+        unsigned kind = wanted;
+        if (!right) {
+            for (unsigned k = 0; k < CUILayer::PRESENT_BUTTON_COUNT; ++k)
+                if (k != wanted && PresentButton(k)->isVisible()) {
+                    kind = k;
+                    break;
+                }
+        }
+        tapNode(PresentButton(kind));
+    }
+
+    // Right answers until the game reaches `level`, letting each level-up show end.
+    void PlayToLevel(unsigned level)
+    {
+        while (Game()->m_nLevel < level && !Game()->m_bGameOver) {
+            Answer();
+            step();
+            if (Game()->m_bPause) stepSeconds(2.0f);
+        }
+    }
+
+    // How often a sound of the game was started since the journal was last cleared.
+    static int PlayCount(SOUND_KIND kind)
+    {
+        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const auto& journal = engine::AudioEngine::journal();
+        return static_cast<int>(std::count_if(journal.begin(), journal.end(), [&](const engine::AudioJournalEntry& e) {
+            return e.op == engine::AudioJournalEntry::Op::Play && e.path.size() >= path.size() &&
+                   e.path.compare(e.path.size() - path.size(), path.size(), path) == 0;
+        }));
+    }
+};
+
+} // namespace gametest
