@@ -3,11 +3,73 @@
 #include "app/GalleryScene.h"
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Log.h"
+#include "engine/tooling/Inspectors.h"
+#include "flow/SceneFlow.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
+#include <cmath>
+#include <cstdio>
+#include <map>
+
 namespace frostel {
 using namespace engine;
+
+namespace {
+
+constexpr const char* kAudioInspector = "audio";
+
+const char* OpName(AudioJournalEntry::Op op)
+{
+    switch (op) {
+    case AudioJournalEntry::Op::Play: return "play";
+    case AudioJournalEntry::Op::Stop: return "stop";
+    case AudioJournalEntry::Op::Volume: return "volume";
+    case AudioJournalEntry::Op::PauseAll: return "pauseAll";
+    case AudioJournalEntry::Op::ResumeAll: return "resumeAll";
+    case AudioJournalEntry::Op::StopAll: return "stopAll";
+    }
+    return "?";
+}
+
+// What was heard, in order: every sound started, stopped or turned up or down (a music
+// fade is a run of volume changes), with the frame it happened in.
+void WriteAudioJournal(JsonWriter& out)
+{
+    std::map<int, std::string> paths;
+    out.StartArray();
+    for (const AudioJournalEntry& e : AudioEngine::journal()) {
+        if (e.op == AudioJournalEntry::Op::Play) paths[e.id] = e.path;
+        out.StartObject();
+        out.Key("frame");
+        out.Uint64(e.frame);
+        out.Key("op");
+        out.String(OpName(e.op));
+        if (e.id >= 0) {
+            out.Key("id");
+            out.Int(e.id);
+            auto it = paths.find(e.id);
+            out.Key("path");
+            out.String(it == paths.end() ? "" : it->second.c_str());
+        }
+        if (e.op == AudioJournalEntry::Op::Play) {
+            out.Key("loop");
+            out.Bool(e.loop);
+        }
+        if (e.op == AudioJournalEntry::Op::Play || e.op == AudioJournalEntry::Op::Volume) {
+            char text[32];
+            int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(e.volume));
+            out.Key("volume");
+            out.RawValue(text, static_cast<size_t>(n), rapidjson::kNumberType);
+        }
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+} // namespace
 
 void CreateManagers()
 {
@@ -23,9 +85,21 @@ void ReleaseManagers()
     CDataManager::Release();
 }
 
-AppDelegate::AppDelegate(std::string assetsDir) : m_assetsDir(std::move(assetsDir)) { CreateManagers(); }
+AppDelegate::AppDelegate(std::string assetsDir, std::string startScene)
+    : m_assetsDir(std::move(assetsDir)), m_startScene(std::move(startScene))
+{
+    CreateManagers();
+}
 
-AppDelegate::~AppDelegate() { ReleaseManagers(); }
+AppDelegate::~AppDelegate()
+{
+    // Closing the window or ending the program mid-game takes the same way out as leaving
+    // the game for the menu: the scene's exit saves, while the managers are still there.
+    auto* director = Director::getInstance();
+    if (director->getRunningScene()) director->reset();
+    Inspectors::remove(kAudioInspector);
+    ReleaseManagers();
+}
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
@@ -35,8 +109,30 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setFrameSize(Size(720, 1280));
     CDataManager::m_pInstance->Init();
     CPlayerManager::m_pInstance->Init();
-    // The game's own scenes are not built yet; the gallery shows what it is made of.
-    director->runWithScene(CGalleryScene::create(m_assetsDir));
+    Inspectors::add(kAudioInspector, WriteAudioJournal);
+    if (!m_startScene.empty() && !startScene(m_startScene)) {
+        log("frostel: no scene named %s; the game starts", m_startScene.c_str());
+        startScene("game");
+    }
+    return true;
+}
+
+bool AppDelegate::startScene(const std::string& name)
+{
+    if (name == "game") {
+        GoToGame(false);
+    } else if (name == "game-quick") {
+        GoToGame(true);
+    } else if (name == "gallery") {
+        auto* director = Director::getInstance();
+        auto* gallery = CGalleryScene::create(m_assetsDir);
+        if (director->getRunningScene())
+            director->replaceScene(gallery);
+        else
+            director->runWithScene(gallery);
+    } else {
+        return false;
+    }
     return true;
 }
 

@@ -15,15 +15,23 @@ void ReleaseManagers();
 
 class AppDelegate : public engine::Application {
 public:
-    explicit AppDelegate(std::string assetsDir);
+    // startScene: "game" (with its intro), "game-quick" (without) or "gallery"; empty: no
+    // first scene, the caller opens one with startScene() (tests set the player up first).
+    explicit AppDelegate(std::string assetsDir, std::string startScene = "game");
+    // The running scene leaves first (its layers save what the player earned), then the
+    // managers go.
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // Opens a first scene by its name; false for a name it does not know.
+    bool startScene(const std::string& name);
+
 private:
     std::string m_assetsDir;
+    std::string m_startScene;
 };
 
 } // namespace frostel

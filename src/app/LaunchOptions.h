@@ -14,7 +14,8 @@ struct LaunchOptions {
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool headless = false;
-    bool gallery = false;
+    // The first scene: "game" (with its intro), "game-quick" (without), "gallery".
+    std::string scene = "game";
     std::string scriptFile;
     std::string now;          // "2026-12-25T10:00:00": the clock starts there
     bool help = false;

@@ -147,7 +147,7 @@ int runProgram(int argc, char** argv)
 
     int code = 0;
     {
-        AppDelegate app(assets);
+        AppDelegate app(assets, options.scene);
         if (options.headless)
             code = runHeadless(options, app);
         else

@@ -52,7 +52,7 @@ TEST(Program, ScriptTapsWaitsDumpsAndTakesAScreenshot)
                          "screenshot " + dir.file("shot.png") + "\n"
                          "quit\n"
                          "this line is never reached\n");
-    ProgramRun run = runFrostel("--seed 7 --data-dir " + dir.file("data") + " --script " + dir.file("run.txt"));
+    ProgramRun run = runFrostel("--scene gallery --seed 7 --data-dir " + dir.file("data") + " --script " + dir.file("run.txt"));
     ASSERT_EQ(run.code, 0) << run.output;
 
     rapidjson::Document state;

@@ -1,5 +1,6 @@
 #include "engine/services/AudioEngine.h"
 
+#include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -32,6 +33,7 @@ void record(AudioJournalEntry entry)
     // Long headless runs loop music and effects for a long time; keep the journal bounded.
     auto& journal = state().journal;
     if (journal.size() >= 100000) journal.erase(journal.begin(), journal.begin() + 50000);
+    entry.frame = Director::getInstance()->getTotalFrames();
     journal.push_back(std::move(entry));
 }
 

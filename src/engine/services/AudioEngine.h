@@ -1,6 +1,7 @@
 #pragma once
 // Sound playback by audio id. A back end does the playing: SDL_mixer in the real game,
 // or a silent one that keeps a journal of every call (headless runs and tests).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct AudioJournalEntry {
     std::string path;     // Play only
     bool loop = false;    // Play only
     float volume = 0.0f;  // Play and Volume
+    uint64_t frame = 0;   // the frame it happened in (frames stepped before it)
 };
 
 class AudioBackend {
