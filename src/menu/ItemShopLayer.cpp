@@ -9,7 +9,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
-#include "flow/SceneFlow.h"
 #include "overlays/PopUpLayer.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -311,7 +310,8 @@ void CItemShopLayer::BuySelected()
         if (sound()) sound()->PlayUIErrorSound();
         return;
     }
-    Node* popUpParent = GetMenuLayer() ? GetMenuLayer() : getParent();
+    // The shop is the menu's child, so its parent is the menu the notice belongs on.
+    Node* popUpParent = getParent();
     if (!player()->HasSantaCoin(static_cast<unsigned>(info->cost))) {
         if (sound()) sound()->PlayUIErrorSound();
         OpenPopUp(popUpParent, POPUP_KIND_NOT_ENOUGH_COIN);

@@ -10,7 +10,6 @@
 #include "engine/nodes/ListView.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
-#include "flow/SceneFlow.h"
 #include "game/PlayerComponent.h"
 #include "overlays/PopUpLayer.h"
 #include "player/PlayerManager.h"
@@ -684,7 +683,8 @@ void CShopLayer::BuySelected()
         playError();
         return;
     }
-    Node* popUpParent = GetMenuLayer() ? GetMenuLayer() : getParent();
+    // The shop is the menu's child, so its parent is the menu the notice belongs on.
+    Node* popUpParent = getParent();
     if (!player()->HasSantaCoin(static_cast<unsigned>(costume->cost))) {
         playError();
         OpenPopUp(popUpParent, POPUP_KIND_NOT_ENOUGH_COIN);

@@ -198,7 +198,10 @@ void CPlayerManager::SetFreeGiftTimeData()
 
 int64_t CPlayerManager::GetFreeGiftRemainTime() const
 {
-    return static_cast<int64_t>(m_nFreeGiftTime) - static_cast<int64_t>(engine::Clock::now());
+    int64_t remain = static_cast<int64_t>(m_nFreeGiftTime) - static_cast<int64_t>(engine::Clock::now());
+    // No gift is ever set further ahead than one wait; a later time means the clock was
+    // set back since, and the player waits one wait from now, not hours.
+    return std::min<int64_t>(remain, FREE_GIFT_INTERVAL);
 }
 
 void CPlayerManager::SetWaitForVideoAdsReturn(bool wait)

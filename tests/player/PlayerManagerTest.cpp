@@ -177,6 +177,21 @@ TEST_F(PlayerManagerTest, FreeGiftWaitsFiveMinutes)
     EXPECT_EQ(relaunch()->m_nFreeGiftTime, *engine::Clock::parseLocal("2026-03-01T12:05:00"));
 }
 
+TEST_F(PlayerManagerTest, FreeGiftWaitIsNeverLongerThanFiveMinutesWhenTheClockWasSetBack)
+{
+    setDate("2026-03-01T12:00:00");
+    m_player->SetFreeGiftTimeData();
+    struct Case {
+        const char* now;
+        int64_t remain;
+    };
+    for (Case c : {Case{"2026-03-01T11:59:59", 300}, Case{"2026-03-01T09:00:00", 300}, Case{"2025-03-01T12:00:00", 300},
+                   Case{"2026-03-01T12:00:01", 299}, Case{"2026-03-01T12:05:00", 0}, Case{"2026-03-01T12:05:01", -1}}) {
+        setDate(c.now);
+        EXPECT_EQ(m_player->GetFreeGiftRemainTime(), c.remain) << c.now;
+    }
+}
+
 TEST_F(PlayerManagerTest, ChristmasPresentComesOncePerYearFromThe25th)
 {
     int opened = 0;
