@@ -46,6 +46,9 @@ constexpr unsigned TEXT_PRICE = 12;
 constexpr unsigned TEXT_TRY_ON = 44;
 
 constexpr int kPulseTag = 1;
+// Where the titles must end, left of the windows' close buttons (window coordinates).
+constexpr float kGroupTitleRightEdge = 185;
+constexpr float kDetailNameRightEdge = 90;
 constexpr float kCellScale = 0.5f;
 constexpr int kWindowZ = 100;
 constexpr int kListZ = 10;
@@ -97,6 +100,18 @@ void addWindowBackground(Node* window, Size size, Color3B shadow)
     window->addChild(ninePlate(kCellImage, size, Vec2(0, -10), shadow), -1);
 }
 
+// An invisible plate that takes the touches on a window, so nothing under it reacts.
+Button* makeTouchBlocker(Size size, const char* name)
+{
+    auto* blocker = Button::create("white.png");
+    blocker->setName(name);
+    blocker->setScale9Enabled(true);
+    blocker->setContentSize(size);
+    blocker->setOpacity(0);
+    blocker->setSwallowTouches(true);
+    return blocker;
+}
+
 // The x button of a window, with its dark copy as a shadow.
 Button* makeCloseButton(Vec2 position, float scale, const char* name)
 {
@@ -132,6 +147,14 @@ Button* makeDetailButton(Vec2 position, unsigned titleText, const char* name, Si
     auto* dark = ninePlate(kButtonImage, cs, Vec2(0.5f * cs.width, 0.5f * cs.height - 8), Color3B(63, 10, 15));
     button->addChild(dark, -1);
     return button;
+}
+
+// Long costume names shrink (below the scale they would have) to end before a window's
+// close button instead of running under it.
+void fitWidth(Label* label, float maxWidth)
+{
+    const float width = label->getContentSize().width * label->getScaleX();
+    if (width > maxWidth && width > 0) label->setScale(label->getScaleX() * maxWidth / width);
 }
 
 void setMarkVisible(Node* cell, bool visible)
@@ -439,13 +462,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
     m_nOpenGroupPage = page;
 
     // What lies under the window takes no touch while it is open.
-    auto* blocker = Button::create("white.png");
-    blocker->setName("GroupWindowBlocker");
-    blocker->setScale9Enabled(true);
-    blocker->setContentSize(Size(600, 500));
-    blocker->setOpacity(0);
-    blocker->setSwallowTouches(true);
-    m_pSubItemsWindow->addChild(blocker);
+    m_pSubItemsWindow->addChild(makeTouchBlocker(Size(600, 500), "GroupWindowBlocker"));
 
     addWindowBackground(m_pSubItemsWindow, Size(600, 500), Color3B(20, 40, 10));
 
@@ -461,6 +478,10 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
         titleShadow->setScale(0.8f);
         title->setScale(0.8f);
     }
+    // Room up to the close button's left edge, on both sides of the title's centre.
+    const float titleRoom = 2 * (kGroupTitleRightEdge - titleX);
+    fitWidth(titleShadow, titleRoom);
+    fitWidth(title, titleRoom);
     m_pSubItemsWindow->addChild(titleShadow);
     m_pSubItemsWindow->addChild(title);
 
@@ -527,12 +548,15 @@ void CShopLayer::OpenSubWindow(uint32_t costumeId)
 
     const Size visible = Director::getInstance()->getVisibleSize();
     m_pSubWindow->setPosition(0.5f * visible.width + 130, 0.5f * visible.height + 220);
+    // The window lies over the shop's close button: a tap on its plate must not reach it.
+    m_pSubWindow->addChild(makeTouchBlocker(Size(330, 390), "DetailWindowBlocker"));
     addWindowBackground(m_pSubWindow, Size(330, 390), Color3B(40, 70, 20));
 
     auto* name = text(GetCostumeText(costumeId), 30);
     name->setName("CostumeName");
     name->setPosition(isJapanese() ? -25.0f : 0.0f, 142);
     if (isJapanese()) name->setScale(0.9f);
+    fitWidth(name, 2 * (kDetailNameRightEdge - name->getPositionX()));
     m_pSubWindow->addChild(name);
 
     auto handler = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };

@@ -197,7 +197,10 @@ TEST_F(ShopLayerTest, GroupsAreTheHundredsOfTheIdsAndAGroupWindowHoldsEight)
                 EXPECT_TRUE(child->getChildByName("LockIcon") && child->getChildByName("NotOwnedLabel")) << "not owned";
             }
         EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(m_shop->getChildByName("CostumeGroupWindow")->getChildByName<Label*>("GroupTitle")->getString(), c.title);
+        auto* title = m_shop->getChildByName("CostumeGroupWindow")->getChildByName<Label*>("GroupTitle");
+        EXPECT_EQ(title->getString(), c.title);
+        EXPECT_LT(title->getWorldBoundingBox().getMaxX(), visible(m_shop, "GroupCloseButton")->getWorldBoundingBox().getMinX())
+            << "a long name ends before the close button";
         press("GroupCloseButton");
         EXPECT_FALSE(m_shop->IsSubItemsWindowOpen());
     }
@@ -347,6 +350,25 @@ TEST_F(ShopLayerTest, TheShopTakesEveryTouchAndItsBackButtonClosesIt)
     tap(Vec2(20, 20));
     tap(Vec2(360, 640));
     EXPECT_EQ(pressed, 0);
+
+    // The detail window lies over the shop's close button; a tap on the window's plate
+    // where the close button is hidden keeps the shop open.
+    openGroup(1);
+    openCostume(101);
+    Node* back = m_shop->getChildByName("BackButton");
+    const Rect box = back->getWorldBoundingBox();
+    const Vec2 hidden(box.getMaxX() - 15, box.getMinY() + 10);
+    Node* window = m_shop->getChildByName("CostumeDetailWindow");
+    const Rect plate(window->getPositionX() - 165, window->getPositionY() - 195, 330, 390);
+    ASSERT_TRUE(plate.containsPoint(hidden)) << "the point is on the window's plate";
+    ASSERT_EQ(visible(m_shop, "EquipButton")->getWorldBoundingBox().containsPoint(hidden), false);
+    tap(hidden);
+    step();
+    EXPECT_EQ(m_menu->getChildByName("CShopLayer"), m_shop);
+    EXPECT_TRUE(m_shop->IsSubWindowOpen());
+
+    press("DetailCloseButton");
+    press("GroupCloseButton");
     press("BackButton");
     EXPECT_EQ(m_menu->getChildByName("CShopLayer"), nullptr);
     tap(Vec2(20, 20));
