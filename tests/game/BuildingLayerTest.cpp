@@ -4,6 +4,7 @@
 #include "GameLayersFixture.h"
 
 #include "engine/nodes/Sprite.h"
+#include "flow/SceneFlow.h"
 
 #include <set>
 
@@ -47,7 +48,8 @@ TEST_F(BuildingLayerTest, HouseCountersRunOnAcrossGames)
 {
     StartGame();
     const unsigned afterFirst = CBuildingLayer::s_nCreateHouseCounter;
-    StartGame();
+    GoToGame(true);
+    step();
     EXPECT_EQ(Street()->m_pHouse[0]->getImagePath(), HouseImage(afterFirst + 1));
     EXPECT_EQ(CBuildingLayer::s_nCreateHouseCounter, (afterFirst + 3) % 5);
 }

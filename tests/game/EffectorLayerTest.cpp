@@ -404,9 +404,10 @@ TEST_F(EffectorLayerTest, RingFlashesThroughItsFiveFramesAndGoes)
         float startScale, endScale;
         bool fades;
     };
+    StartGame();
     for (const Kind& k : {Kind{0, 1.0f, 1.5f, true}, Kind{1, 1.0f, 1.0f, false}, Kind{2, 0.35f, 0.35f * 1.25f, true}}) {
         Node* holder = Node::create();
-        scene()->addChild(holder);
+        RunningScene()->addChild(holder);
         auto* ring = static_cast<Sprite*>(CreateRingEffect(Vec2(100, 200), k.kind));
         holder->addChild(ring);
         EXPECT_EQ(ring->getPosition(), Vec2(100, 200));
@@ -427,8 +428,9 @@ TEST_F(EffectorLayerTest, RingFlashesThroughItsFiveFramesAndGoes)
 
 TEST_F(EffectorLayerTest, CostumePuffLeavesNothingBehind)
 {
+    StartGame();
     Node* holder = Node::create();
-    scene()->addChild(holder);
+    RunningScene()->addChild(holder);
     Node* puff = CreatePlayerChangeEffect(Vec2(108, 832));
     holder->addChild(puff, 200);
     EXPECT_EQ(puff->getPosition(), Vec2(108, 832));

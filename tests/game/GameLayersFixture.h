@@ -1,8 +1,7 @@
 #pragma once
-// A real game scene, headless, with the managers loaded from the built assets: the street,
-// the HUD and the effects as the game layer makes and drives them. Answers are taps on the
-// present buttons where they are drawn.
-#include "app/AppDelegate.h"
+// The whole program, headless, opened on a game: the street, the HUD and the effects as the
+// game layer makes and drives them. Answers are taps on the present buttons where they are
+// drawn, at whatever moment the test chooses (also while the buttons still fly in).
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Button.h"
@@ -11,7 +10,11 @@
 #include "game/EffectorLayer.h"
 #include "game/MainScene.h"
 #include "game/UILayer.h"
-#include "harness/EngineTest.h"
+#include "harness/GameTest.h"
+// The harness holds these by unique pointer; a fixture deriving from it needs them whole.
+#include "app/AppDelegate.h"
+#include "app/ScriptDriver.h"
+#include "engine/backend/Headless.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -20,37 +23,20 @@
 
 namespace gametest {
 
-class GameLayersTest : public harness::EngineTest {
+class GameLayersTest : public harness::GameTest {
 public:
     // The start show of a game without the intro ends the pause at 1.4 s.
     static constexpr float START_SEQ_TIME = 1.4f;
 
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        frostel::CreateManagers();
-        CDataManager::m_pInstance->Init();
-        CPlayerManager::m_pInstance->Init();
-    }
-
-    void TearDown() override
-    {
-        // The layers leave the scene (and unhook themselves) while the managers still live.
-        engine::Director::getInstance()->reset();
-        frostel::ReleaseManagers();
-        EngineTest::TearDown();
-    }
-
-    // A game without the intro; its start show is under way after one frame.
+    // The program opened on a game without the intro, the player owning `comboKeepItems`;
+    // its start show is under way after one frame.
     CMainScene* StartGame(unsigned comboKeepItems = 0)
     {
-        CPlayerManager::m_pInstance->m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
-        engine::Scene* gameScene = CMainScene::createScene();
-        CMainScene* game = GetScene();
-        game->m_bQuickStart = true;
-        engine::Director::getInstance()->replaceScene(gameScene);
+        boot("game-quick", [comboKeepItems] {
+            CPlayerManager::m_pInstance->m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
+        });
         step();
-        return game;
+        return GetScene();
     }
 
     // A game past its start show, in play.
@@ -66,6 +52,7 @@ public:
     CEffectorLayer* Effects() const { return GetScene()->m_pEffectorLayer; }
     CBuildingLayer* Street() const { return GetScene()->m_pBuildingLayer; }
     engine::Button* PresentButton(unsigned kind) const { return Hud()->m_pPresentButton[kind]; }
+    engine::Node* RunningScene() const { return engine::Director::getInstance()->getRunningScene(); }
 
     // Taps the button of the kind the current house asks for (or another shown one).
     void Answer(bool right = true)
