@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/CIScene.h"
 #include "app/GalleryScene.h"
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
@@ -7,6 +8,8 @@
 #include "engine/services/Log.h"
 #include "engine/tooling/Inspectors.h"
 #include "flow/SceneFlow.h"
+#include "menu/FreeGiftLayer.h"
+#include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -111,15 +114,23 @@ bool AppDelegate::applicationDidFinishLaunching()
     CPlayerManager::m_pInstance->Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);
     if (!m_startScene.empty() && !startScene(m_startScene)) {
-        log("frostel: no scene named %s; the game starts", m_startScene.c_str());
-        startScene("game");
+        log("frostel: no scene named %s; the logo starts", m_startScene.c_str());
+        startScene("logo");
     }
     return true;
 }
 
 bool AppDelegate::startScene(const std::string& name)
 {
-    if (name == "game") {
+    if (name == "logo") {
+        auto* director = Director::getInstance();
+        if (director->getRunningScene())
+            director->replaceScene(CCIScene::createScene());
+        else
+            director->runWithScene(CCIScene::createScene());
+    } else if (name == "menu") {
+        GoToMenu();
+    } else if (name == "game") {
         GoToGame(false);
     } else if (name == "game-quick") {
         GoToGame(true);
@@ -136,9 +147,27 @@ bool AppDelegate::startScene(const std::string& name)
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { CSoundManager::m_pInstance->Pause(); }
+void AppDelegate::applicationDidEnterBackground()
+{
+    m_bInBackground = true;
+    CSoundManager::m_pInstance->Pause();
+    TabJoyEndSession();
+}
 
-void AppDelegate::applicationWillEnterForeground() { CSoundManager::m_pInstance->Resume(); }
+void AppDelegate::applicationWillEnterForeground()
+{
+    m_bInBackground = false;
+    CSoundManager::m_pInstance->Resume();
+    TabJoyStartSession();
+    // A video watched to the end while away earns its gift once, on whichever screen is up.
+    if (CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn()) {
+        if (engine::Node* menu = GetMenuLayer())
+            GetFreeGift(menu, true);
+        else if (engine::Node* game = GetGameLayer())
+            GetFreeGift(game, true);
+        CPlayerManager::m_pInstance->SetWaitForVideoAdsReturn(false);
+    }
+}
 
 } // namespace frostel
 

@@ -17,7 +17,8 @@ const char* usageText()
            "  --headless           no window: run a --script, or until interrupted\n"
            "  --script FILE        run the commands in FILE headless at 60 frames a second\n"
            "  --now TIME           start the clock at TIME, e.g. 2026-12-25T10:00:00\n"
-           "  --scene NAME         where to start: game (with its intro), game-quick, gallery\n"
+           "  --scene NAME         where to start: logo (the default), menu, game (with its intro),\n"
+           "                       game-quick, gallery\n"
            "  --gallery            the same as --scene gallery\n"
            "  --help               this text\n";
 }
@@ -77,8 +78,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             options.scene = "gallery";
         } else if (arg == "--scene") {
             if (!value(v)) return std::nullopt;
-            if (v != "game" && v != "game-quick" && v != "gallery") {
-                error = "--scene takes game, game-quick or gallery";
+            if (v != "logo" && v != "menu" && v != "game" && v != "game-quick" && v != "gallery") {
+                error = "--scene takes logo, menu, game, game-quick or gallery";
                 return std::nullopt;
             }
             options.scene = v;

@@ -14,8 +14,9 @@ struct LaunchOptions {
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
     bool headless = false;
-    // The first scene: "game" (with its intro), "game-quick" (without), "gallery".
-    std::string scene = "game";
+    // The first scene: "logo" (then the menu), "menu", "game" (with its intro),
+    // "game-quick" (without), "gallery".
+    std::string scene = "logo";
     std::string scriptFile;
     std::string now;          // "2026-12-25T10:00:00": the clock starts there
     bool help = false;

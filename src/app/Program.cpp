@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/MainThreadQueue.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
 #include "engine/backend/Backend.h"
@@ -70,6 +71,17 @@ void runWindowed(const LaunchOptions& options, AppDelegate& app)
     auto last = clock::now();
     while (!director->isEnding() && !g_interrupted) {
         if (!window.pumpEvents(app)) break;
+        if (app.IsInBackground()) {
+            // Minimised or out of focus: no frames, so a game waits where it was left; the
+            // picture stays as it was. Work handed over by other threads still arrives (it
+            // may bring the app back).
+            MainThreadQueue::getInstance().drain();
+            director->drawScene();
+            window.present();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = clock::now();
+            continue;
+        }
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

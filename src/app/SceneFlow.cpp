@@ -3,9 +3,7 @@
 // never includes the results nor the menu.
 #include "flow/SceneFlow.h"
 
-#include "app/GalleryScene.h"
 #include "engine/core/Director.h"
-#include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "game/MainScene.h"
 #include "game/RetryDummyScene.h"
@@ -31,12 +29,7 @@ void Show(Scene* scene)
 
 } // namespace
 
-void GoToMenu()
-{
-    log("scene flow: the main menu is not there yet; the asset gallery opens in its place");
-    const auto& paths = FileUtils::getInstance().getSearchPaths();
-    Show(frostel::CGalleryScene::create(paths.empty() ? std::string("assets") : paths.front()));
-}
+void GoToMenu() { Show(CMenuScene::createScene()); }
 
 void GoToGame(bool quickStart)
 {

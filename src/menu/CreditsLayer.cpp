@@ -33,9 +33,9 @@ struct FontCredit {
     const char* name;
 };
 constexpr FontCredit kNanum = {"NAVER Corporation", "https://hangeul.naver.com/font",
-                               "NanumSquareRound ExtraBold - SIL Open Font License 1.1"};
+                               "NanumSquareRound ExtraBold - SIL OFL 1.1"};
 constexpr FontCredit kMigu = {"M+ FONTS PROJECT, IPA and Itou Hiroki", "https://mix-mplus-ipa.osdn.jp/migu/",
-                              "Migu 1P Bold - IPA Font License Agreement v1.0"};
+                              "Migu 1P Bold - IPA Font License v1.0"};
 
 } // namespace
 
@@ -59,18 +59,18 @@ std::vector<CCreditsLayer::Line> CCreditsLayer::MakeLines()
         {40, font.address, 40, kGrey},
         {50, font.name, 50, kGrey},
         // The numbers of the scores and banners.
-        {60, "Roboto Black - Christian Robertson, Google - Apache License 2.0", 50, kWhite},
+        {60, "Roboto Black: Christian Robertson (Apache 2.0)", 50, kWhite},
         {40, "https://github.com/googlefonts/roboto", 40, kGrey},
         {130, "Sound", 100, kPink},
         // Every sound and both tunes are synthesised at build time by these two programs.
-        {90, "SoX - Sound eXchange (GPL-2+ / LGPL-2.1+)", 50, kWhite},
+        {90, "SoX - Sound eXchange (GPL / LGPL)", 50, kWhite},
         {40, "https://sourceforge.net/projects/sox/", 40, kGrey},
         {70, "eSpeak NG (GPL-3+)", 50, kWhite},
         {40, "https://github.com/espeak-ng/espeak-ng", 40, kGrey},
-        {40, "eSpeak NG: Jonathan Duddington, Reece H. Dunn and contributors", 40, kGrey},
-        {40, "Ogg Vorbis encoding: libvorbis, Xiph.Org Foundation", 40, kGrey},
+        {40, "eSpeak NG: J. Duddington, R. H. Dunn and contributors", 40, kGrey},
+        {40, "Ogg Vorbis encoding: libvorbis, Xiph.Org", 40, kGrey},
         {130, "Special Thanks", 100, kGreen},
-        {90, "Isaac Watts and Lowell Mason, for \"Joy to the World\"", 50, kWhite},
+        {90, "Isaac Watts & Lowell Mason (Joy to the World)", 50, kWhite},
         {150, GetText(29), 70, kWhite},
     };
 }

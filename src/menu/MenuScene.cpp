@@ -36,6 +36,9 @@ namespace {
 // Tags of the menu's animations that are stopped or replaced on their own.
 constexpr int TAG_PANEL_ANIMATION = 41;
 
+// The icon buttons' size on the menu; the free-gift sock keeps it through its changes of look.
+constexpr float ICON_SCALE = 0.8f;
+
 // The maker's notice at the foot of the menu.
 constexpr const char* kNoticeLine1 = "Frostel (c) 2026 The Frostel Team";
 constexpr const char* kNoticeLine2 = "Made by the Frostel Team for Christmas 2026";
@@ -300,7 +303,7 @@ void CMenuScene::CreateButtons()
     addChild(m_pStartArea, 100);
     m_vecButtons.push_back(m_pStartArea);
 
-    m_pSoundButton = CreateIconButton("ui/sound_icon_128.png", "SoundButton", Vec2(0.1f * w, 0.17f * h), 0.8f,
+    m_pSoundButton = CreateIconButton("ui/sound_icon_128.png", "SoundButton", Vec2(0.1f * w, 0.17f * h), ICON_SCALE,
                                       Color3B(160, 243, 156), Color3B(16, 73, 13), shadowBelow);
     m_pMuteMark = Sprite::create("ui/negative_icon_128.png");
     const Size soundSize = m_pSoundButton->getContentSize();
@@ -309,16 +312,16 @@ void CMenuScene::CreateButtons()
     m_pMuteMark->setName("MuteMark");
     m_pSoundButton->addChild(m_pMuteMark);
 
-    m_pRankButton = CreateIconButton("ui/rank_icon_128.png", "RankButton", Vec2(0.367f * w, 0.17f * h), 0.8f,
+    m_pRankButton = CreateIconButton("ui/rank_icon_128.png", "RankButton", Vec2(0.367f * w, 0.17f * h), ICON_SCALE,
                                      Color3B(244, 122, 106), Color3B(97, 22, 13), shadowBelow);
-    m_pRateButton = CreateIconButton("ui/star_icon_128.png", "RateButton", Vec2(0.634f * w, 0.17f * h), 0.8f,
+    m_pRateButton = CreateIconButton("ui/star_icon_128.png", "RateButton", Vec2(0.634f * w, 0.17f * h), ICON_SCALE,
                                      Color3B(125, 172, 248), Color3B(21, 54, 109), shadowBelow);
-    m_pShareButton = CreateIconButton("ui/share_icon_128.png", "ShareButton", Vec2(0.9f * w, 0.17f * h), 0.8f,
+    m_pShareButton = CreateIconButton("ui/share_icon_128.png", "ShareButton", Vec2(0.9f * w, 0.17f * h), ICON_SCALE,
                                       Color3B(238, 131, 248), Color3B(95, 16, 103), shadowBelow);
     m_pQuitButton = CreateIconButton("ui/exit_icon_128.png", "QuitButton", Vec2(w - 50, 50), 0.6f, Color3B(255, 56, 56),
                                      Color3B(121, 8, 8), Vec2(0.5f, 0.4f));
 
-    m_pShopButton = CreateIconButton("ui/shop_icon.png", "ShopButton", Vec2(0.1f * w, 0.8f * h), 0.8f,
+    m_pShopButton = CreateIconButton("ui/shop_icon.png", "ShopButton", Vec2(0.1f * w, 0.8f * h), ICON_SCALE,
                                      Color3B(197, 236, 122), Color3B(39, 58, 2), shadowBelow);
     auto* shopLabel = MakeLabel(GetText(9), 50, kButtonLabelOutline, 5);
     const Size shopSize = m_pShopButton->getContentSize();
@@ -327,7 +330,7 @@ void CMenuScene::CreateButtons()
     if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
     m_pShopButton->addChild(shopLabel, 1);
 
-    m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), 0.8f,
+    m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), ICON_SCALE,
                                          white, Color3B(100, 100, 100), shadowBelow);
     m_pFreeGiftLabel = MakeLabel("00:00", 50, kButtonLabelOutline, 5);
     const Size giftSize = m_pFreeGiftButton->getContentSize();
@@ -335,7 +338,7 @@ void CMenuScene::CreateButtons()
     m_pFreeGiftLabel->setName("FreeGiftLabel");
     m_pFreeGiftButton->addChild(m_pFreeGiftLabel, 1);
 
-    m_pVideoAdButton = CreateIconButton("ui/movie_icon.png", "VideoAdButton", Vec2(0.9f * w, 0.67f * h), 0.8f, white,
+    m_pVideoAdButton = CreateIconButton("ui/movie_icon.png", "VideoAdButton", Vec2(0.9f * w, 0.67f * h), ICON_SCALE, white,
                                         Color3B(70, 70, 70), shadowBelow);
 
     // The help button is a "?" on a transparent image in the bottom-left corner.
@@ -496,7 +499,9 @@ void CMenuScene::SetEnableFreeGiftButton(bool ready)
     m_bGiftReady = ready;
     if (!m_pFreeGiftButton) return;
     m_pFreeGiftButton->stopAllActions();
-    m_pFreeGiftButton->setScale(1.0f);
+    // Its rest size is that of the other icons, so the sock neither grows nor shrinks when
+    // its look changes; the wiggle swells it by a fifth of that.
+    m_pFreeGiftButton->setScale(ICON_SCALE);
     m_pFreeGiftButton->setRotation(0);
     const char* image = ready ? "ui/full_socks_icon.png" : "ui/empty_socks_icon.png";
     m_pFreeGiftButton->loadTextures(image, image, image);
@@ -504,9 +509,9 @@ void CMenuScene::SetEnableFreeGiftButton(bool ready)
     if (auto* dark = dynamic_cast<Sprite*>(m_pFreeGiftButton->getChildByName("DarkCopy"))) dark->setTexture(image);
     if (ready) {
         // A full sock wiggles now and then to say that the gift is there to take.
-        m_pFreeGiftButton->runAction(forever(then(scaleTo(0.1f, 1.2f), rotateBy(0.1f, -10), rotateBy(0.1f, 20),
-                                                  rotateBy(0.1f, -20), rotateBy(0.1f, 20), rotateBy(0.1f, -10),
-                                                  scaleTo(0.1f, 1.0f), wait(1.0f))));
+        m_pFreeGiftButton->runAction(forever(then(scaleTo(0.1f, 1.2f * ICON_SCALE), rotateBy(0.1f, -10),
+                                                  rotateBy(0.1f, 20), rotateBy(0.1f, -20), rotateBy(0.1f, 20),
+                                                  rotateBy(0.1f, -10), scaleTo(0.1f, ICON_SCALE), wait(1.0f))));
         m_pFreeGiftLabel->setString(GetText(30));
         m_pFreeGiftLabel->setScale(0.75f);
     } else {

@@ -4,3 +4,7 @@
 void SeeVideoAds();
 // Whether the ad network is connected, so the menu may offer its video button.
 bool IsVideoAdsConnected();
+// The ad network's session runs while the app is on the screen: started when it comes
+// back to the foreground, ended when it goes to the background.
+void TabJoyStartSession();
+void TabJoyEndSession();

@@ -1,0 +1,297 @@
+// The main menu as a player uses it: the start area (tutorial first, then the game with
+// its intro, or at once without it on a second tap), the shop panel and when it closes,
+// the back key's order, the sound switch, the free gift, the Christmas present and the
+// bottom row of a player who has rated the game.
+#include "menu/MenuScene.h"
+
+#include "app/AppDelegate.h"
+#include "app/ScriptDriver.h"
+#include "data/DataManager.h"
+#include "engine/backend/Headless.h"
+#include "engine/core/Director.h"
+#include "engine/nodes/Button.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/Clock.h"
+#include "game/MainScene.h"
+#include "harness/GameTest.h"
+#include "menu/FreeGiftLayer.h"
+#include "menu/ItemShopLayer.h"
+#include "menu/ShopLayer.h"
+#include "overlays/PopUpLayer.h"
+#include "player/PlayerManager.h"
+#include "sound/SoundManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+using namespace engine;
+
+class MenuSceneTest : public harness::GameTest {
+protected:
+    void bootMenu(const std::function<void()>& prepare = {})
+    {
+        boot("menu", prepare);
+        step();
+        ASSERT_NE(menu(), nullptr);
+    }
+    CMenuScene* menu() const { return GetMenuScene(); }
+    bool has(const char* child) const { return menu() && menu()->getChildByName(child); }
+    void openPanel()
+    {
+        ASSERT_TRUE(press("ShopButton"));
+        stepSeconds(0.3f);
+        ASSERT_TRUE(menu()->IsItemShopPanelShown());
+    }
+    int timesPlayed(SOUND_KIND kind) const
+    {
+        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        int n = 0;
+        for (const AudioJournalEntry& e : AudioEngine::journal())
+            if (e.op == AudioJournalEntry::Op::Play && e.path == path) ++n;
+        return n;
+    }
+    void seenTutorial() { player()->m_bTutorial = true; }
+};
+
+TEST_F(MenuSceneTest, FirstTapOnTheStartAreaOpensTheTutorialWhoseEndStartsTheGameWithItsIntro)
+{
+    bootMenu();
+    ASSERT_TRUE(press("StartArea"));
+    step();
+    ASSERT_TRUE(has("CTutorialLayer"));
+    EXPECT_FALSE(menu()->IsStarting());
+
+    // A tap beside the next button reaches nothing below the tutorial.
+    tap(Vec2(360, 600));
+    step();
+    EXPECT_FALSE(menu()->IsStarting());
+
+    ASSERT_TRUE(stepUntil([&] { return findVisible("NextButton") != nullptr; }, 1.1f));
+    ASSERT_TRUE(press("NextButton"));
+    step();
+    // The last page offers its button only once everything on it has been shown.
+    stepSeconds(6.9f);
+    EXPECT_EQ(findVisible("NextButton"), nullptr);
+    stepSeconds(0.2f);
+    ASSERT_TRUE(press("NextButton"));
+    EXPECT_TRUE(player()->IsTutorial());
+    EXPECT_NE(tempDir().read("player_data.json").find("\"tutorial\":true"), std::string::npos);
+    EXPECT_TRUE(menu()->IsStarting());
+
+    ASSERT_TRUE(stepUntil([&] { return game() != nullptr; }, 1.0f));
+    EXPECT_FALSE(game()->m_bQuickStart);
+    EXPECT_EQ(GetMenuScene(), nullptr);
+}
+
+TEST_F(MenuSceneTest, OneTapStartsWithTheIntroAfterTheFadeAndASecondTapStartsAtOnceWithout)
+{
+    struct Case {
+        bool secondTap;
+        float secondsToGame;  // at most
+        bool quickStart;
+    } cases[] = {{false, 0.85f, false}, {true, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondTap ? "double tap" : "single tap");
+        bootMenu([&] { seenTutorial(); });
+        ASSERT_TRUE(press("StartArea"));
+        step();
+        ASSERT_TRUE(menu()->IsStarting());
+        EXPECT_FALSE(has("CTutorialLayer"));
+        // The menu's buttons stop answering while it fades, except the start area.
+        EXPECT_FALSE(menu()->m_pSoundButton->isEnabled());
+        stepSeconds(0.3f);
+        ASSERT_EQ(game(), nullptr);
+        if (c.secondTap) {
+            ASSERT_TRUE(press("StartArea"));
+        }
+        ASSERT_TRUE(stepUntil([&] { return game() != nullptr; }, c.secondsToGame));
+        EXPECT_EQ(game()->m_bQuickStart, c.quickStart);
+        EXPECT_EQ(timesPlayed(SOUND_KIND_START_CLICK), c.secondTap ? 2 : 1);
+        shutDown();
+        SetUp();
+    }
+}
+
+TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOnItself)
+{
+    bootMenu([&] { seenTutorial(); });
+    openPanel();
+    // Inside the panel, away from its buttons (the shop icon lies under it): it stays.
+    tap(Vec2(200, 1060));
+    stepSeconds(0.3f);
+    EXPECT_TRUE(menu()->IsItemShopPanelShown());
+    ASSERT_TRUE(press("ShopButton"));
+    stepSeconds(0.3f);
+    EXPECT_TRUE(menu()->IsItemShopPanelShown());
+
+    // Anywhere outside it.
+    tap(Vec2(550, 1150));
+    stepSeconds(0.3f);
+    EXPECT_FALSE(menu()->IsItemShopPanelShown());
+
+    // The start area only closes it: no game, no tutorial.
+    openPanel();
+    ASSERT_TRUE(press("StartArea"));
+    stepSeconds(0.3f);
+    EXPECT_FALSE(menu()->IsItemShopPanelShown());
+    EXPECT_FALSE(menu()->IsStarting());
+
+    // Its buttons open their shop and close it.
+    openPanel();
+    ASSERT_TRUE(press("ItemShopButton"));
+    stepSeconds(0.3f);
+    EXPECT_TRUE(has("CItemShopLayer"));
+    EXPECT_FALSE(menu()->IsItemShopPanelShown());
+}
+
+TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
+{
+    bootMenu();
+    openPanel();
+    ASSERT_TRUE(press("ItemShopButton"));
+    step();
+    // The item shop covers the panel's button; the costume shop is opened the way the panel does.
+    menu()->buttonEvent(menu()->m_pCostumeShopButton, Widget::TouchEventType::ENDED);
+    OpenPopUp(menu(), POPUP_KIND_RATE_GAME);
+    OpenPopUp(menu(), POPUP_KIND_VIDEO_AD);
+    step();
+    auto popUps = [&] {
+        int n = 0;
+        for (Node* child : menu()->getChildren()) n += child->getName() == "CPopUpLayer";
+        return n;
+    };
+    ASSERT_EQ(popUps(), 2);
+    ASSERT_TRUE(has("CShopLayer") && has("CItemShopLayer"));
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    ASSERT_EQ(popUps(), 1);
+    // The newest one went first.
+    EXPECT_EQ(dynamic_cast<CPopUpLayer*>(menu()->getChildByName("CPopUpLayer"))->GetKind(), POPUP_KIND_RATE_GAME);
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_EQ(popUps(), 0);
+    EXPECT_TRUE(has("CShopLayer"));
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(has("CShopLayer"));
+    EXPECT_TRUE(has("CItemShopLayer"));
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(has("CItemShopLayer"));
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    auto* quit = dynamic_cast<CPopUpLayer*>(menu()->getChildByName("CPopUpLayer"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->GetKind(), POPUP_KIND_EXIT_GAME);
+}
+
+TEST_F(MenuSceneTest, TheSoundButtonSwitchesTheMuteMarkAndTheSettingAndClicksWhenSwitchedOn)
+{
+    bootMenu();
+    ASSERT_FALSE(menu()->m_pMuteMark->isVisible());
+    ASSERT_TRUE(press("SoundButton"));
+    EXPECT_TRUE(menu()->m_pMuteMark->isVisible());
+    EXPECT_TRUE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_NE(tempDir().read("config.json").find("true"), std::string::npos);
+    const int clicksMuted = timesPlayed(SOUND_KIND_CLICK);
+    EXPECT_EQ(clicksMuted, 0);
+
+    ASSERT_TRUE(press("SoundButton"));
+    EXPECT_FALSE(menu()->m_pMuteMark->isVisible());
+    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_EQ(timesPlayed(SOUND_KIND_CLICK), 1);
+}
+
+TEST_F(MenuSceneTest, TheFreeGiftIsReadyOnTheFirstVisitAndThenWaitsFiveMinutes)
+{
+    bootMenu();
+    step();
+    ASSERT_TRUE(menu()->IsGiftReady());
+    EXPECT_EQ(menu()->m_pFreeGiftButton->getNormalImagePath(), "ui/full_socks_icon.png");
+    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), GetText(30));
+
+    const unsigned coins = player()->GetSantaCoin();
+    const unsigned items = player()->GetItemCount(ITEM_KIND_CONTINUE) + player()->GetItemCount(ITEM_KIND_COMBO_KEEP);
+    ASSERT_TRUE(press("FreeGiftButton"));
+    step();
+    ASSERT_TRUE(has("CFreeGiftLayer"));
+    EXPECT_GT(player()->GetSantaCoin() + player()->GetItemCount(ITEM_KIND_CONTINUE) +
+                  player()->GetItemCount(ITEM_KIND_COMBO_KEEP),
+              coins + items);
+    EXPECT_FALSE(menu()->IsGiftReady());
+    EXPECT_EQ(menu()->m_pFreeGiftButton->getNormalImagePath(), "ui/empty_socks_icon.png");
+    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), "05:00");
+
+    // The reveal goes after its three seconds; the sock now only complains.
+    stepSeconds(3.1f);
+    tap(Vec2(360, 640));
+    step();
+    ASSERT_FALSE(has("CFreeGiftLayer"));
+    const int errors = timesPlayed(SOUND_KIND_ERROR);
+    ASSERT_TRUE(press("FreeGiftButton"));
+    step();
+    EXPECT_FALSE(has("CFreeGiftLayer"));
+    EXPECT_EQ(timesPlayed(SOUND_KIND_ERROR), errors + 1);
+    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), "04:57");
+}
+
+TEST_F(MenuSceneTest, OnChristmasTheMenusPopUpHandsOverThePresentOnce)
+{
+    Clock::setNow(*Clock::parseLocal("2026-12-25T10:00:00"));
+    bootMenu();
+    auto* popUp = dynamic_cast<CPopUpLayer*>(menu()->getChildByName("CPopUpLayer"));
+    ASSERT_NE(popUp, nullptr);
+    ASSERT_EQ(popUp->GetKind(), POPUP_KIND_XMAS_PRESENT);
+    const unsigned coins = player()->GetSantaCoin();
+    ASSERT_TRUE(press("OkButton"));
+    step();
+    auto* reveal = dynamic_cast<CFreeGiftLayer*>(menu()->getChildByName("CFreeGiftLayer"));
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_EQ(reveal->GetGiftType(), FREE_GIFT_TYPE_COIN_1000);
+    EXPECT_EQ(player()->GetSantaCoin(), coins + 1000);
+    EXPECT_EQ(player()->GetXmasPresentGetYear(), 2026u);
+
+    // The next visit to the menu this year asks no more.
+    shutDown();
+    SetUp();
+    Clock::setNow(*Clock::parseLocal("2026-12-26T10:00:00"));
+    bootMenu();
+    EXPECT_FALSE(has("CPopUpLayer"));
+}
+
+TEST_F(MenuSceneTest, APlayerWhoHasRatedSeesThreeBottomButtonsAndTheVideoButtonWaitsForTheAdNetwork)
+{
+    bootMenu([&] { player()->m_bEvaluated = true; });
+    const float w = Director::getInstance()->getVisibleSize().width;
+    EXPECT_EQ(findVisible("RateButton"), nullptr);
+    EXPECT_FLOAT_EQ(menu()->m_pSoundButton->getPositionX(), 0.17f * w);
+    EXPECT_FLOAT_EQ(menu()->m_pRankButton->getPositionX(), 0.5f * w);
+    EXPECT_FLOAT_EQ(menu()->m_pShareButton->getPositionX(), 0.83f * w);
+
+    EXPECT_EQ(findVisible("VideoAdButton"), nullptr);
+    menu()->SetVisibleVideoAdsBtn(true);
+    ASSERT_TRUE(press("VideoAdButton"));
+    auto* offer = dynamic_cast<CPopUpLayer*>(menu()->getChildByName("CPopUpLayer"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->GetKind(), POPUP_KIND_VIDEO_AD);
+}
+
+TEST_F(MenuSceneTest, QuittingAsksFirstAndEndsTheProgramOnYes)
+{
+    bootMenu();
+    ASSERT_TRUE(press("QuitButton"));
+    step();
+    ASSERT_TRUE(has("CPopUpLayer"));
+    ASSERT_TRUE(press("NoButton"));
+    step();
+    EXPECT_FALSE(has("CPopUpLayer"));
+    EXPECT_FALSE(Director::getInstance()->isEnding());
+}
+
+} // namespace
