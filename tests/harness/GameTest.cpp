@@ -14,6 +14,8 @@
 #include "engine/tooling/SceneDump.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "game/MainScene.h"
+#include "platform/DesktopActivity.h"
+#include "platform/JavaBridge.h"
 #include "player/PlayerManager.h"
 
 namespace harness {
@@ -33,6 +35,9 @@ Node* firstVisible(Node* node, const std::string& name)
 
 } // namespace
 
+GameTest::GameTest() = default;
+GameTest::~GameTest() = default;
+
 void GameTest::SetUp()
 {
     auto* director = Director::getInstance();
@@ -42,6 +47,13 @@ void GameTest::SetUp()
     Random::seed(kSeed);
     AudioEngine::reset();
     m_headless = std::make_unique<backend::Headless>();
+    // The desktop's stand-in for the phone's Java side, in English, as the program has it;
+    // its links are never opened from a test.
+    auto activity = std::make_shared<platform::DesktopActivity>();
+    activity->setLanguage("en");
+    activity->setExitHandler([] { Director::getInstance()->end(); });
+    activity->setUrlOpener([](const std::string&) { return true; });
+    platform::setJavaActivity(activity);
 }
 
 void GameTest::TearDown() { shutDown(); }
@@ -56,6 +68,7 @@ void GameTest::shutDown()
     backend::releaseFonts();
     AudioEngine::reset();
     Clock::reset();
+    platform::setJavaActivity(nullptr);
 }
 
 void GameTest::boot(const std::string& scene, const std::function<void()>& prepare)

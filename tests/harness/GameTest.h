@@ -51,6 +51,8 @@ public:
     static constexpr uint32_t kSeed = 20261224;
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    GameTest();
+    ~GameTest() override;
     void SetUp() override;
     void TearDown() override;
 

@@ -1,0 +1,80 @@
+// The program started on a scene by name, played by a script, and ended mid-game.
+#include "harness/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    std::string output;
+};
+
+ProgramRun RunFrostel(const std::string& args)
+{
+    std::string command = std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS " " + args + " 2>&1";
+    ProgramRun run{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(AppDelegateTest, AScriptPlaysTheGameAndQuittingMidGameSavesIt)
+{
+    harness::TempDir dir;
+    // A player with a combo-keep item, which the long combo below spends.
+    std::filesystem::create_directories(dir.file("data"));
+    dir.write("data/player_data.json",
+              "{\"santa_coin\":3,\"hasItems\":[{\"itemID\":0,\"count\":0},{\"itemID\":1,\"count\":1}]}");
+    std::string script = "wait 1.5\n";
+    for (int i = 0; i < 12; ++i) script += "answer right\nwait 0.1\n";
+    script += "wait 0.5\n"
+              "dump " + dir.file("state.json") + "\n"
+              "quit\n";
+    dir.write("play.txt", script);
+    ProgramRun run = RunFrostel("--scene game-quick --seed 5 --data-dir " + dir.file("data") + " --script " + dir.file("play.txt"));
+    ASSERT_EQ(run.code, 0) << run.output;
+
+    rapidjson::Document state;
+    state.Parse(dir.read("state.json").c_str());
+    ASSERT_FALSE(state.HasParseError());
+    const auto& game = state["inspectors"]["game"];
+    ASSERT_TRUE(game.IsObject());
+    EXPECT_TRUE(game["m_bQuickStart"].GetBool());
+    EXPECT_TRUE(game["m_bComboKept"].GetBool()) << "the item kept the combo of 12";
+    const auto& player = state["inspectors"]["playerManager"];
+    EXPECT_EQ(player["presentCount"].GetUint(), 12u);
+    const unsigned coins = player["santaCoin"].GetUint();
+    EXPECT_EQ(player["itemComboKeep"].GetUint(), 0u);
+
+    // The quit left the game the way the menu does: what it earned and spent is saved.
+    const std::string saved = dir.read("data/player_data.json");
+    EXPECT_NE(saved.find("\"santa_coin\":" + std::to_string(coins)), std::string::npos) << saved;
+    EXPECT_NE(saved.find("{\"itemID\":1,\"count\":0}"), std::string::npos) << saved;
+}
+
+TEST(AppDelegateTest, TheGameSceneOpensWithItsIntro)
+{
+    harness::TempDir dir;
+    dir.write("s.txt", "wait 0.5\ndump " + dir.file("state.json") + "\nanswer right\n");
+    ProgramRun run = RunFrostel("--scene game --data-dir " + dir.file("data") + " --script " + dir.file("s.txt"));
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.output.find("s.txt:3: answer right: the start intro is playing"), std::string::npos) << run.output;
+    rapidjson::Document state;
+    state.Parse(dir.read("state.json").c_str());
+    ASSERT_FALSE(state.HasParseError());
+    EXPECT_FALSE(state["inspectors"]["game"]["m_bQuickStart"].GetBool());
+}
+
+} // namespace
