@@ -261,13 +261,16 @@ TEST_F(UILayerTest, PauseButtonOpensTheOverlayOnlyWhileTheGameRuns)
     EXPECT_FALSE(Game()->m_bPause);
 }
 
-TEST_F(UILayerTest, NoPauseAfterGameOver)
+TEST_F(UILayerTest, NoPauseAndNoHintAfterGameOver)
 {
     PlayingGame();
     Answer(false);
     ASSERT_TRUE(Game()->m_bGameOver);
     Hud()->OpenPauseLayer(false);
     EXPECT_EQ(Hud()->getChildByName("CPauseLayer"), nullptr);
+    // Nor does the hint come back to point at a button under the results.
+    stepSeconds(3.5f);
+    EXPECT_FALSE(Hud()->m_pHintLabel->isVisible());
 }
 
 struct DevKeyCase {
