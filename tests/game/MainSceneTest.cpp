@@ -443,7 +443,7 @@ TEST_F(MainSceneTest, RetryStartsAFreshGameWithoutTheIntro)
     boot("game");
     ASSERT_TRUE(waitUntilPlaying(6.0f));
     AnswerRight(25);
-    CMainScene* old = game();
+    game()->setTag(4242);  // marks the old layer (a new one may reuse its memory)
     EndGame();
     ASSERT_TRUE(WaitForResults());
     ASSERT_TRUE(press("RetryButton"));
@@ -454,7 +454,7 @@ TEST_F(MainSceneTest, RetryStartsAFreshGameWithoutTheIntro)
     stepSeconds(0.1f);
     CMainScene* fresh = game();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, old);
+    EXPECT_NE(fresh->getTag(), 4242) << "a new game layer";
     EXPECT_TRUE(fresh->m_bQuickStart);
     EXPECT_EQ(find("CGameStartSeqLayer"), nullptr);
     EXPECT_EQ(fresh->m_nLevel, 1u);
