@@ -20,6 +20,7 @@
 #include "menu/ItemShopLayer.h"
 #include "menu/ShopLayer.h"
 #include "overlays/PopUpLayer.h"
+#include "platform/DesktopActivity.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -284,14 +285,52 @@ TEST_F(MenuSceneTest, APlayerWhoHasRatedSeesThreeBottomButtonsAndTheVideoButtonW
 
 TEST_F(MenuSceneTest, QuittingAsksFirstAndEndsTheProgramOnYes)
 {
+    auto activity = std::make_shared<platform::DesktopActivity>();
+    bool exited = false;
+    activity->setExitHandler([&] { exited = true; });
+    auto previous = platform::setJavaActivity(activity);
     bootMenu();
-    ASSERT_TRUE(press("QuitButton"));
+    for (const char* answer : {"NoButton", "YesButton"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(press("QuitButton"));
+        step();
+        auto* question = dynamic_cast<CPopUpLayer*>(menu()->getChildByName("CPopUpLayer"));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetKind(), POPUP_KIND_EXIT_GAME);
+        ASSERT_TRUE(press(answer));
+        step();
+        EXPECT_EQ(exited, std::string(answer) == "YesButton");
+        if (!exited) {
+            EXPECT_FALSE(has("CPopUpLayer"));
+        }
+    }
+    platform::setJavaActivity(previous);
+}
+
+TEST_F(MenuSceneTest, AVideoWatchedWhileAwayEarnsItsGiftOnTheMenuOnceWhenTheAppComesBack)
+{
+    bootMenu();
+    app().applicationDidEnterBackground();
+    ASSERT_FALSE(AudioEngine::journal().empty());
+    EXPECT_EQ(AudioEngine::journal().back().op, AudioJournalEntry::Op::PauseAll);
+    player()->m_bWaitForVideoAdsReturn = true;
+    app().applicationWillEnterForeground();
     step();
-    ASSERT_TRUE(has("CPopUpLayer"));
-    ASSERT_TRUE(press("NoButton"));
+    auto* reveal = dynamic_cast<CFreeGiftLayer*>(menu()->getChildByName("CFreeGiftLayer"));
+    ASSERT_NE(reveal, nullptr);
+    // From the table of ad rewards, none of which is a small coin gift.
+    EXPECT_GE(reveal->GetGiftType(), FREE_GIFT_TYPE_ITEM_CONTINUE);
+    EXPECT_FALSE(player()->IsWaitForVideoAdsReturn());
+
+    // Coming back again without a new video brings nothing more.
+    stepSeconds(3.1f);
+    tap(Vec2(360, 640));
     step();
-    EXPECT_FALSE(has("CPopUpLayer"));
-    EXPECT_FALSE(Director::getInstance()->isEnding());
+    ASSERT_FALSE(has("CFreeGiftLayer"));
+    app().applicationDidEnterBackground();
+    app().applicationWillEnterForeground();
+    step();
+    EXPECT_FALSE(has("CFreeGiftLayer"));
 }
 
 } // namespace
