@@ -8,6 +8,8 @@
 #include "engine/nodes/Label.h"
 #include "engine/services/AudioEngine.h"
 #include "harness/EngineTest.h"
+#include "harness/GameTest.h"
+#include "menu/MenuScene.h"
 #include "overlays/PopUpLayer.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -176,6 +178,54 @@ TEST_F(ItemShopLayerTest, DescriptionsWrapInsideThePanelInEveryLanguage)
         }
         closeShop();
     }
+}
+
+// --- the whole game: the shop as the menu opens it -----------------------------------------
+
+class ItemShopFromTheMenuTest : public harness::GameTest {};
+
+TEST_F(ItemShopFromTheMenuTest, ASecondBuyTheCoinsNoLongerCoverChangesNothing)
+{
+    unsigned price = 0;
+    boot("menu", [&] {
+        price = static_cast<unsigned>(CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE)->cost);
+        player()->m_nSantaCoin = price + price / 2;
+    });
+    ASSERT_TRUE(press("ShopButton"));
+    stepSeconds(0.3f);
+    ASSERT_TRUE(press("ItemShopButton"));
+    step(10);
+    auto* shop = GetMenuScene()->getChildByName<CItemShopLayer*>("CItemShopLayer");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getLocalZOrder(), 2000);
+
+    ASSERT_TRUE(press("BuyButton"));
+    auto* popUp = GetMenuScene()->getChildByName<CPopUpLayer*>("CPopUpLayer");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->GetKind(), POPUP_KIND_PURCHASED);
+    ASSERT_TRUE(press("OkButton"));
+    EXPECT_EQ(player()->GetItemCount(ITEM_KIND_CONTINUE), 1u);
+    EXPECT_EQ(player()->GetSantaCoin(), price / 2);
+
+    ASSERT_TRUE(press("BuyButton"));
+    popUp = GetMenuScene()->getChildByName<CPopUpLayer*>("CPopUpLayer");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->GetKind(), POPUP_KIND_NOT_ENOUGH_COIN);
+    EXPECT_EQ(player()->GetItemCount(ITEM_KIND_CONTINUE), 1u);
+    EXPECT_EQ(player()->GetSantaCoin(), price / 2);
+
+    // The back key closes the notice, then the shop.
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_EQ(GetMenuScene()->getChildByName("CItemShopLayer"), shop);
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_EQ(GetMenuScene()->getChildByName("CItemShopLayer"), nullptr);
+
+    shutDown();
+    const std::string saved = tempDir().read(CPlayerManager::PLAYER_FILE);
+    EXPECT_NE(saved.find("\"santa_coin\":" + std::to_string(price / 2)), std::string::npos) << saved;
+    EXPECT_NE(saved.find("{\"itemID\":0,\"count\":1}"), std::string::npos) << saved;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "menu/ShopLayer.h"
 
 #include "data/DataManager.h"
+#include "engine/core/Director.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ListView.h"
@@ -12,6 +13,8 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "harness/EngineTest.h"
+#include "harness/GameTest.h"
+#include "menu/MenuScene.h"
 #include "overlays/PopUpLayer.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -373,6 +376,78 @@ TEST_F(ShopLayerTest, TheShopTakesEveryTouchAndItsBackButtonClosesIt)
     EXPECT_EQ(m_menu->getChildByName("CShopLayer"), nullptr);
     tap(Vec2(20, 20));
     EXPECT_EQ(pressed, 1);
+}
+
+// --- the whole game: the shop as the menu opens it -----------------------------------------
+
+class ShopFromTheMenuTest : public harness::GameTest {
+protected:
+    // The first visible node of that name whose user value is `value`, as drawn.
+    static Node* findCell(Node* root, const char* name, int value)
+    {
+        for (Node* child : root->getChildren()) {
+            if (!child->isVisible()) continue;
+            if (child->getName() == name && child->getUserValue() == value) return child;
+            if (Node* found = findCell(child, name, value)) return found;
+        }
+        return nullptr;
+    }
+    void tapCell(const char* name, int value)
+    {
+        Node* cell = findCell(Director::getInstance()->getRunningScene(), name, value);
+        ASSERT_NE(cell, nullptr) << name << " " << value;
+        tapNode(cell);
+        step();
+    }
+};
+
+TEST_F(ShopFromTheMenuTest, BoughtWithExactlyItsPriceThenWornAndStillWornAfterTheProgramEnds)
+{
+    unsigned price = 0;
+    boot("menu", [&] {
+        price = static_cast<unsigned>(CDataManager::m_pInstance->GetCostumeData(101)->cost);
+        player()->m_nSantaCoin = price;
+    });
+    ASSERT_GT(price, 0u);
+    ASSERT_TRUE(press("ShopButton"));
+    stepSeconds(0.3f);
+    ASSERT_TRUE(press("CostumeShopButton"));
+    step(10);
+    auto* shop = GetMenuScene()->getChildByName<CShopLayer*>("CShopLayer");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getLocalZOrder(), 2000);
+
+    tapCell("OpenSubItemsBtn", 1);
+    tapCell("ItemsBtn", 101);
+    ASSERT_TRUE(press("BuyButton"));
+    auto* popUp = GetMenuScene()->getChildByName<CPopUpLayer*>("CPopUpLayer");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->GetKind(), POPUP_KIND_PURCHASED);
+    EXPECT_EQ(player()->GetSantaCoin(), 0u);
+    EXPECT_TRUE(player()->HasCostume(101));
+
+    // The back key closes the notice first, and the shop stays.
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_EQ(GetMenuScene()->getChildByName("CPopUpLayer"), nullptr);
+    ASSERT_EQ(GetMenuScene()->getChildByName("CShopLayer"), shop);
+
+    tapCell("OpenSubItemsBtn", 1);
+    tapCell("ItemsBtn", 101);
+    ASSERT_TRUE(press("EquipButton"));
+    EXPECT_EQ(player()->GetEquiped(COSTUME_PART_HAT), 101u);
+    // Back key: detail window, group window, then the shop itself.
+    for (int i = 0; i < 3; ++i) {
+        pressKey(KeyCode::KEY_BACK);
+        step();
+    }
+    EXPECT_EQ(GetMenuScene()->getChildByName("CShopLayer"), nullptr);
+
+    shutDown();
+    const std::string saved = tempDir().read(CPlayerManager::PLAYER_FILE);
+    EXPECT_NE(saved.find("\"santa_coin\":0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"equip_cos_hat\":101"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("{\"costumeID\":101}"), std::string::npos) << saved;
 }
 
 } // namespace
