@@ -5,8 +5,8 @@
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "platform/DesktopActivity.h"
-#include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/ads/VideoAds.h"
+#include "platform/SimulatedAdNetwork.h"
+#include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 
 #include <gtest/gtest.h>

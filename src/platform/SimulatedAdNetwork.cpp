@@ -1,4 +1,4 @@
-#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/SimulatedAdNetwork.h"
 
 #include "engine/services/FrameSync.h"
 #include "engine/services/Log.h"

@@ -7,7 +7,7 @@
 // The network calls the three listeners on a thread of its own. They log there, and hand
 // whatever touches the game (the video button, the failure pop-up, the reward) to the
 // main thread first.
-#include "platform/ads/Tapjoy.h"
+#include "platform/Tapjoy.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "platform/ads/VideoAds.h"
+#include "platform/VideoAds.h"
 
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"

@@ -5,7 +5,7 @@
 // bringing it back when it ends. It can be told to fail, so every path of the game's ad
 // flow can be tried: FROSTEL_ADS=fail-connect|fail-request|fail-video|close-early (or
 // --ads), and tests set the mode directly.
-#include "platform/ads/Tapjoy.h"
+#include "platform/Tapjoy.h"
 
 #include <condition_variable>
 #include <cstdint>
