@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ListView* ListView::create() { return makeNode<ListView>(); }
+ListView* ListView::create() { return make<ListView>(); }
 
 ListView::ListView()
 {
