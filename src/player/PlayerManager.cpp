@@ -5,7 +5,7 @@
 #include "engine/services/Clock.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
-#include "player/SaveFile.h"
+#include "data/SaveFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -423,7 +423,7 @@ void CPlayerManager::RegisterInspector() const
                 out.Key("score");
                 out.Uint(r.score);
                 out.Key("name");
-                out.String(r.name.c_str(), static_cast<rapidjson::SizeType>(r.name.size()));
+                out.String(r.name);
                 out.Key("needName");
                 out.Bool(r.needName);
                 out.Key("isNew");
