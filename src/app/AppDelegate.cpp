@@ -9,6 +9,8 @@
 #include "engine/tooling/Inspectors.h"
 #include "flow/SceneFlow.h"
 #include "menu/FreeGiftLayer.h"
+#include "menu/MenuScene.h"
+#include "overlays/PopUpLayer.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -62,10 +64,8 @@ void WriteAudioJournal(JsonWriter& out)
             out.Bool(e.loop);
         }
         if (e.op == AudioJournalEntry::Op::Play || e.op == AudioJournalEntry::Op::Volume) {
-            char text[32];
-            int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(e.volume));
             out.Key("volume");
-            out.RawValue(text, static_cast<size_t>(n), rapidjson::kNumberType);
+            out.Double(static_cast<double>(e.volume));
         }
         out.EndObject();
     }
@@ -78,6 +78,10 @@ void CreateManagers()
 {
     CDataManager::Create();
     CSoundManager::Create();
+    // The settings are loaded with the data, and the mute switch they hold is the sound's.
+    CDataManager::m_pInstance->GetConfig().SetMuteHandler([](bool mute) {
+        if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMute(mute);
+    });
     CPlayerManager::Create();
 }
 
@@ -101,6 +105,7 @@ AppDelegate::~AppDelegate()
     auto* director = Director::getInstance();
     if (director->getRunningScene()) director->reset();
     Inspectors::remove(kAudioInspector);
+    SetVideoAdsHooks({});
     ReleaseManagers();
 }
 
@@ -110,6 +115,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setAnimationInterval(1.0 / 60.0);
     director->setDesignResolutionSize(720, 1280);
     director->setFrameSize(Size(720, 1280));
+    // What the ad network's answers do to the menu, which the network cannot see.
+    SetVideoAdsHooks({[] {
+                          if (CMenuScene* menu = GetMenuScene()) menu->SetVisibleVideoAdsBtn(true);
+                      },
+                      [] {
+                          if (CMenuScene* menu = GetMenuScene()) OpenPopUp(menu, POPUP_KIND_VIDEO_AD_FAILED);
+                      }});
+    InitTabJoy();
     CDataManager::m_pInstance->Init();
     CPlayerManager::m_pInstance->Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);

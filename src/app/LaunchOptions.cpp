@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include "platform/SimulatedAdNetwork.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,8 @@ const char* usageText()
            "  --scene NAME         where to start: logo (the default), menu, game (with its intro),\n"
            "                       game-quick, gallery\n"
            "  --gallery            the same as --scene gallery\n"
+           "  --ads MODE           the simulated video-ad network: ok, fail-connect, fail-request,\n"
+           "                       fail-video, close-early (default: $FROSTEL_ADS, else ok)\n"
            "  --help               this text\n";
 }
 
@@ -83,6 +87,13 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
                 return std::nullopt;
             }
             options.scene = v;
+        } else if (arg == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (!platform::parseAdNetworkMode(v)) {
+                error = "--ads takes ok, fail-connect, fail-request, fail-video or close-early";
+                return std::nullopt;
+            }
+            options.adsMode = v;
         } else if (arg == "--script") {
             if (!value(options.scriptFile)) return std::nullopt;
             options.headless = true;
@@ -93,6 +104,14 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             return std::nullopt;
         }
     }
+    if (options.adsMode.empty())
+        if (const char* env = std::getenv("FROSTEL_ADS"); env && *env) {
+            if (!platform::parseAdNetworkMode(env)) {
+                error = std::string("FROSTEL_ADS takes ok, fail-connect, fail-request, fail-video or close-early, not ") + env;
+                return std::nullopt;
+            }
+            options.adsMode = env;
+        }
     return options;
 }
 

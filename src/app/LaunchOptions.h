@@ -19,6 +19,9 @@ struct LaunchOptions {
     std::string scene = "logo";
     std::string scriptFile;
     std::string now;          // "2026-12-25T10:00:00": the clock starts there
+    // How the simulated video-ad network behaves: "ok", "fail-connect", "fail-request",
+    // "fail-video" or "close-early"; "" takes FROSTEL_ADS, else "ok".
+    std::string adsMode;
     bool help = false;
 };
 

@@ -48,17 +48,9 @@ void PlaySound(SOUND_KIND kind)
     if (Sound()) Sound()->PlayEffect(kind, false, 1.0f);
 }
 
-// A float written so that reading it back as a float gives the same value.
-void WriteFloat(JsonWriter& out, float value)
-{
-    if (!std::isfinite(value)) {
-        out.Null();
-        return;
-    }
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    out.RawValue(text, static_cast<size_t>(n), rapidjson::kNumberType);
-}
+// A float written so that reading it back as a float gives the same value: the writer
+// prints the shortest text of the double, and every float is exactly a double.
+void WriteFloat(JsonWriter& out, float value) { out.Double(static_cast<double>(value)); }
 
 } // namespace
 

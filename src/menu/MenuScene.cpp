@@ -19,6 +19,7 @@
 #include "overlays/PopUpLayer.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
+#include "platform/ShareMessages.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"

@@ -15,6 +15,7 @@
 #include "game/MainScene.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
+#include "platform/ShareMessages.h"
 #include "player/PlayerManager.h"
 #include "results/ContinuePopUpLayer.h"
 #include "sound/SoundManager.h"

@@ -1,5 +1,7 @@
 #include "harness/GameTest.h"
 
+#include "platform/SimulatedAdNetwork.h"
+
 #include "app/AppDelegate.h"
 #include "app/ScriptDriver.h"
 #include "engine/backend/Backend.h"
@@ -46,6 +48,9 @@ void GameTest::SetUp()
     FileUtils::getInstance().setWritablePath(m_dir.path());
     Random::seed(kSeed);
     AudioEngine::reset();
+    // The ad network is the process's; every test meets it fresh, answering as it should.
+    platform::SimulatedAdNetwork::instance().reset();
+    platform::SimulatedAdNetwork::instance().setMode(platform::AdNetworkMode::Normal);
     m_headless = std::make_unique<backend::Headless>();
     // The desktop's stand-in for the phone's Java side, in English, as the program has it;
     // its links are never opened from a test.
@@ -61,6 +66,8 @@ void GameTest::TearDown() { shutDown(); }
 void GameTest::shutDown()
 {
     m_driver.reset();
+    platform::SimulatedAdNetwork::instance().setAppLifecycle(nullptr);
+    platform::SimulatedAdNetwork::instance().reset();
     m_app.reset();
     Director::getInstance()->reset();
     m_headless.reset();
@@ -76,6 +83,13 @@ void GameTest::boot(const std::string& scene, const std::function<void()>& prepa
     ASSERT_TRUE(m_headless && m_headless->ok()) << "no headless renderer";
     // No first scene from the app itself: `prepare` runs between the loading and the scene.
     m_app = std::make_unique<frostel::AppDelegate>(FROSTEL_TEST_ASSETS, "");
+    // A video takes the app away while it plays, as in the headless program.
+    platform::SimulatedAdNetwork::instance().setAppLifecycle([app = m_app.get()](bool background) {
+        if (background)
+            app->applicationDidEnterBackground();
+        else
+            app->applicationWillEnterForeground();
+    });
     m_app->applicationDidFinishLaunching();
     if (prepare) prepare();
     ASSERT_TRUE(m_app->startScene(scene)) << "no scene named " << scene;

@@ -13,6 +13,7 @@
 #include "engine/services/Log.h"
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
+#include "platform/SimulatedAdNetwork.h"
 #include "platform/JavaBridge.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -173,10 +174,12 @@ TEST_F(PopUpLayerTest, VideoAdYesAsksForTheVideoAndCloses)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     CPopUpLayer* popUp = open(POPUP_KIND_VIDEO_AD);
-    LogCapture log;
+    const unsigned placements = platform::SimulatedAdNetwork::instance().placementsCreated();
     tapNode(popUp->GetYesButton());
     step();
-    EXPECT_TRUE(log.contains("video ads are not available yet"));
+    // A new "VideoAds" placement is asked for, with the activity's context.
+    EXPECT_EQ(m_activity->calls("GetActivityContext"), 1);
+    EXPECT_EQ(platform::SimulatedAdNetwork::instance().placementsCreated(), placements + 1);
     EXPECT_EQ(popUpCount(), 0);
 }
 

@@ -40,12 +40,14 @@ public:
     void present();
     bool saveScreenshot(const std::string& path);
     bool isInBackground() const { return m_background; }
+    // Losing focus or being minimised sends the app to the background; so does a
+    // rewarded video while it plays.
+    void setBackground(bool background, Application& app);
     void toggleFullscreen();
     SDL_Window* sdlWindow() const { return m_window; }
 
 private:
     void resized();
-    void setBackground(bool background, Application& app);
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdl = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include "engine/services/Clock.h"
+#include "engine/services/FrameSync.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
@@ -66,6 +67,7 @@ void Director::stepFrame(float dt)
     if (dt < 0) dt = 0;
     m_lastDelta = dt;
     Clock::advance(dt);
+    FrameSync::advance(dt);
     MainThreadQueue::getInstance().drain();
     m_actions.update(dt);
     m_scheduler.update(dt);
