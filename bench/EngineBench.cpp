@@ -4,7 +4,7 @@
 //  (b) drawing one headless frame, against the floor of the back end: the same quads
 //      handed to SDL_RenderGeometry in one batch by hand on the same software renderer.
 // The closing lines print both figures next to their targets.
-#include "engine/actions/Action.h"
+#include "engine/actions/Actions.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/core/Director.h"
@@ -63,9 +63,9 @@ public:
             scene->addChild(sprite);
             const Vec2 drift(uniform(-30, 30), uniform(-30, 30));
             const float move = uniform(0.5f, 2.0f), scale = uniform(0.3f, 1.2f), fade = uniform(0.4f, 1.5f);
-            sprite->runAction(RepeatForever::create(Sequence::create(
-                MoveBy::create(move, drift), ScaleTo::create(scale, uniform(1.1f, 1.5f)), FadeOut::create(fade),
-                FadeIn::create(fade * 0.7f), MoveBy::create(move * 1.3f, drift * -1.0f), ScaleTo::create(scale * 0.8f, 1.0f))));
+            sprite->runAction(forever(then(
+                moveBy(move, drift), scaleTo(scale, uniform(1.1f, 1.5f)), fadeOut(fade),
+                fadeIn(fade * 0.7f), moveBy(move * 1.3f, drift * -1.0f), scaleTo(scale * 0.8f, 1.0f))));
         }
         m_ok = m_headless->ok() && TextureCache::getInstance().addImage("white.png") != nullptr;
     }

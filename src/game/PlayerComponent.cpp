@@ -1,7 +1,7 @@
 #include "game/PlayerComponent.h"
 
 #include "data/DataManager.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/Actions.h"
 #include "engine/services/Log.h"
 #include "engine/nodes/Sprite.h"
 #include "player/PlayerManager.h"
@@ -119,7 +119,7 @@ void CPlayerComponent::LoadCostume(unsigned id)
         layer->setPosition(c.posX, c.posY);
         layer->setScale(c.scale);
         owner->addChild(layer, slotZ + first.zOrder);
-        layer->runAction(RepeatForever::create(Animate::create(Animation::createWithSpriteFrames(frames, kFrameSeconds))));
+        layer->runAction(forever(animate(Animation::createWithSpriteFrames(frames, kFrameSeconds))));
     }
 
     if (c.hideEar && m_pEar) m_pEar->setVisible(false);

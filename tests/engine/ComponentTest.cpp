@@ -29,7 +29,7 @@ struct Owner : Node {
 TEST_F(ComponentTest, ComponentsUpdateEveryFrameTheirOwnerIsOnTheSceneWhetherOrNotItScheduledItsOwnUpdate)
 {
     std::vector<std::string> journal;
-    auto* owner = makeNode<Owner>();
+    auto* owner = make<Owner>();
     for (const char* id : {"a", "b"}) {
         auto* component = new Ticking(&journal, id);
         component->setName(id);

@@ -95,7 +95,7 @@ TEST_F(DirectorTest, TheLastSceneAskedForDuringOneDispatchIsTheOneThatComes)
         bool* m_freed;
     };
     bool firstFreed = false;
-    Scene* first = makeNode<Watched>(&firstFreed);
+    Scene* first = make<Watched>(&firstFreed);
     Scene* second = Scene::create();
     auto keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [&](KeyCode, Event*) {

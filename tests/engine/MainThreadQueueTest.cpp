@@ -24,18 +24,22 @@ TEST_P(MainThreadQueueTargets, WorkAimedAtANodeRunsOnlyWhileTheNodeIsOnTheRunnin
 {
     Node* layer = Node::create();
     scene()->addChild(layer);
-    bool ran = false;
-    // Posted from another thread, as the ad network and the Java side do.
+    int ran = 0;
+    auto work = [layer, &ran] {
+        layer->setTag(7); // touches the node: it must still be there
+        ++ran;
+    };
+    // Posted from another thread, as the ad network and the Java side do: once with the
+    // node itself, once with a handle taken on the main thread beforehand.
+    NodeHandle<Node> handle(layer);
     std::thread worker([&] {
-        MainThreadQueue::getInstance().post(layer, [layer, &ran] {
-            layer->setTag(7); // touches the node: it must still be there
-            ran = true;
-        });
+        MainThreadQueue::getInstance().post(layer, work);
+        MainThreadQueue::getInstance().post(handle, work);
     });
     worker.join();
     GetParam().befall(layer);
     step();
-    EXPECT_EQ(ran, GetParam().runs);
+    EXPECT_EQ(ran, GetParam().runs ? 2 : 0);
     EXPECT_EQ(MainThreadQueue::getInstance().pending(), 0u) << "work that cannot run is dropped";
 }
 

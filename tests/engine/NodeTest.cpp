@@ -1,6 +1,6 @@
 #include "harness/EngineTest.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/Actions.h"
 #include "engine/nodes/Sprite.h"
 
 #include <string>
@@ -61,7 +61,7 @@ TEST_F(NodeTest, RemovedNodeLeavesAtOnceAndIsFreedAtTheEndOfTheFrame)
     probe->init();
     scene()->addChild(probe, 0, "probe");
     probe->scheduleUpdate();
-    probe->runAction(RepeatForever::create(MoveBy::create(1.0f, Vec2(10, 0))));
+    probe->runAction(forever(moveBy(1.0f, Vec2(10, 0))));
     step();
     EXPECT_EQ(journal, std::vector<std::string>{"p update"});
 
@@ -83,11 +83,11 @@ TEST_F(NodeTest, NodeRemovingItselfFromItsOwnCallbackIsSafe)
     probe->init();
     scene()->addChild(probe);
     bool after = false;
-    probe->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([probe, &after] {
+    probe->runAction(then(wait(0.1f), call([probe, &after] {
         probe->removeFromParent();
         // Still a valid object until the frame ends.
         after = probe->getParent() == nullptr && probe->getName().empty();
-    }), MoveBy::create(1.0f, Vec2(5, 5))));
+    }), moveBy(1.0f, Vec2(5, 5))));
     step(10);
     EXPECT_TRUE(after);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "p freed"), journal.end());
@@ -100,11 +100,11 @@ TEST_F(NodeTest, CallbackReplacingTheSceneItRunsInIsSafe)
     probe->init();
     scene()->addChild(probe);
     Scene* next = nullptr;
-    probe->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([probe, &next] {
+    probe->runAction(then(wait(0.05f), call([probe, &next] {
         next = Scene::create();
         Director::getInstance()->replaceScene(next);
         probe->setPosition(1, 2); // the old scene's nodes live on to the end of the frame
-    }), CallFunc::create([&journal] { journal.push_back("continued"); })));
+    }), call([&journal] { journal.push_back("continued"); })));
     step(5);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "old exit"), journal.end());
@@ -128,7 +128,7 @@ TEST_F(NodeTest, MovingANodeToAnotherParentKeepsItAndItsActions)
     scene()->addChild(b);
     Node* child = Node::create();
     a->addChild(child);
-    child->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    child->runAction(moveBy(1.0f, Vec2(60, 0)));
     step(30);
     b->addChild(child);
     step(30);

@@ -4,6 +4,8 @@
 // asks, while a test has switched counting on; otherwise it is plain malloc and free.
 #include "harness/EngineTest.h"
 
+#include "engine/actions/Actions.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -95,7 +97,7 @@ TEST_F(SchedulerTest, ASteadyFrameOfUpdatesAndTimersAllocatesNothing)
 {
     std::vector<Ticker*> tickers;
     for (int i = 0; i < 50; ++i) {
-        auto* ticker = makeNode<Ticker>();
+        auto* ticker = make<Ticker>();
         scene()->addChild(ticker);
         ticker->scheduleUpdate();
         tickers.push_back(ticker);
@@ -131,6 +133,34 @@ TEST_F(SchedulerTest, ASteadyFrameOfUpdatesAndTimersAllocatesNothing)
     EXPECT_EQ(everyTenth, 20);
     EXPECT_EQ(limited, 5);
     EXPECT_EQ(never, 0);
+}
+
+TEST_F(SchedulerTest, ASteadyFrameOfRunningActionsAllocatesNothing)
+{
+    std::vector<Node*> movers;
+    for (int i = 0; i < 50; ++i) {
+        Node* mover = Node::create();
+        scene()->addChild(mover);
+        mover->runAction(forever(then(moveBy(0.25f, Vec2(10, 0)), easeInOut(2, moveBy(0.25f, Vec2(-10, 0))))));
+        mover->runAction(forever(together(rotateBy(1, 90), fadeTo(0.5f, 128))));
+        movers.push_back(mover);
+    }
+    int called = 0;
+    // Finishes during the frames counted, and its node then has nothing left to run.
+    movers[0]->runAction(then(wait(0.5f), call([&called] { ++called; }), scaleTo(0.2f, 2)));
+
+    step();
+    std::size_t allocations = 0;
+    {
+        AllocationCount count;
+        step(120);
+        allocations = count.allocations();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(called, 1);
+    EXPECT_FLOAT_EQ(movers[0]->getScaleX(), 2.0f);
+    EXPECT_EQ(movers[0]->getNumberOfRunningActions(), 2u);
+    EXPECT_NEAR(movers[1]->getRotation(), 121 * 90.0f / 60.0f, 0.5f);
 }
 
 } // namespace

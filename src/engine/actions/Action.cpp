@@ -18,13 +18,11 @@ void ActionInterval::startWithTarget(Node* target)
 {
     Action::startWithTarget(target);
     m_elapsed = 0;
-    m_firstStep = true;
 }
 
 float ActionInterval::step(float dt)
 {
     if (m_done) return dt;
-    m_firstStep = false;
     m_elapsed += dt;
     if (m_duration <= 0) {
         update(1.0f);
@@ -49,9 +47,9 @@ float ActionInstant::step(float dt)
     return dt;
 }
 
-CallFunc* CallFunc::create(std::function<void()> fn)
+std::shared_ptr<CallFunc> CallFunc::create(std::function<void()> fn)
 {
-    auto* a = new CallFunc;
+    std::shared_ptr<CallFunc> a(new CallFunc);
     a->m_fn = std::move(fn);
     return a;
 }
@@ -64,18 +62,18 @@ void CallFunc::execute()
 void Show::execute() { m_target->setVisible(true); }
 void Hide::execute() { m_target->setVisible(false); }
 
-Place* Place::create(const Vec2& p)
+std::shared_ptr<Place> Place::create(const Vec2& p)
 {
-    auto* a = new Place;
+    std::shared_ptr<Place> a(new Place);
     a->m_position = p;
     return a;
 }
 
 void Place::execute() { m_target->setPosition(m_position); }
 
-RemoveSelf* RemoveSelf::create(bool cleanup)
+std::shared_ptr<RemoveSelf> RemoveSelf::create(bool cleanup)
 {
-    auto* a = new RemoveSelf;
+    std::shared_ptr<RemoveSelf> a(new RemoveSelf);
     a->m_cleanup = cleanup;
     return a;
 }
@@ -196,7 +194,10 @@ std::shared_ptr<Animation> Animation::createWithSpriteFrames(std::vector<std::sh
     return a;
 }
 
-Animate* Animate::create(std::shared_ptr<Animation> animation) { return new Animate(std::move(animation)); }
+std::shared_ptr<Animate> Animate::create(std::shared_ptr<Animation> animation)
+{
+    return std::shared_ptr<Animate>(new Animate(std::move(animation)));
+}
 
 Animate::Animate(std::shared_ptr<Animation> animation)
     : ActionInterval(animation ? animation->getDuration() : 0), m_animation(std::move(animation))
@@ -231,39 +232,80 @@ void Animate::stop()
         if (auto* sprite = dynamic_cast<Sprite*>(m_target)) sprite->setSpriteFrame(m_original);
 }
 
-namespace {
-template <typename Owned> std::vector<std::unique_ptr<FiniteTimeAction>> adopt(const std::vector<Owned*>& raw)
+void CompositeAction::startWithTarget(Node* target)
 {
-    std::vector<std::unique_ptr<FiniteTimeAction>> owned;
-    for (auto* a : raw)
-        if (a) owned.emplace_back(a);
-    return owned;
+    ActionInterval::startWithTarget(target);
+    m_fed = 0;
+}
+
+float CompositeAction::step(float dt)
+{
+    if (m_done) return dt;
+    m_fed += dt;
+    return advance(dt);
+}
+
+void CompositeAction::update(float t)
+{
+    if (m_done) return;
+    if (t >= 1.0f) {
+        // The end: whatever rounding left over, every part finishes now.
+        m_fed = m_duration;
+        advance(m_duration + 1.0f);
+        return;
+    }
+    const double goal = static_cast<double>(t) * m_duration;
+    if (goal <= m_fed) return; // eased clocks only move forward
+    const float dt = static_cast<float>(goal - m_fed);
+    m_fed = goal;
+    advance(dt);
+}
+
+namespace {
+template <typename T> std::vector<std::shared_ptr<T>> takeAll(std::vector<std::shared_ptr<T>> actions)
+{
+    std::vector<std::shared_ptr<T>> taken;
+    taken.reserve(actions.size());
+    for (auto& a : actions)
+        if (a) taken.push_back(Action::take(std::move(a)));
+    return taken;
+}
+
+template <typename T> void cloneAll(std::vector<std::shared_ptr<T>>& actions)
+{
+    for (auto& a : actions) a = std::static_pointer_cast<T>(a->clone());
 }
 } // namespace
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions)
+std::shared_ptr<Sequence> Sequence::create(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
 {
-    auto owned = adopt(actions);
+    auto taken = takeAll(std::move(actions));
     float total = 0;
-    for (auto& a : owned) total += a->getDuration();
-    return new Sequence(std::move(owned), total);
+    for (auto& a : taken) total += a->getDuration();
+    return std::shared_ptr<Sequence>(new Sequence(std::move(taken), total));
 }
 
-Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions, float duration)
-    : ActionInterval(duration), m_actions(std::move(actions))
+Sequence::Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions, float duration)
+    : CompositeAction(duration), m_actions(std::move(actions))
 {
+}
+
+ActionPtr Sequence::clone() const
+{
+    std::shared_ptr<Sequence> copy(new Sequence(*this));
+    cloneAll(copy->m_actions);
+    return copy;
 }
 
 void Sequence::startWithTarget(Node* target)
 {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     m_index = 0;
     m_currentStarted = false;
 }
 
-float Sequence::step(float dt)
+float Sequence::advance(float dt)
 {
-    if (m_done) return dt;
     float left = dt;
     while (m_index < m_actions.size()) {
         if (m_cancelled) return 0;
@@ -292,28 +334,34 @@ void Sequence::cancel()
     for (auto& a : m_actions) a->cancel();
 }
 
-Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions)
+std::shared_ptr<Spawn> Spawn::create(std::vector<std::shared_ptr<FiniteTimeAction>> actions)
 {
-    auto owned = adopt(actions);
+    auto taken = takeAll(std::move(actions));
     float longest = 0;
-    for (auto& a : owned) longest = std::max(longest, a->getDuration());
-    return new Spawn(std::move(owned), longest);
+    for (auto& a : taken) longest = std::max(longest, a->getDuration());
+    return std::shared_ptr<Spawn>(new Spawn(std::move(taken), longest));
 }
 
-Spawn::Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions, float duration)
-    : ActionInterval(duration), m_actions(std::move(actions))
+Spawn::Spawn(std::vector<std::shared_ptr<FiniteTimeAction>> actions, float duration)
+    : CompositeAction(duration), m_actions(std::move(actions))
 {
+}
+
+ActionPtr Spawn::clone() const
+{
+    std::shared_ptr<Spawn> copy(new Spawn(*this));
+    cloneAll(copy->m_actions);
+    return copy;
 }
 
 void Spawn::startWithTarget(Node* target)
 {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     for (auto& a : m_actions) a->startWithTarget(target);
 }
 
-float Spawn::step(float dt)
+float Spawn::advance(float dt)
 {
-    if (m_done) return dt;
     bool allDone = true;
     float left = dt;
     for (auto& a : m_actions) {
@@ -342,38 +390,46 @@ void Spawn::cancel()
     for (auto& a : m_actions) a->cancel();
 }
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return new Repeat(action, times); }
-
-Repeat::Repeat(FiniteTimeAction* action, unsigned times)
-    : ActionInterval(action ? action->getDuration() * static_cast<float>(times) : 0), m_inner(action), m_times(times)
+std::shared_ptr<Repeat> Repeat::create(std::shared_ptr<FiniteTimeAction> action, unsigned times)
 {
+    return std::shared_ptr<Repeat>(new Repeat(Action::take(std::move(action)), times));
+}
+
+Repeat::Repeat(std::shared_ptr<FiniteTimeAction> action, unsigned times)
+    : CompositeAction(action ? action->getDuration() * static_cast<float>(times) : 0), m_inner(std::move(action)),
+      m_times(times)
+{
+}
+
+ActionPtr Repeat::clone() const
+{
+    std::shared_ptr<Repeat> copy(new Repeat(*this));
+    if (copy->m_inner) copy->m_inner = std::static_pointer_cast<FiniteTimeAction>(m_inner->clone());
+    return copy;
 }
 
 void Repeat::startWithTarget(Node* target)
 {
-    ActionInterval::startWithTarget(target);
-    m_done = m_times == 0 || !m_inner;
-    Action::m_done = m_done != 0;
-    m_done = 0;
+    CompositeAction::startWithTarget(target);
+    m_rounds = 0;
     if (m_inner) m_inner->startWithTarget(target);
 }
 
-float Repeat::step(float dt)
+float Repeat::advance(float dt)
 {
-    if (Action::m_done) return dt;
     if (!m_inner || m_times == 0) {
-        Action::m_done = true;
+        m_done = true;
         return dt;
     }
     float left = dt;
-    while (m_done < m_times) {
+    while (m_rounds < m_times) {
         if (m_cancelled) return 0;
         left = m_inner->step(left);
         if (!m_inner->isDone()) return 0;
-        ++m_done;
-        if (m_done < m_times) m_inner->startWithTarget(m_target);
+        ++m_rounds;
+        if (m_rounds < m_times) m_inner->startWithTarget(m_target);
     }
-    Action::m_done = true;
+    m_done = true;
     return left;
 }
 
@@ -388,7 +444,17 @@ void Repeat::cancel()
     if (m_inner) m_inner->cancel();
 }
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* action) { return new RepeatForever(action); }
+std::shared_ptr<RepeatForever> RepeatForever::create(std::shared_ptr<FiniteTimeAction> action)
+{
+    return std::shared_ptr<RepeatForever>(new RepeatForever(std::move(action)));
+}
+
+ActionPtr RepeatForever::clone() const
+{
+    std::shared_ptr<RepeatForever> copy(new RepeatForever(*this));
+    if (copy->m_inner) copy->m_inner = std::static_pointer_cast<FiniteTimeAction>(m_inner->clone());
+    return copy;
+}
 
 void RepeatForever::startWithTarget(Node* target)
 {
@@ -441,9 +507,21 @@ float ease(EaseCurve curve, float rate, float t)
     return t;
 }
 
-EaseRateAction::EaseRateAction(ActionInterval* inner, float rate, EaseCurve curve)
-    : ActionInterval(inner ? inner->getDuration() : 0), m_inner(inner), m_rate(rate), m_curve(curve)
+std::shared_ptr<EaseRateAction> EaseRateAction::create(EaseCurve curve, float rate, std::shared_ptr<ActionInterval> inner)
 {
+    return std::shared_ptr<EaseRateAction>(new EaseRateAction(Action::take(std::move(inner)), rate, curve));
+}
+
+EaseRateAction::EaseRateAction(std::shared_ptr<ActionInterval> inner, float rate, EaseCurve curve)
+    : ActionInterval(inner ? inner->getDuration() : 0), m_inner(std::move(inner)), m_rate(rate), m_curve(curve)
+{
+}
+
+ActionPtr EaseRateAction::clone() const
+{
+    std::shared_ptr<EaseRateAction> copy(new EaseRateAction(*this));
+    if (copy->m_inner) copy->m_inner = std::static_pointer_cast<ActionInterval>(m_inner->clone());
+    return copy;
 }
 
 void EaseRateAction::startWithTarget(Node* target)

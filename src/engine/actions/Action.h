@@ -2,7 +2,14 @@
 // Timed actions. An action consumes time: step(dt) uses what it needs and hands back the
 // time left over once it has finished, so in a sequence the next step starts with that
 // leftover and a call-back at 1.05 s fires in the frame that crosses 1.05 s, however the
-// frames fall. Composite actions own the actions they are made of.
+// frames fall.
+//
+// Ownership: every action is made by its create() (or a word of engine/actions/Actions.h)
+// and held by std::shared_ptr. Whoever runs an action holds it: the node's action manager,
+// or the sequence, spawn, repeat or ease it was put into. An action that is already held
+// somewhere is cloned when it is taken again, so running one action on two nodes, twice on
+// one node, or putting it into two sequences runs independent copies, never one shared
+// state; and an action made and never run is simply freed with its last reference.
 #include "engine/core/Types.h"
 
 #include <functional>
@@ -15,10 +22,25 @@ namespace engine {
 class Node;
 class SpriteFrame;
 
+class Action;
+using ActionPtr = std::shared_ptr<Action>;
+
 class Action {
 public:
     static constexpr int INVALID_TAG = -1;
     virtual ~Action() = default;
+
+    // A fresh copy of the action as it was made, with copies of its parts.
+    virtual ActionPtr clone() const = 0;
+    // What a runner calls to take an action: the action itself the first time, a clone
+    // when something already holds it.
+    template <typename T> static std::shared_ptr<T> take(std::shared_ptr<T> action)
+    {
+        if (!action) return action;
+        if (action->m_taken) action = std::static_pointer_cast<T>(action->clone());
+        action->m_taken = true;
+        return action;
+    }
 
     // Restarts the action on a target; composite actions restart their parts as they go.
     virtual void startWithTarget(Node* target);
@@ -38,7 +60,15 @@ protected:
     bool m_done = false;
     bool m_cancelled = false;
     int m_tag = INVALID_TAG;
+
+private:
+    bool m_taken = false;
 };
+
+// Each action class clones itself by copying how it was made; runtime state is reset by
+// the next startWithTarget.
+#define ENGINE_ACTION_CLONE(Type) \
+    ActionPtr clone() const override { return std::shared_ptr<Type>(new Type(*this)); }
 
 class FiniteTimeAction : public Action {
 public:
@@ -60,8 +90,6 @@ public:
 protected:
     explicit ActionInterval(float duration) { m_duration = duration > 0 ? duration : 0; }
     double m_elapsed = 0; // double: long chains of 1/60 s frames must not drift
-
-    bool m_firstStep = true;
 };
 
 // Happens at once, then hands back the whole step.
@@ -74,7 +102,8 @@ public:
 // --- instant ---------------------------------------------------------------------------
 class CallFunc : public ActionInstant {
 public:
-    static CallFunc* create(std::function<void()> fn);
+    ENGINE_ACTION_CLONE(CallFunc)
+    static std::shared_ptr<CallFunc> create(std::function<void()> fn);
     void execute() override;
 
 private:
@@ -83,19 +112,22 @@ private:
 
 class Show : public ActionInstant {
 public:
-    static Show* create() { return new Show; }
+    ENGINE_ACTION_CLONE(Show)
+    static std::shared_ptr<Show> create() { return std::shared_ptr<Show>(new Show); }
     void execute() override;
 };
 
 class Hide : public ActionInstant {
 public:
-    static Hide* create() { return new Hide; }
+    ENGINE_ACTION_CLONE(Hide)
+    static std::shared_ptr<Hide> create() { return std::shared_ptr<Hide>(new Hide); }
     void execute() override;
 };
 
 class Place : public ActionInstant {
 public:
-    static Place* create(const Vec2& p);
+    ENGINE_ACTION_CLONE(Place)
+    static std::shared_ptr<Place> create(const Vec2& p);
     void execute() override;
 
 private:
@@ -104,7 +136,8 @@ private:
 
 class RemoveSelf : public ActionInstant {
 public:
-    static RemoveSelf* create(bool cleanup = true);
+    ENGINE_ACTION_CLONE(RemoveSelf)
+    static std::shared_ptr<RemoveSelf> create(bool cleanup = true);
     void execute() override;
 
 private:
@@ -114,7 +147,8 @@ private:
 // --- timed -----------------------------------------------------------------------------
 class DelayTime : public ActionInterval {
 public:
-    static DelayTime* create(float d) { return new DelayTime(d); }
+    ENGINE_ACTION_CLONE(DelayTime)
+    static std::shared_ptr<DelayTime> create(float d) { return std::shared_ptr<DelayTime>(new DelayTime(d)); }
     void update(float) override {}
 
 private:
@@ -123,7 +157,8 @@ private:
 
 class MoveBy : public ActionInterval {
 public:
-    static MoveBy* create(float d, const Vec2& delta) { return new MoveBy(d, delta); }
+    ENGINE_ACTION_CLONE(MoveBy)
+    static std::shared_ptr<MoveBy> create(float d, const Vec2& delta) { return std::shared_ptr<MoveBy>(new MoveBy(d, delta)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -134,7 +169,8 @@ protected:
 
 class MoveTo : public MoveBy {
 public:
-    static MoveTo* create(float d, const Vec2& p) { return new MoveTo(d, p); }
+    ENGINE_ACTION_CLONE(MoveTo)
+    static std::shared_ptr<MoveTo> create(float d, const Vec2& p) { return std::shared_ptr<MoveTo>(new MoveTo(d, p)); }
     void startWithTarget(Node* target) override;
 
 private:
@@ -144,8 +180,9 @@ private:
 
 class ScaleTo : public ActionInterval {
 public:
-    static ScaleTo* create(float d, float s) { return new ScaleTo(d, s, s); }
-    static ScaleTo* create(float d, float sx, float sy) { return new ScaleTo(d, sx, sy); }
+    ENGINE_ACTION_CLONE(ScaleTo)
+    static std::shared_ptr<ScaleTo> create(float d, float s) { return std::shared_ptr<ScaleTo>(new ScaleTo(d, s, s)); }
+    static std::shared_ptr<ScaleTo> create(float d, float sx, float sy) { return std::shared_ptr<ScaleTo>(new ScaleTo(d, sx, sy)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -156,8 +193,9 @@ protected:
 
 class ScaleBy : public ScaleTo {
 public:
-    static ScaleBy* create(float d, float s) { return new ScaleBy(d, s, s); }
-    static ScaleBy* create(float d, float sx, float sy) { return new ScaleBy(d, sx, sy); }
+    ENGINE_ACTION_CLONE(ScaleBy)
+    static std::shared_ptr<ScaleBy> create(float d, float s) { return std::shared_ptr<ScaleBy>(new ScaleBy(d, s, s)); }
+    static std::shared_ptr<ScaleBy> create(float d, float sx, float sy) { return std::shared_ptr<ScaleBy>(new ScaleBy(d, sx, sy)); }
     void startWithTarget(Node* target) override;
 
 private:
@@ -167,7 +205,8 @@ private:
 
 class RotateTo : public ActionInterval {
 public:
-    static RotateTo* create(float d, float degrees) { return new RotateTo(d, degrees); }
+    ENGINE_ACTION_CLONE(RotateTo)
+    static std::shared_ptr<RotateTo> create(float d, float degrees) { return std::shared_ptr<RotateTo>(new RotateTo(d, degrees)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -178,7 +217,8 @@ private:
 
 class RotateBy : public ActionInterval {
 public:
-    static RotateBy* create(float d, float degrees) { return new RotateBy(d, degrees); }
+    ENGINE_ACTION_CLONE(RotateBy)
+    static std::shared_ptr<RotateBy> create(float d, float degrees) { return std::shared_ptr<RotateBy>(new RotateBy(d, degrees)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -189,7 +229,8 @@ private:
 
 class SkewTo : public ActionInterval {
 public:
-    static SkewTo* create(float d, float sx, float sy) { return new SkewTo(d, sx, sy, false); }
+    ENGINE_ACTION_CLONE(SkewTo)
+    static std::shared_ptr<SkewTo> create(float d, float sx, float sy) { return std::shared_ptr<SkewTo>(new SkewTo(d, sx, sy, false)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -201,7 +242,8 @@ protected:
 
 class SkewBy : public SkewTo {
 public:
-    static SkewBy* create(float d, float sx, float sy) { return new SkewBy(d, sx, sy); }
+    ENGINE_ACTION_CLONE(SkewBy)
+    static std::shared_ptr<SkewBy> create(float d, float sx, float sy) { return std::shared_ptr<SkewBy>(new SkewBy(d, sx, sy)); }
 
 private:
     SkewBy(float d, float sx, float sy) : SkewTo(d, sx, sy, true) {}
@@ -209,7 +251,8 @@ private:
 
 class FadeTo : public ActionInterval {
 public:
-    static FadeTo* create(float d, uint8_t opacity) { return new FadeTo(d, opacity); }
+    ENGINE_ACTION_CLONE(FadeTo)
+    static std::shared_ptr<FadeTo> create(float d, uint8_t opacity) { return std::shared_ptr<FadeTo>(new FadeTo(d, opacity)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -220,7 +263,8 @@ protected:
 
 class FadeIn : public FadeTo {
 public:
-    static FadeIn* create(float d) { return new FadeIn(d); }
+    ENGINE_ACTION_CLONE(FadeIn)
+    static std::shared_ptr<FadeIn> create(float d) { return std::shared_ptr<FadeIn>(new FadeIn(d)); }
 
 private:
     explicit FadeIn(float d) : FadeTo(d, 255) {}
@@ -228,7 +272,8 @@ private:
 
 class FadeOut : public FadeTo {
 public:
-    static FadeOut* create(float d) { return new FadeOut(d); }
+    ENGINE_ACTION_CLONE(FadeOut)
+    static std::shared_ptr<FadeOut> create(float d) { return std::shared_ptr<FadeOut>(new FadeOut(d)); }
 
 private:
     explicit FadeOut(float d) : FadeTo(d, 0) {}
@@ -236,8 +281,9 @@ private:
 
 class TintTo : public ActionInterval {
 public:
-    static TintTo* create(float d, uint8_t r, uint8_t g, uint8_t b) { return new TintTo(d, Color3B(r, g, b)); }
-    static TintTo* create(float d, const Color3B& c) { return new TintTo(d, c); }
+    ENGINE_ACTION_CLONE(TintTo)
+    static std::shared_ptr<TintTo> create(float d, uint8_t r, uint8_t g, uint8_t b) { return create(d, Color3B(r, g, b)); }
+    static std::shared_ptr<TintTo> create(float d, const Color3B& c) { return std::shared_ptr<TintTo>(new TintTo(d, c)); }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -267,7 +313,8 @@ private:
 
 class Animate : public ActionInterval {
 public:
-    static Animate* create(std::shared_ptr<Animation> animation);
+    ENGINE_ACTION_CLONE(Animate)
+    static std::shared_ptr<Animate> create(std::shared_ptr<Animation> animation);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -280,71 +327,83 @@ private:
 };
 
 // --- composites ------------------------------------------------------------------------
-class Sequence : public ActionInterval {
+// An action made of others. It is fed time directly (step) or, under an ease, told how far
+// through it should be (update(t)): then it feeds its parts the time between where it is
+// and where the eased clock says it should be, so every part reaches its end state and
+// every call-back fires once, at its eased time.
+class CompositeAction : public ActionInterval {
 public:
-    static Sequence* create(std::vector<FiniteTimeAction*> actions);
-    // Null arguments are skipped, so `Sequence::create(a, b, nullptr)` works as well.
-    template <typename... A> static Sequence* create(FiniteTimeAction* first, A*... rest)
-    {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
-    }
     void startWithTarget(Node* target) override;
-    float step(float dt) override;
-    void update(float) override {}
+    float step(float dt) final;
+    void update(float t) final;
+
+protected:
+    explicit CompositeAction(float duration) : ActionInterval(duration) {}
+    // Feeds dt to the parts; returns what is left over once all of them are done.
+    virtual float advance(float dt) = 0;
+    double m_fed = 0; // time fed so far
+};
+
+class Sequence : public CompositeAction {
+public:
+    // Null steps are skipped.
+    static std::shared_ptr<Sequence> create(std::vector<std::shared_ptr<FiniteTimeAction>> actions);
+    ActionPtr clone() const override;
+    void startWithTarget(Node* target) override;
     void stop() override;
     void cancel() override;
 
 private:
-    explicit Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions, float duration);
-    std::vector<std::unique_ptr<FiniteTimeAction>> m_actions;
+    Sequence(std::vector<std::shared_ptr<FiniteTimeAction>> actions, float duration);
+    float advance(float dt) override;
+    std::vector<std::shared_ptr<FiniteTimeAction>> m_actions;
     size_t m_index = 0;
     bool m_currentStarted = false;
 };
 
-class Spawn : public ActionInterval {
+class Spawn : public CompositeAction {
 public:
-    static Spawn* create(std::vector<FiniteTimeAction*> actions);
-    template <typename... A> static Spawn* create(FiniteTimeAction* first, A*... rest)
-    {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
-    }
+    // Null parts are skipped.
+    static std::shared_ptr<Spawn> create(std::vector<std::shared_ptr<FiniteTimeAction>> actions);
+    ActionPtr clone() const override;
     void startWithTarget(Node* target) override;
-    float step(float dt) override;
-    void update(float) override {}
     void stop() override;
     void cancel() override;
 
 private:
-    explicit Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions, float duration);
-    std::vector<std::unique_ptr<FiniteTimeAction>> m_actions;
+    Spawn(std::vector<std::shared_ptr<FiniteTimeAction>> actions, float duration);
+    float advance(float dt) override;
+    std::vector<std::shared_ptr<FiniteTimeAction>> m_actions;
 };
 
-class Repeat : public ActionInterval {
+class Repeat : public CompositeAction {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    static std::shared_ptr<Repeat> create(std::shared_ptr<FiniteTimeAction> action, unsigned times);
+    ActionPtr clone() const override;
     void startWithTarget(Node* target) override;
-    float step(float dt) override;
-    void update(float) override {}
     void stop() override;
     void cancel() override;
 
 private:
-    Repeat(FiniteTimeAction* action, unsigned times);
-    std::unique_ptr<FiniteTimeAction> m_inner;
-    unsigned m_times, m_done = 0;
+    Repeat(std::shared_ptr<FiniteTimeAction> action, unsigned times);
+    float advance(float dt) override;
+    std::shared_ptr<FiniteTimeAction> m_inner;
+    unsigned m_times;
+    unsigned m_rounds = 0; // rounds finished
 };
 
 class RepeatForever : public Action {
 public:
-    static RepeatForever* create(FiniteTimeAction* action);
+    static std::shared_ptr<RepeatForever> create(std::shared_ptr<FiniteTimeAction> action);
+    ActionPtr clone() const override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     void stop() override;
     void cancel() override;
 
 private:
-    explicit RepeatForever(FiniteTimeAction* action) : m_inner(action) {}
-    std::unique_ptr<FiniteTimeAction> m_inner;
+    explicit RepeatForever(std::shared_ptr<FiniteTimeAction> action) : m_inner(Action::take(std::move(action))) {}
+    std::shared_ptr<FiniteTimeAction> m_inner;
 };
 
 // --- easing ----------------------------------------------------------------------------
@@ -352,42 +411,23 @@ enum class EaseCurve { Linear, In, Out, InOut };
 // The normalised curves: In t^r, Out 1-(1-t)^r, InOut the two halves joined at 0.5.
 float ease(EaseCurve curve, float rate, float t);
 
+// Runs an action on an eased clock.
 class EaseRateAction : public ActionInterval {
 public:
+    static std::shared_ptr<EaseRateAction> create(EaseCurve curve, float rate, std::shared_ptr<ActionInterval> inner);
+    ActionPtr clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     void cancel() override;
+    EaseCurve getCurve() const { return m_curve; }
+    float getRate() const { return m_rate; }
 
-protected:
-    EaseRateAction(ActionInterval* inner, float rate, EaseCurve curve);
-    std::unique_ptr<ActionInterval> m_inner;
+private:
+    EaseRateAction(std::shared_ptr<ActionInterval> inner, float rate, EaseCurve curve);
+    std::shared_ptr<ActionInterval> m_inner;
     float m_rate;
     EaseCurve m_curve;
-};
-
-class EaseIn : public EaseRateAction {
-public:
-    static EaseIn* create(ActionInterval* inner, float rate) { return new EaseIn(inner, rate); }
-
-private:
-    EaseIn(ActionInterval* inner, float rate) : EaseRateAction(inner, rate, EaseCurve::In) {}
-};
-
-class EaseOut : public EaseRateAction {
-public:
-    static EaseOut* create(ActionInterval* inner, float rate) { return new EaseOut(inner, rate); }
-
-private:
-    EaseOut(ActionInterval* inner, float rate) : EaseRateAction(inner, rate, EaseCurve::Out) {}
-};
-
-class EaseInOut : public EaseRateAction {
-public:
-    static EaseInOut* create(ActionInterval* inner, float rate) { return new EaseInOut(inner, rate); }
-
-private:
-    EaseInOut(ActionInterval* inner, float rate) : EaseRateAction(inner, rate, EaseCurve::InOut) {}
 };
 
 } // namespace engine

@@ -12,9 +12,10 @@ ActionManager::Target* ActionManager::find(const Node* node) const
     return it == m_byNode.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused)
+Action* ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool paused)
 {
-    if (!action || !target) return;
+    if (!action || !target) return nullptr;
+    action = Action::take(std::move(action));
     Target* t = find(target);
     if (!t) {
         m_targets.push_back(std::make_unique<Target>(Target{target, paused, {}}));
@@ -22,8 +23,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         m_byNode[target] = t;
     }
     t->paused = paused;
-    t->actions.emplace_back(action);
+    t->actions.push_back(action);
     action->startWithTarget(target);
+    return action.get();
 }
 
 void ActionManager::detach(Target& target, size_t index)
@@ -117,9 +119,7 @@ void ActionManager::update(float dt)
 {
     // Targets added during the pass start next frame; the list only grows during the pass.
     const size_t count = m_targets.size();
-    // The pass's own references, one target at a time; the buffer is reused so a frame
-    // with thousands of running nodes does not allocate for each of them.
-    std::vector<std::shared_ptr<Action>> actions;
+    auto& actions = m_pass;
     for (size_t ti = 0; ti < count; ++ti) {
         Target* t = m_targets[ti].get();
         if (t->paused || t->actions.empty()) continue;

@@ -14,7 +14,9 @@ class Node;
 
 class ActionManager {
 public:
-    void addAction(Action* action, Node* target, bool paused);
+    // Takes the action (a copy when it is already held elsewhere) and starts it on the
+    // target; returns the action that runs.
+    Action* addAction(std::shared_ptr<Action> action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     // The node is going away: drop it and everything it ran.
@@ -40,6 +42,9 @@ private:
 
     std::vector<std::unique_ptr<Target>> m_targets;
     std::unordered_map<const Node*, Target*> m_byNode;
+    // The pass's own references to one target's actions; kept between frames so that a
+    // steady frame allocates nothing.
+    std::vector<std::shared_ptr<Action>> m_pass;
 };
 
 } // namespace engine

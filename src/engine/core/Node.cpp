@@ -35,7 +35,7 @@ Node::~Node()
     m_children.clear();
 }
 
-Node* Node::create() { return makeNode<Node>(); }
+Node* Node::create() { return make<Node>(); }
 
 void Node::attach(Node* child, int localZOrder)
 {
@@ -301,10 +301,9 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
 void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
 void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAll(this); }
 
-Action* Node::runAction(Action* action)
+Action* Node::runAction(std::shared_ptr<Action> action)
 {
-    Director::getInstance()->getActionManager()->addAction(action, this, !m_running);
-    return action;
+    return Director::getInstance()->getActionManager()->addAction(std::move(action), this, !m_running);
 }
 
 void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }

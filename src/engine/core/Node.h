@@ -152,7 +152,9 @@ public:
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
 
-    Action* runAction(Action* action);
+    // Runs an action on this node; hands back the action that runs (a copy when the one
+    // given was already running somewhere), to stop or tag it later.
+    Action* runAction(std::shared_ptr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -244,8 +246,9 @@ private:
     friend class Node;
 };
 
-// The usual way to make a node: construct, init(), and hand it back.
-template <typename T, typename... Args> T* makeNode(Args&&... args)
+// The way to make a node: construct, init(), and hand it back (null when init fails). The
+// node is freed at the end of the frame unless it has been added to the tree by then.
+template <typename T, typename... Args> T* make(Args&&... args)
 {
     T* node = new T(std::forward<Args>(args)...);
     if (!node->init()) {
@@ -256,7 +259,3 @@ template <typename T, typename... Args> T* makeNode(Args&&... args)
 }
 
 } // namespace engine
-
-// Game classes declare `CREATE_FUNC(CMyLayer);` to get `static CMyLayer* create()`.
-#define CREATE_FUNC(Type) \
-    static Type* create() { return ::engine::makeNode<Type>(); }

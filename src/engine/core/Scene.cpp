@@ -29,7 +29,7 @@ LayerColor* LayerColor::create(const Color4B& color)
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height)
 {
-    auto* layer = makeNode<LayerColor>();
+    auto* layer = make<LayerColor>();
     layer->setContentSize({width, height});
     layer->setColor(Color3B(color.r, color.g, color.b));
     layer->setOpacity(color.a);

@@ -6,7 +6,7 @@ namespace engine {
 // The root of what is on screen; it fills the visible area.
 class Scene : public Node {
 public:
-    static Scene* create() { return makeNode<Scene>(); }
+    static Scene* create() { return make<Scene>(); }
     bool init() override;
     const char* typeName() const override { return "Scene"; }
 };
@@ -14,7 +14,7 @@ public:
 // A full-screen container; game layers derive from it.
 class Layer : public Node {
 public:
-    static Layer* create() { return makeNode<Layer>(); }
+    static Layer* create() { return make<Layer>(); }
     bool init() override;
     const char* typeName() const override { return "Layer"; }
 };

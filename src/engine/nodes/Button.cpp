@@ -7,11 +7,11 @@ namespace engine {
 
 Button::Button() { setTouchEnabled(true); }
 
-Button* Button::create() { return makeNode<Button>(); }
+Button* Button::create() { return make<Button>(); }
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled)
 {
-    auto* button = makeNode<Button>();
+    auto* button = make<Button>();
     button->loadTextures(normal, pressed, disabled);
     return button;
 }

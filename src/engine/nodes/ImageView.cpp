@@ -9,11 +9,11 @@ Rect effectiveCapInsets(const Rect& insets, const Size& imageSize)
     return Rect(imageSize.width / 3, imageSize.height / 3, imageSize.width / 3, imageSize.height / 3);
 }
 
-ImageView* ImageView::create() { return makeNode<ImageView>(); }
+ImageView* ImageView::create() { return make<ImageView>(); }
 
 ImageView* ImageView::create(const std::string& path)
 {
-    auto* view = makeNode<ImageView>();
+    auto* view = make<ImageView>();
     view->loadTexture(path);
     return view;
 }

@@ -92,7 +92,7 @@ Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                             TextHAlignment hAlign, TextVAlignment vAlign)
 {
-    auto* label = makeNode<Label>();
+    auto* label = make<Label>();
     label->m_text = text;
     label->m_style.fontFile = fontFile;
     label->m_style.fontSize = fontSize;

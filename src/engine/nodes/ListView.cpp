@@ -23,13 +23,13 @@ private:
     NodeHandle<ListView> m_list; // a container taken out of its list may outlive it
 };
 
-ListView* ListView::create() { return makeNode<ListView>(); }
+ListView* ListView::create() { return make<ListView>(); }
 
 ListView::ListView()
 {
     setAnchorPoint({0, 0});
     setTouchEnabled(true);
-    m_inner = makeNode<Container>(this);
+    m_inner = make<Container>(this);
     Node::addChild(m_inner);
 }
 

@@ -4,25 +4,25 @@ namespace engine {
 
 Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
 
-Sprite* Sprite::create() { return makeNode<Sprite>(); }
+Sprite* Sprite::create() { return make<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& path)
 {
-    auto* sprite = makeNode<Sprite>();
+    auto* sprite = make<Sprite>();
     sprite->setTexture(path);
     return sprite;
 }
 
 Sprite* Sprite::create(const std::string& path, const Rect& rect)
 {
-    auto* sprite = makeNode<Sprite>();
+    auto* sprite = make<Sprite>();
     sprite->setSpriteFrame(SpriteFrame::create(path, rect));
     return sprite;
 }
 
 Sprite* Sprite::createWithSpriteFrame(std::shared_ptr<SpriteFrame> frame)
 {
-    auto* sprite = makeNode<Sprite>();
+    auto* sprite = make<Sprite>();
     sprite->setSpriteFrame(std::move(frame));
     return sprite;
 }

@@ -1,6 +1,5 @@
 #include "engine/services/MainThreadQueue.h"
 
-#include "engine/core/Node.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -14,16 +13,21 @@ MainThreadQueue& MainThreadQueue::getInstance()
 void MainThreadQueue::post(std::function<void()> work)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_work.push_back(Work{std::move(work), nullptr, false});
+    m_work.push_back(Work{std::move(work), {}, false});
 }
 
 void MainThreadQueue::post(Node* target, std::function<void()> work)
 {
     if (!target) log("main-thread queue: work aimed at no node is dropped");
-    // Only the life record is taken here: the node itself is read on the main thread.
-    std::shared_ptr<const NodeLife> life = target ? target->getLife() : nullptr;
+    // Only the node's life record is taken here: the node itself is read on the main thread.
+    post(NodeHandle<Node>(target), std::move(work));
+}
+
+void MainThreadQueue::post(const NodeHandle<Node>& target, std::function<void()> work)
+{
+    // Whether the node still exists is asked on the main thread, when the queue drains.
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_work.push_back(Work{std::move(work), std::move(life), true});
+    m_work.push_back(Work{std::move(work), target, true});
 }
 
 void MainThreadQueue::drain()
@@ -37,7 +41,7 @@ void MainThreadQueue::drain()
         if (!work.run) continue;
         if (work.aimed) {
             // A screen replaced, or a layer closed, since the work was posted.
-            const Node* target = work.target ? work.target->node : nullptr;
+            const Node* target = work.target.get();
             if (!target || !target->isRunning()) continue;
         }
         work.run();

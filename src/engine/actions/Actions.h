@@ -1,0 +1,79 @@
+#pragma once
+// The words the screens write their choreography in, so that one line reads as the
+// animation it is:
+//
+//   banner->runAction(then(easeOut(3, moveTo(0.35f, mid)), wait(0.5f),
+//                          easeIn(3, moveTo(0.35f, left)), call(resume), removeSelf()));
+//
+// Each word makes a new action and hands it back as a shared pointer; see Action.h for who
+// holds what. A word that is given an action may be given one that is already in use
+// elsewhere: it takes a copy.
+#include "engine/actions/Action.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace engine {
+
+// --- putting actions together -----------------------------------------------------------
+// One after the other.
+template <typename... A> std::shared_ptr<Sequence> then(A&&... steps)
+{
+    return Sequence::create({std::shared_ptr<FiniteTimeAction>(std::forward<A>(steps))...});
+}
+// At the same time; done when the longest is.
+template <typename... A> std::shared_ptr<Spawn> together(A&&... parts)
+{
+    return Spawn::create({std::shared_ptr<FiniteTimeAction>(std::forward<A>(parts))...});
+}
+inline std::shared_ptr<RepeatForever> forever(std::shared_ptr<FiniteTimeAction> action)
+{
+    return RepeatForever::create(std::move(action));
+}
+inline std::shared_ptr<Repeat> times(unsigned count, std::shared_ptr<FiniteTimeAction> action)
+{
+    return Repeat::create(std::move(action), count);
+}
+
+// --- easing: in t^rate, out 1-(1-t)^rate, in-out both halves ---------------------------
+inline std::shared_ptr<EaseRateAction> easeIn(float rate, std::shared_ptr<ActionInterval> action)
+{
+    return EaseRateAction::create(EaseCurve::In, rate, std::move(action));
+}
+inline std::shared_ptr<EaseRateAction> easeOut(float rate, std::shared_ptr<ActionInterval> action)
+{
+    return EaseRateAction::create(EaseCurve::Out, rate, std::move(action));
+}
+inline std::shared_ptr<EaseRateAction> easeInOut(float rate, std::shared_ptr<ActionInterval> action)
+{
+    return EaseRateAction::create(EaseCurve::InOut, rate, std::move(action));
+}
+
+// --- instants ---------------------------------------------------------------------------
+inline std::shared_ptr<DelayTime> wait(float seconds) { return DelayTime::create(seconds); }
+inline std::shared_ptr<CallFunc> call(std::function<void()> fn) { return CallFunc::create(std::move(fn)); }
+// The node leaves its parent (and is freed at the end of the frame).
+inline std::shared_ptr<RemoveSelf> removeSelf() { return RemoveSelf::create(true); }
+inline std::shared_ptr<Show> show() { return Show::create(); }
+inline std::shared_ptr<Hide> hide() { return Hide::create(); }
+inline std::shared_ptr<Place> place(const Vec2& p) { return Place::create(p); }
+
+// --- changes over time ------------------------------------------------------------------
+inline std::shared_ptr<MoveTo> moveTo(float d, const Vec2& p) { return MoveTo::create(d, p); }
+inline std::shared_ptr<MoveBy> moveBy(float d, const Vec2& delta) { return MoveBy::create(d, delta); }
+inline std::shared_ptr<ScaleTo> scaleTo(float d, float s) { return ScaleTo::create(d, s); }
+inline std::shared_ptr<ScaleTo> scaleTo(float d, float sx, float sy) { return ScaleTo::create(d, sx, sy); }
+inline std::shared_ptr<ScaleBy> scaleBy(float d, float s) { return ScaleBy::create(d, s); }
+inline std::shared_ptr<ScaleBy> scaleBy(float d, float sx, float sy) { return ScaleBy::create(d, sx, sy); }
+inline std::shared_ptr<RotateTo> rotateTo(float d, float degrees) { return RotateTo::create(d, degrees); }
+inline std::shared_ptr<RotateBy> rotateBy(float d, float degrees) { return RotateBy::create(d, degrees); }
+inline std::shared_ptr<SkewTo> skewTo(float d, float x, float y) { return SkewTo::create(d, x, y); }
+inline std::shared_ptr<SkewBy> skewBy(float d, float x, float y) { return SkewBy::create(d, x, y); }
+inline std::shared_ptr<FadeIn> fadeIn(float d) { return FadeIn::create(d); }
+inline std::shared_ptr<FadeOut> fadeOut(float d) { return FadeOut::create(d); }
+inline std::shared_ptr<FadeTo> fadeTo(float d, uint8_t opacity) { return FadeTo::create(d, opacity); }
+inline std::shared_ptr<TintTo> tintTo(float d, const Color3B& color) { return TintTo::create(d, color); }
+inline std::shared_ptr<Animate> animate(std::shared_ptr<Animation> animation) { return Animate::create(std::move(animation)); }
+
+} // namespace engine
