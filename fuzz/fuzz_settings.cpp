@@ -1,6 +1,6 @@
 // Settings file ("config.json").
 #include "FuzzSupport.h"
-#include "player/Config.h"
+#include "data/Config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,6 +17,13 @@ command -v "$convert" >/dev/null && command -v "$montage" >/dev/null ||
   { echo "contact_sheet: ImageMagick missing (package imagemagick)" >&2; exit 1; }
 src=${src%/}
 [ -d "$src" ] || { echo "contact_sheet: no such folder: $src" >&2; exit 1; }
+# The labels are drawn with a font of the tree itself: ImageMagick's default (Helvetica
+# through Ghostscript) is not installed, and the game's own fonts always are.
+font=""
+for candidate in "$src/fonts/helsinki.ttf" "$src/fonts/BMJUA_ttf.ttf" "$src/fonts/GodoB.ttf"; do
+  if [ -f "$candidate" ]; then font=$candidate; break; fi
+done
+[ -n "$font" ] || { echo "contact_sheet: no font under $src/fonts to label the tiles with" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,5 +56,5 @@ done < <(find "$src" -name '*.png' -print0 | sort -z)
 [ "$n" -gt 0 ] || { echo "contact_sheet: no PNG under $src" >&2; exit 1; }
 cols=$(( n < 8 ? n : 8 ))
 "$montage" "$work"/[0-9]*.png -tile "${cols}x" -geometry "${cell}x${tile}+6+6" \
-  -background '#2b3140' -fill '#f4f7fb' -pointsize 10 -depth 8 "$out"
+  -font "$font" -background '#2b3140' -fill '#f4f7fb' -pointsize 10 -depth 8 "$out"
 echo "contact_sheet: $n images -> $out"

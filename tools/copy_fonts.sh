@@ -8,16 +8,19 @@
 #   helsinki.ttf   scores and banners: Roboto Black (fonts-roboto-unhinted), heavy
 #                  with clear, even-width digits
 # All three are plain TrueType. Each font's licence travels with it into
-# OUT_DIR/fonts/licenses/ (the IPA and Apache licences ask for that).
+# OUT_DIR/fonts/licenses/ (the IPA and Apache licences ask for that): the package's
+# copyright file, and the full text of a licence it only names (Debian keeps those in
+# /usr/share/common-licenses).
 #   copy_fonts.sh OUT_DIR
 set -euo pipefail
 out=${1:?usage: copy_fonts.sh OUT_DIR}
 
-# target name | source file | Debian package | a sample the font must cover
+# target name | source file | Debian package | a sample the font must cover | licence texts
+# the copyright file refers to instead of quoting (names in /usr/share/common-licenses)
 fonts=(
-  "BMJUA_ttf.ttf|/usr/share/fonts/truetype/nanum/NanumSquareRoundEB.ttf|fonts-nanum-extra|게임 시작 Score 0123456789"
-  "GodoB.ttf|/usr/share/fonts/truetype/migmix/migu-1p-bold.ttf|fonts-migmix|ゲーム開始 最高得点 Score 0123456789"
-  "helsinki.ttf|/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf|fonts-roboto-unhinted|SCORE x2 0123456789,"
+  "BMJUA_ttf.ttf|/usr/share/fonts/truetype/nanum/NanumSquareRoundEB.ttf|fonts-nanum-extra|게임 시작 Score 0123456789|"
+  "GodoB.ttf|/usr/share/fonts/truetype/migmix/migu-1p-bold.ttf|fonts-migmix|ゲーム開始 最高得点 Score 0123456789|"
+  "helsinki.ttf|/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf|fonts-roboto-unhinted|SCORE x2 0123456789,|Apache-2.0"
 )
 
 # covers FILE TEXT: true when the font has a glyph for every character of TEXT.
@@ -41,7 +44,7 @@ covers() {
 mkdir -p "$out/fonts/licenses"
 failed=0
 for entry in "${fonts[@]}"; do
-  IFS='|' read -r name file pkg sample <<<"$entry"
+  IFS='|' read -r name file pkg sample texts <<<"$entry"
   if [ ! -f "$file" ]; then
     echo "copy_fonts: $file missing; install the Debian package $pkg (apt-get install -y $pkg)" >&2
     failed=1; continue
@@ -52,5 +55,12 @@ for entry in "${fonts[@]}"; do
   fi
   cp "$file" "$out/fonts/$name.tmp" && mv "$out/fonts/$name.tmp" "$out/fonts/$name"
   cp "/usr/share/doc/$pkg/copyright" "$out/fonts/licenses/$pkg.txt"
+  for text in $texts; do
+    if [ ! -f "/usr/share/common-licenses/$text" ]; then
+      echo "copy_fonts: /usr/share/common-licenses/$text missing (package base-files)" >&2
+      failed=1; continue
+    fi
+    cp "/usr/share/common-licenses/$text" "$out/fonts/licenses/$text.txt"
+  done
 done
 exit $failed

@@ -3,6 +3,7 @@
 #include "app/GalleryScene.h"
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
+#include "engine/services/Log.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -13,6 +14,10 @@ void CreateManagers()
 {
     CDataManager::Create();
     CSoundManager::Create();
+    // The settings are loaded with the data, and the mute switch they hold is the sound's.
+    CDataManager::m_pInstance->GetConfig().SetMuteHandler([](bool mute) {
+        if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMute(mute);
+    });
     CPlayerManager::Create();
 }
 
@@ -29,7 +34,10 @@ void UpdateManagers(float dt)
     if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Update(dt);
 }
 
-AppDelegate::AppDelegate(std::string assetsDir) : m_assetsDir(std::move(assetsDir)) { CreateManagers(); }
+AppDelegate::AppDelegate(std::string assetsDir, StartScene start) : m_assetsDir(std::move(assetsDir)), m_eStart(start)
+{
+    CreateManagers();
+}
 
 AppDelegate::~AppDelegate() { ReleaseManagers(); }
 
@@ -41,9 +49,17 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setFrameSize(Size(720, 1280));
     CDataManager::m_pInstance->Init();
     CPlayerManager::m_pInstance->Init();
-    // The game's own scenes are not built yet; the gallery shows what it is made of.
-    director->runWithScene(CGalleryScene::create(m_assetsDir));
+    director->runWithScene(CreateFirstScene());
     return true;
+}
+
+Scene* AppDelegate::CreateFirstScene() const
+{
+    if (m_eStart == StartScene::Gallery) return CGalleryScene::create(m_assetsDir);
+    // The game opens on its logo scene once that is built; until then on what the game is
+    // made of, saying so, so nobody takes the gallery for the game.
+    log("frostel: the game's first scene is not in this build yet; showing the asset gallery");
+    return CGalleryScene::create(m_assetsDir);
 }
 
 void AppDelegate::applicationDidEnterBackground() { CSoundManager::m_pInstance->Pause(); }

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace engine {
+class Scene;
+}
+
 namespace frostel {
 
 // The managers are made in the order data, sound, player and released in reverse.
@@ -16,15 +20,22 @@ void UpdateManagers(float dt);
 
 class AppDelegate : public engine::Application {
 public:
-    explicit AppDelegate(std::string assetsDir);
+    // Where the program opens: the game, or the asset gallery (--gallery).
+    enum class StartScene { Game, Gallery };
+
+    explicit AppDelegate(std::string assetsDir, StartScene start = StartScene::Game);
     ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
+    // The scene the program opens on.
+    engine::Scene* CreateFirstScene() const;
+
 private:
     std::string m_assetsDir;
+    StartScene m_eStart;
 };
 
 } // namespace frostel

@@ -9,22 +9,26 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "engine/services/System.h"
 #include "engine/services/TextureCache.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
 #include "engine/backend/Window.h"
 #include "platform/DesktopActivity.h"
+#include "platform/GameSharing.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 namespace frostel {
 using namespace engine;
@@ -41,19 +45,63 @@ std::string defaultDataDir()
     return "./frostel-data/";
 }
 
-// The built asset tree: beside the program, or where FROSTEL_ASSETS points.
-std::string defaultAssetsDir()
+std::string absolute(const std::string& path)
 {
-    if (const char* env = std::getenv("FROSTEL_ASSETS"); env && *env) return env;
-    if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
-        SDL_free(base);
-        if (fs::is_directory(dir)) return dir;
-    }
-    return "assets";
+    std::error_code error;
+    fs::path full = fs::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
 }
 
-void runWindowed(const LaunchOptions& options, AppDelegate& app)
+// The built asset tree: --assets, else where FROSTEL_ASSETS points, else beside the
+// program, else assets/ in the current folder. "" when there is none; `lookedIn` then
+// names every place tried.
+std::string findAssetsDir(const LaunchOptions& options, std::string& lookedIn)
+{
+    std::vector<std::string> candidates;
+    if (!options.assetsDir.empty()) {
+        candidates.push_back(options.assetsDir);
+    } else if (const char* env = std::getenv("FROSTEL_ASSETS"); env && *env) {
+        candidates.push_back(env);
+    } else {
+        if (std::string base = System::programDirectory(); !base.empty()) candidates.push_back(base + "assets");
+        candidates.push_back("assets");
+    }
+    for (const std::string& dir : candidates)
+        if (fs::is_directory(dir)) return dir;
+    for (const std::string& dir : candidates) {
+        const std::string full = absolute(dir);
+        if (lookedIn.find(full) != std::string::npos) continue;
+        lookedIn += (lookedIn.empty() ? "" : " nor ") + full;
+    }
+    if (options.assetsDir.empty() && std::getenv("FROSTEL_ASSETS") && *std::getenv("FROSTEL_ASSETS"))
+        lookedIn += " (from FROSTEL_ASSETS)";
+    return {};
+}
+
+// The whole script, read before anything loads so a wrong path costs nothing.
+bool readScript(const std::string& path, std::string& text, std::string& error)
+{
+    std::error_code ignored;
+    if (fs::is_directory(path, ignored)) {
+        error = "it is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    if (in.bad()) {
+        error = "it cannot be read";
+        return false;
+    }
+    text = whole.str();
+    return true;
+}
+
+int runWindowed(const LaunchOptions& options, AppDelegate& app)
 {
     backend::WindowOptions windowOptions;
     windowOptions.width = options.windowWidth;
@@ -61,8 +109,8 @@ void runWindowed(const LaunchOptions& options, AppDelegate& app)
     windowOptions.fullscreen = options.fullscreen;
     backend::Window window(windowOptions);
     if (!window.ok()) {
-        log("frostel: no window could be opened; try --headless --script FILE");
-        return;
+        log("frostel: no window could be opened; run it headless with --headless --script FILE");
+        return 1;
     }
     app.applicationDidFinishLaunching();
     auto* director = Director::getInstance();
@@ -81,9 +129,10 @@ void runWindowed(const LaunchOptions& options, AppDelegate& app)
         std::this_thread::sleep_until(frameEnd);
     }
     director->reset();
+    return 0;
 }
 
-int runHeadless(const LaunchOptions& options, AppDelegate& app)
+int runHeadless(const LaunchOptions& options, const std::string& script, AppDelegate& app)
 {
     backend::Headless headless;
     if (!headless.ok()) return 1;
@@ -91,7 +140,7 @@ int runHeadless(const LaunchOptions& options, AppDelegate& app)
     ScriptDriver driver(app, headless);
     int code = 0;
     if (!options.scriptFile.empty()) {
-        code = driver.runFile(options.scriptFile);
+        code = driver.runText(script, options.scriptFile);
     } else {
         // No script: run in real time until interrupted (soak runs, profiling).
         while (!g_interrupted && !Director::getInstance()->isEnding()) {
@@ -110,13 +159,51 @@ int runProgram(int argc, char** argv)
     std::string error;
     auto parsed = parseLaunchOptions(argc, argv, error);
     if (!parsed) {
-        std::fprintf(stderr, "frostel: %s\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "frostel: %s (try --help)\n", error.c_str());
         return 2;
     }
     const LaunchOptions options = *parsed;
     if (options.help) {
         std::fputs(usageText(), stdout);
         return 0;
+    }
+    std::optional<std::time_t> now;
+    if (!options.now.empty()) {
+        now = Clock::parseLocal(options.now);
+        if (!now) {
+            std::fprintf(stderr, "frostel: --now takes a local time like 2026-12-25T10:00:00 (try --help)\n");
+            return 2;
+        }
+    }
+    std::string script;
+    if (!options.scriptFile.empty() && !readScript(options.scriptFile, script, error)) {
+        std::fprintf(stderr, "frostel: cannot read the script %s: %s\n", absolute(options.scriptFile).c_str(),
+                     error.c_str());
+        return 2;
+    }
+    std::string lookedIn;
+    const std::string assets = findAssetsDir(options, lookedIn);
+    if (assets.empty()) {
+        std::fprintf(stderr, "frostel: no asset tree at %s; give the built tree with --assets DIR\n",
+                     lookedIn.c_str());
+        return 2;
+    }
+    if (!options.headless) {
+        // With no display SDL falls back to a driver that draws into memory: the game would
+        // run unseen, for good, at the cost of a core.
+        const std::string driver = System::videoDriver(error);
+        if (driver.empty()) {
+            std::fprintf(stderr, "frostel: no window can be opened (%s); run it headless: --headless --script FILE\n",
+                         error.c_str());
+            return 1;
+        }
+        if (System::isScreenlessDriver(driver)) {
+            std::fprintf(stderr,
+                         "frostel: no window can be opened: there is no display (the video driver is \"%s\"); "
+                         "run it headless: --headless --script FILE\n",
+                         driver.c_str());
+            return 2;
+        }
     }
     std::signal(SIGINT, [](int) { g_interrupted = 1; });
     std::signal(SIGTERM, [](int) { g_interrupted = 1; });
@@ -125,41 +212,31 @@ int runProgram(int argc, char** argv)
         Random::seed(*options.seed);
     else
         Random::seedFromEntropy();
-    if (!options.now.empty()) {
-        auto t = Clock::parseLocal(options.now);
-        if (!t) {
-            std::fprintf(stderr, "frostel: --now takes a local time like 2026-12-25T10:00:00\n");
-            return 2;
-        }
-        Clock::setNow(*t);
-    }
+    if (now) Clock::setNow(*now);
 
-    const std::string assets = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
-    if (!fs::is_directory(assets)) log("frostel: no asset tree at %s; images, fonts and sounds will be missing", assets.c_str());
     FileUtils::getInstance().setSearchPaths({assets});
     FileUtils::getInstance().setWritablePath(options.dataDir.empty() ? defaultDataDir() : options.dataDir);
+    if (!FileUtils::getInstance().checkWritablePath(error))
+        log("frostel: saves cannot be kept in %s (%s); the game runs, but nothing it saves will last",
+            absolute(FileUtils::getInstance().getWritablePath()).c_str(), error.c_str());
 
-    IMG_Init(IMG_INIT_PNG);
+    System::startUp();
     auto activity = std::make_shared<platform::DesktopActivity>();
     if (!options.language.empty()) activity->setLanguage(options.language);
     activity->setExitHandler([] { Director::getInstance()->end(); });
+    activity->setScoreReadyHandler(GameSharing::callCppCallback);
     platform::setJavaActivity(activity);
 
     int code = 0;
     {
-        AppDelegate app(assets);
-        if (options.headless)
-            code = runHeadless(options, app);
-        else
-            runWindowed(options, app);
+        AppDelegate app(assets, options.gallery ? AppDelegate::StartScene::Gallery : AppDelegate::StartScene::Game);
+        code = options.headless ? runHeadless(options, script, app) : runWindowed(options, app);
     }
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();
     AudioEngine::reset();
-    if (TTF_WasInit()) TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
+    System::shutDown();
     return code;
 }
 

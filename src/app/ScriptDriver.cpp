@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/TextInput.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/tooling/SceneDump.h"
@@ -98,13 +99,25 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     if (cmd == "key") {
         static const std::pair<const char*, KeyCode> keys[] = {
             {"back", KeyCode::KEY_BACK}, {"z", KeyCode::KEY_Z}, {"x", KeyCode::KEY_X}, {"c", KeyCode::KEY_C}, {"v", KeyCode::KEY_V}};
+        if (n == 2 && words[1] == "return") {
+            // Return belongs to a field that has the keyboard, as in the window.
+            if (!TextInput::submit()) events->pressKey(KeyCode::KEY_ENTER);
+            return true;
+        }
         if (n == 2)
             for (auto& [name, code] : keys)
                 if (words[1] == name) {
                     events->pressKey(code);
                     return true;
                 }
-        return error = "key takes back, z, x, c or v", false;
+        return error = "key takes back, return, z, x, c or v", false;
+    }
+    if (cmd == "type") {
+        if (n < 2) return error = "type takes the text to type", false;
+        std::string text = words[1];
+        for (size_t i = 2; i < n; ++i) text += " " + words[i];
+        if (!TextInput::commit(text)) return error = "no text field has the keyboard", false;
+        return true;
     }
     if (cmd == "screenshot") {
         if (n != 2) return error = "screenshot takes FILE.png", false;

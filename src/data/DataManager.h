@@ -6,7 +6,7 @@
 #include "data/CostumeData.h"
 #include "data/ItemInfo.h"
 #include "data/LanguageKind.h"
-#include "player/Config.h"
+#include "data/Config.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,7 @@
 #include "platform/DesktopActivity.h"
 
 #include "engine/services/Log.h"
-
-#include <SDL.h>
+#include "engine/services/System.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -26,10 +25,16 @@ JavaObject contextToken(DesktopContext& context)
 
 bool openWithSystem(const std::string& url)
 {
-    // SDL hands the URL to xdg-open as one argument (no shell), so nothing in it is run.
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    engine::log("store page: could not open %s: %s", url.c_str(), SDL_GetError());
+    std::string error;
+    if (engine::System::openUrl(url, error)) return true;
+    engine::log("store page: could not open %s: %s", url.c_str(), error.c_str());
     return false;
+}
+
+JavaValue logNoService(const char* what)
+{
+    engine::log("game service: %s, but the desktop build has no game service", what);
+    return JavaValue{};
 }
 
 } // namespace
@@ -47,9 +52,41 @@ DesktopActivity::DesktopActivity() : m_language(systemLanguage()), m_openUrl(ope
                     std::get<int32_t>(index));
         return JavaValue{};
     });
-    add("openLeaderboardUI", "()V", [](const JavaValue&) {
-        engine::log("game service: leaderboard asked for, but the desktop build has no game service");
+    add("submitScoreToLeaderboard", "(I)V", [](const JavaValue& score) {
+        engine::log("game service: would submit the score %d to the chosen leaderboard, but the desktop build "
+                    "has no game service",
+                    std::get<int32_t>(score));
         return JavaValue{};
+    });
+    add("openLeaderboardUI", "()V", [](const JavaValue&) { return logNoService("leaderboard asked for"); });
+    add("openAchievement", "(I)V", [](const JavaValue& index) {
+        engine::log("game service: would choose achievement %d, but the desktop build has no game service",
+                    std::get<int32_t>(index));
+        return JavaValue{};
+    });
+    add("updateAchievement", "(I)V", [](const JavaValue& percent) {
+        engine::log("game service: would set the chosen achievement to %d%%, but the desktop build has no game "
+                    "service",
+                    std::get<int32_t>(percent));
+        return JavaValue{};
+    });
+    add("showAchievements", "()V", [](const JavaValue&) { return logNoService("achievements asked for"); });
+    // The Java side answers a score request by calling back once "collectScore" can be
+    // read. The desktop has no score to wait for, so it answers at once, with 0; a request
+    // left unanswered would stay "being processed" for good.
+    add("requestScoreFromLeaderboard", "()V", [this](const JavaValue&) {
+        if (!m_scoreReady) {
+            engine::log("game service: leaderboard score asked for; the desktop build has none, and nothing is "
+                        "wired to answer");
+            return JavaValue{};
+        }
+        engine::log("game service: leaderboard score asked for; the desktop build has none and answers 0");
+        m_scoreReady();
+        return JavaValue{};
+    });
+    add("collectScore", "()I", [](const JavaValue&) {
+        engine::log("game service: leaderboard score read: 0, as the desktop build has no game service");
+        return JavaValue{int32_t{0}};
     });
     add("linkToMarket", "()V", [this](const JavaValue&) {
         const std::string url = storeUrl();
@@ -60,13 +97,11 @@ DesktopActivity::DesktopActivity() : m_language(systemLanguage()), m_openUrl(ope
     add("shareApp", "(Ljava/lang/String;)V", [](const JavaValue& message) {
         const std::string& text = std::get<std::string>(message);
         engine::log("share: %s", text.c_str());
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            engine::log("share: no window system, so nothing was copied to the clipboard");
-        } else if (SDL_SetClipboardText(text.c_str()) != 0) {
-            engine::log("share: could not copy to the clipboard: %s", SDL_GetError());
-        } else {
+        std::string error;
+        if (engine::System::setClipboardText(text, error))
             engine::log("share: copied to the clipboard");
-        }
+        else
+            engine::log("share: %s, so nothing was copied to the clipboard", error.c_str());
         return JavaValue{};
     });
     add("exitGame", "()V", [this](const JavaValue&) {
@@ -81,9 +116,6 @@ DesktopActivity::DesktopActivity() : m_language(systemLanguage()), m_openUrl(ope
         [](const JavaValue&) { return JavaValue{contextToken(g_applicationContext)}; });
     add("GetActivityContext", "()Landroid/content/Context;",
         [](const JavaValue&) { return JavaValue{contextToken(g_activityContext)}; });
-    // There is no leaderboard to read a score from, and no achievements: "isGPGSupported"
-    // is false, so the game does not ask for these; a lookup fails as it would on a phone
-    // whose activity lacks them.
 }
 
 void DesktopActivity::add(const char* name, const char* signature, Method method)

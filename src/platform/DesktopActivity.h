@@ -1,7 +1,8 @@
 #pragma once
 // The desktop program's stand-in for the Java activity: it answers the activity's static
-// methods (same names, same signatures) in-process. There is no game service on the
-// desktop; shares go to the clipboard, the store page to the system's URL handler.
+// methods (same names, same signatures) in-process, every one the game may call. There is
+// no game service on the desktop: its methods log what they would do. Shares go to the
+// clipboard, the store page to the system's URL handler.
 #include "platform/JavaBridge.h"
 
 #include <functional>
@@ -28,8 +29,12 @@ public:
     // Ends the program the way it ends when its window is closed (so it saves what it
     // saves on leaving). Wired by the app; "exitGame" without it only logs.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
-    // Opens the store page; SDL_OpenURL unless replaced (tests record instead).
+    // Opens the store page; the system's URL handler unless replaced (tests record instead).
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    // What "requestScoreFromLeaderboard" calls to say the score can be read, as the Java
+    // side calls the native "callCppCallback". Wired by the program; without it a request
+    // is only logged.
+    void setScoreReadyHandler(std::function<void()> handler) { m_scoreReady = std::move(handler); }
 
     // The store page "linkToMarket" opens: the game's page, by the package of the
     // activity class ("org/frostel/game/AppActivity" -> id=org.frostel.game).
@@ -45,6 +50,7 @@ private:
     std::map<std::pair<std::string, std::string>, Method> m_methods;
     std::string m_language;
     std::function<void()> m_exit;
+    std::function<void()> m_scoreReady;
     UrlOpener m_openUrl;
 };
 

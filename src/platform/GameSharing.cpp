@@ -2,9 +2,8 @@
 
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
+#include "engine/services/System.h"
 #include "platform/JavaBridge.h"
-
-#include <SDL.h>
 
 int32_t GameSharing::localPlayerScore = -1;
 bool GameSharing::requestIsBeingProcessed = false;
@@ -43,23 +42,13 @@ void reportUnavailable()
 constexpr const char* kErrorTitle = "Error";
 constexpr const char* kErrorText = "A problem with Google Play Games was encountered.";
 
-bool hasWindowSystem()
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    // Headless runs use these drivers; SDL would still try an X11 box on a desktop's
-    // display, and a box nobody sees would hold the game until someone clicks it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
-}
-
 void showStdError()
 {
-    if (!hasWindowSystem()) {
-        engine::log("%s: %s (no window system for a message box)", kErrorTitle, kErrorText);
-        return;
-    }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kErrorTitle, kErrorText, nullptr) != 0)
-        engine::log("%s: %s (message box failed: %s)", kErrorTitle, kErrorText, SDL_GetError());
+    // Headless runs have no one to click a box away, so there the message only goes to
+    // the log.
+    std::string error;
+    if (!engine::System::showErrorBox(kErrorTitle, kErrorText, error))
+        engine::log("%s: %s (%s)", kErrorTitle, kErrorText, error.c_str());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// The game's free functions that reach the Java side: device language, game-service
-// sign-in, store page, share sheet, version text and the banner hooks. All are called on
-// the main thread; a Java method that cannot be found skips its call.
+// The game's free functions that reach the Java side and need nothing of the game: device
+// language, game-service sign-in, store page, version text, the banner hooks and the
+// Android contexts. The data manager asks for the language, so this sits below it; the
+// share messages, which are made of texts, are in ShareMessages.h. All are called on the
+// main thread; a Java method that cannot be found skips its call.
 #include "platform/JavaBridge.h"
 
 #include <string>
@@ -13,10 +15,6 @@ int GetLocalizeData();
 void ShowGooglePlayServiceSignIn();
 // Opens the game's page in the store.
 void LinkToMarket();
-// Shares the game through the system share sheet (text 1100 filled from 1104 and 1102).
-void ShareApp();
-// Shares a score (text 1101 filled with 1104, the score and the best score).
-void ShareScoreWithOSFunction(unsigned score, unsigned bestScore);
 // "1.104"
 std::string GetMyVersion();
 // Banner hooks; the game shows no banner, so both do nothing.

@@ -1,8 +1,8 @@
-// The share sheet's messages, made from the texts of the current language.
-#include "platform/PlatformBridge.h"
+#include "platform/ShareMessages.h"
 
 #include "data/DataManager.h"
 #include "data/TextFormat.h"
+#include "platform/JavaBridge.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "engine/services/Clock.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
-#include "player/SaveFile.h"
+#include "data/SaveFile.h"
+#include "engine/services/Utf8.h"
 
 #include <algorithm>
 #include <limits>
@@ -332,7 +333,7 @@ std::string CPlayerManager::MakeRankJson() const
         w.Key("score");
         w.Uint(entry.score);
         w.Key("name");
-        const std::string& name = entry.needName ? std::string("No Name") : entry.name;
+        const std::string& name = entry.needName ? std::string(RANK_NO_NAME) : entry.name;
         w.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
         w.EndObject();
     }
@@ -347,7 +348,7 @@ void CPlayerManager::SaveRankData()
     size_t seen = 0;
     for (RANK_DATA& entry : m_vecRankData) {
         if (seen++ == MAX_RANK_COUNT) break;
-        if (entry.needName) entry.name = "No Name";
+        if (entry.needName) entry.name = RANK_NO_NAME;
         entry.needName = false;
         entry.isNew = false;
     }
@@ -366,6 +367,11 @@ bool CPlayerManager::ApplyRankData(const std::string& text)
             entry.isNew = false;
             entry.score = json_read::Uint(item, "score").value_or(0);
             entry.name = json_read::String(item, "name").value_or("");
+            // A hand-edited or damaged name is not shown as it stands: anything that is not a
+            // name the game could have saved reads as unnamed.
+            if (!engine::utf8::isValid(entry.name) || engine::utf8::length(entry.name) > RANK_NAME_MAX_CHARS ||
+                engine::utf8::clean(entry.name, RANK_NAME_MAX_CHARS) != entry.name)
+                entry.name = RANK_NO_NAME;
             m_vecRankData.push_back(std::move(entry));
         }
     }
@@ -423,7 +429,7 @@ void CPlayerManager::RegisterInspector() const
                 out.Key("score");
                 out.Uint(r.score);
                 out.Key("name");
-                out.String(r.name.c_str(), static_cast<rapidjson::SizeType>(r.name.size()));
+                out.String(r.name);
                 out.Key("needName");
                 out.Bool(r.needName);
                 out.Key("isNew");

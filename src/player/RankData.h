@@ -1,5 +1,6 @@
 #pragma once
 // One entry of the local top-ten list.
+#include <cstddef>
 #include <string>
 
 struct RANK_DATA {
@@ -8,6 +9,11 @@ struct RANK_DATA {
     unsigned score = 0;
     std::string name = "Plz Enter Your Name Below";
 };
+
+// The longest name a player may give an entry, in characters.
+inline constexpr size_t RANK_NAME_MAX_CHARS = 12;
+// What an entry is called until the player names it.
+inline constexpr const char* RANK_NO_NAME = "No Name";
 
 // The ranking's order: higher scores first.
 bool scoreComp(const RANK_DATA& a, const RANK_DATA& b);

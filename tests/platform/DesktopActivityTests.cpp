@@ -1,9 +1,11 @@
 // The desktop program's stand-in for the Java activity, reached through the bridge the
 // way the game reaches it.
 #include "engine/services/Log.h"
+#include "engine/services/MainThreadQueue.h"
 #include "platform/DesktopActivity.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
+#include "platform/ShareMessages.h"
 
 #include "ShareTexts.h"
 
@@ -178,9 +180,10 @@ TEST_F(Desktop, LookupsOfWhatItLacksFail)
         const char* name;
         const char* signature;
     } cases[] = {
-        {platform::kActivityClassPath, "collectScore", "()I"},
+        {platform::kActivityClassPath, "collectScore", "()Z"},
         {platform::kActivityClassPath, "shareApp", "(I)V"},
         {platform::kActivityClassPath, "GetLocalizeData", "()I"},
+        {platform::kActivityClassPath, "submitScore", "(I)V"},
         {"org/other/Activity", "GetLocalizeData", "()Ljava/lang/String;"},
     };
     for (const auto& c : cases) {
@@ -190,6 +193,70 @@ TEST_F(Desktop, LookupsOfWhatItLacksFail)
     GameSharing::RequestCurrentScoreFromLeaderboard(0, nullptr);
     GameSharing::OnScoreReady();
     EXPECT_EQ(GameSharing::localPlayerScore, 0);
+}
+
+// Every static method the Java activity has, so a phone-side call never lands on nothing.
+// Those of the game service log what they would have done.
+TEST_F(Desktop, AnswersEverySixteenMethodsOfTheJavaSide)
+{
+    struct Method {
+        const char* name;
+        const char* signature;
+        const char* logs;  // a fragment of its log line, or null for a quiet answer
+    };
+    const Method methods[] = {
+        {"GetLocalizeData", "()Ljava/lang/String;", nullptr},
+        {"isGPGSupported", "()Z", nullptr},
+        {"openLeaderboard", "(I)V", "leaderboard 7 asked for"},
+        {"submitScoreToLeaderboard", "(I)V", "would submit the score 7"},
+        {"openLeaderboardUI", "()V", "leaderboard asked for"},
+        {"openAchievement", "(I)V", "would choose achievement 7"},
+        {"updateAchievement", "(I)V", "would set the chosen achievement to 7%"},
+        {"showAchievements", "()V", "achievements asked for"},
+        {"requestScoreFromLeaderboard", "()V", "leaderboard score asked for"},
+        {"collectScore", "()I", "leaderboard score read: 0"},
+        {"exitGame", "()V", "exitGame"},
+        {"OpenPlayGameServiceSignIn", "()V", "sign-in asked for"},
+        {"linkToMarket", "()V", "store page: https://"},
+        {"shareApp", "(Ljava/lang/String;)V", "share: hello"},
+        {"GetApplicationContext", "()Landroid/content/Context;", nullptr},
+        {"GetActivityContext", "()Landroid/content/Context;", nullptr},
+    };
+    activity->setUrlOpener([](const std::string&) { return true; });
+    for (const Method& m : methods) {
+        platform::JavaMethodInfo info;
+        ASSERT_TRUE(platform::getStaticMethodInfo(info, m.name, m.signature)) << m.name << m.signature;
+        engine::LogCapture log;
+        const std::string signature = m.signature;
+        if (signature == "(I)V") {
+            platform::callStaticVoidMethod(info, 7);
+        } else if (signature == "(Ljava/lang/String;)V") {
+            platform::callStaticVoidMethod(info, std::string("hello"));
+        } else if (signature == "()V") {
+            platform::callStaticVoidMethod(info);
+        } else if (signature == "()I") {
+            EXPECT_EQ(platform::callStaticIntMethod(info), 0);
+        }
+        if (m.logs) {
+            EXPECT_TRUE(log.contains(m.logs)) << m.name;
+        }
+        EXPECT_FALSE(log.contains("call skipped")) << m.name;
+    }
+}
+
+// The Java side answers a score request by calling back; the desktop answers at once, on
+// the main thread's next turn, so a request never stays outstanding.
+TEST_F(Desktop, ScoreRequestIsAnsweredWithNoScore)
+{
+    activity->setScoreReadyHandler(GameSharing::callCppCallback);
+    int answered = 0;
+    GameSharing::RequestCurrentScoreFromLeaderboard(0, [&answered] { ++answered; });
+    EXPECT_TRUE(GameSharing::requestIsBeingProcessed);
+    EXPECT_EQ(answered, 0);  // not from inside the request
+    engine::MainThreadQueue::getInstance().drain();
+    EXPECT_FALSE(GameSharing::requestIsBeingProcessed);
+    EXPECT_EQ(GameSharing::localPlayerScore, 0);
+    EXPECT_EQ(answered, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/services/MainThreadQueue.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
+#include "platform/ShareMessages.h"
 #include "platform/jni/JniActivity.h"
 #include "platform/jni/JniStrings.h"
 

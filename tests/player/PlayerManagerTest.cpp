@@ -297,6 +297,22 @@ TEST_F(PlayerManagerTest, TwelveRankEntriesLoadWholeAndTheNextGameCutsToTen)
     EXPECT_EQ(relaunch()->m_vecRankData.size(), 10u);
 }
 
+TEST_F(PlayerManagerTest, RankNamesThatTheGameCouldNotHaveSavedReadAsUnnamed)
+{
+    const std::string forty(40, 'x');
+    m_saves.write(CPlayerManager::RANK_FILE,
+                  "{\"BestScore\":500,\"rankDatas\":["
+                  "{\"score\":500,\"name\":\"눈사람\"},"
+                  "{\"score\":400,\"name\":\"" + forty + "\"},"
+                  "{\"score\":300,\"name\":\"bad\xff\"},"
+                  "{\"score\":200,\"name\":\"tab\\there\"},"
+                  "{\"score\":100,\"name\":\"Comet Cupid!\"}]}");
+    relaunch();
+    std::vector<std::string> names;
+    for (const auto& entry : m_player->m_vecRankData) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"눈사람", "No Name", "No Name", "No Name", "Comet Cupid!"}));
+}
+
 TEST_F(PlayerManagerTest, HandEditedPlayerFilesReadOnlyWhatHasTheRightType)
 {
     struct Expect {

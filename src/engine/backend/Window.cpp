@@ -3,6 +3,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
+#include "engine/services/TextInput.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/SdlTexture.h"
@@ -41,6 +42,26 @@ Window::Window(const WindowOptions& options)
     director->setRenderer(m_renderer.get());
     director->setDrawEachFrame(true);
 
+    // Text input (and the input method's window) only while a field has the keyboard, so
+    // the game's letter keys stay keys the rest of the time.
+    SDL_StopTextInput();
+    TextInput::setPlatformHook([window = m_window](bool active, const Rect& area) {
+        if (!active) {
+            SDL_StopTextInput();
+            return;
+        }
+        // The design space's fixed height fills the window: points scale by the height.
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        const float scale = static_cast<float>(h) / Director::getInstance()->getDesignResolutionSize().height;
+        const float offsetX = (static_cast<float>(w) - Director::getInstance()->getVisibleSize().width * scale) / 2;
+        SDL_Rect r{static_cast<int>(offsetX + area.origin.x * scale),
+                   static_cast<int>(static_cast<float>(h) - (area.origin.y + area.size.height) * scale),
+                   static_cast<int>(area.size.width * scale), static_cast<int>(area.size.height * scale)};
+        SDL_SetTextInputRect(&r);
+        SDL_StartTextInput();
+    });
+
     m_audioOpen = SdlAudio::open();
     if (m_audioOpen) {
         auto audio = std::make_unique<SdlAudio>();
@@ -53,6 +74,7 @@ Window::Window(const WindowOptions& options)
 
 Window::~Window()
 {
+    TextInput::setPlatformHook(nullptr);
     auto* director = Director::getInstance();
     if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
     if (m_audioOpen) {
@@ -109,6 +131,7 @@ KeyCode keyCodeOf(SDL_Keycode sym)
 {
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return KeyCode::KEY_BACK;
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (sym - SDLK_a));
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return KeyCode::KEY_ENTER;
     return KeyCode::KEY_NONE;
 }
 } // namespace
@@ -144,11 +167,27 @@ bool Window::handleEvent(const SDL_Event& e, Application& app)
             events->dispatchTouch(EventDispatcher::TouchPhase::Ended, mouseToDesign(m_window, m_sdl, *m_renderer, e.button.x, e.button.y));
         }
         break;
+    case SDL_TEXTINPUT: TextInput::commit(e.text.text); break;
+    case SDL_TEXTEDITING: TextInput::compose(e.edit.text); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.keysym.sym == SDLK_F11) {
             if (e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
             break;
+        }
+        // A field that has the keyboard takes Backspace and Return (held Backspace repeats).
+        if (TextInput::isActive()) {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if (sym == SDLK_BACKSPACE) {
+                if (e.type == SDL_KEYDOWN) TextInput::backspace();
+                break;
+            }
+            if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) TextInput::submit();
+                break;
+            }
+            // Letters are typing now, not the game's keys.
+            if (sym >= SDLK_a && sym <= SDLK_z) break;
         }
         KeyCode code = keyCodeOf(e.key.keysym.sym);
         if (code != KeyCode::KEY_NONE && !e.key.repeat) events->dispatchKey(code, e.type == SDL_KEYDOWN);

@@ -2,6 +2,7 @@
 
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
+#include "engine/services/FrameSync.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
@@ -94,6 +95,7 @@ void Director::stepFrame(float dt)
     m_lastDelta = dt;
     Clock::advance(dt);
     AudioEngine::update(dt);
+    FrameSync::advance(dt);
     MainThreadQueue::getInstance().drain();
     m_actions.update(dt);
     m_scheduler.update(dt);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -75,6 +76,35 @@ void FileUtils::setWritablePath(const std::string& dir)
         partial.push_back(m_writablePath[i]);
         if (m_writablePath[i] == '/' && partial.size() > 1) ::mkdir(partial.c_str(), 0755);
     }
+}
+
+bool FileUtils::checkWritablePath(std::string& reason) const
+{
+    struct stat st {};
+    if (::stat(m_writablePath.c_str(), &st) != 0) {
+        reason = std::string("the folder cannot be made: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        reason = "it is not a folder";
+        return false;
+    }
+    // Permission bits say nothing for root, nor for read-only mounts: only a write tells.
+    const std::string probe = m_writablePath + ".write-test-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        reason = std::string("no file can be made there: ") + std::strerror(errno);
+        return false;
+    }
+    const bool wrote = ::write(fd, "x", 1) == 1;
+    const int writeError = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) {
+        reason = std::string("nothing can be written there: ") + std::strerror(writeError);
+        return false;
+    }
+    return true;
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const

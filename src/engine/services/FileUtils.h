@@ -23,6 +23,9 @@ public:
     // Always ends with a path separator. Created on demand.
     std::string getWritablePath() const { return m_writablePath; }
     void setWritablePath(const std::string& dir);
+    // Whether files can be kept in the writable directory, tried by making one and removing
+    // it again: false, with `reason`, when it is not a folder or nothing can be written there.
+    bool checkWritablePath(std::string& reason) const;
 
     // Writes to a temporary file beside the target and renames it over the target, so a
     // failed or interrupted write leaves the old file whole. Logs and returns false on failure.

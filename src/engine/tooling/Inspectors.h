@@ -2,16 +2,14 @@
 // Named views of the game's state for `dump`: each inspector writes exactly one JSON value
 // (usually an object). The game registers its managers and layers here so the script
 // driver can report them without knowing them.
+#include "engine/tooling/JsonWriter.h"
+
 #include <functional>
 #include <map>
 #include <string>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 namespace engine {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 using Inspector = std::function<void(JsonWriter& out)>;
 
 class Inspectors {

@@ -25,7 +25,7 @@ void writeNodeTree(const Node* node, JsonWriter& out)
     out.Key("type");
     out.String(node->typeName());
     out.Key("name");
-    out.String(node->getName().c_str());
+    out.String(node->getName());
     out.Key("tag");
     out.Int(node->getTag());
     out.Key("z");
@@ -54,7 +54,7 @@ void writeNodeTree(const Node* node, JsonWriter& out)
     out.EndArray();
     if (auto* label = dynamic_cast<const Label*>(node)) {
         out.Key("text");
-        out.String(label->getString().c_str());
+        out.String(label->getString());
     }
     std::string image;
     if (auto* sprite = dynamic_cast<const Sprite*>(node)) image = sprite->getImagePath();
@@ -62,7 +62,7 @@ void writeNodeTree(const Node* node, JsonWriter& out)
     if (auto* button = dynamic_cast<const Button*>(node)) image = button->getNormalImagePath();
     if (!image.empty()) {
         out.Key("image");
-        out.String(image.c_str());
+        out.String(image);
     }
     out.Key("children");
     out.StartArray();
@@ -73,8 +73,7 @@ void writeNodeTree(const Node* node, JsonWriter& out)
 
 std::string dumpState()
 {
-    rapidjson::StringBuffer buffer;
-    JsonWriter out(buffer);
+    JsonText out;
     out.StartObject();
     out.Key("frame");
     out.Uint64(Director::getInstance()->getTotalFrames());
@@ -86,7 +85,7 @@ std::string dumpState()
     out.Key("inspectors");
     Inspectors::writeAll(out);
     out.EndObject();
-    return buffer.GetString();
+    return out.str();
 }
 
 } // namespace engine

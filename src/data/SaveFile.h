@@ -13,6 +13,6 @@ std::string ReadSaveFile(const std::string& fileName);
 // that was to be written, and returns false.
 bool WriteSaveFile(const std::string& fileName, const std::string& json, const char* failureLine);
 
-// "[12321] PARSE ERROR", with a second line naming the file, for a save that is missing or
-// damaged.
+// "[12321] PARSE ERROR", with a second line naming the file and saying what is wrong: no
+// saved file yet (a first start), an empty one, one that cannot be read, or a damaged one.
 void LogSaveParseError(const std::string& fileName, const std::string& text);

@@ -1,4 +1,6 @@
-// The settings file and what it does to the sound at launch.
+// The settings file and what it does to the sound at launch, with the managers made and
+// connected as the app makes them.
+#include "app/AppDelegate.h"
 #include "data/DataManager.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -9,6 +11,8 @@
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,9 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        CPlayerManager::Release();
-        CSoundManager::Release();
-        CDataManager::Release();
+        frostel::ReleaseManagers();
         engine::AudioEngine::reset();
         auto& fu = engine::FileUtils::getInstance();
         fu.setSearchPaths(m_savedPaths);
@@ -37,9 +39,7 @@ protected:
     // The launch order of the game: create the managers, then load.
     void launch()
     {
-        CDataManager::Create();
-        CSoundManager::Create();
-        CPlayerManager::Create();
+        frostel::CreateManagers();
         CDataManager::m_pInstance->Init();
         CPlayerManager::m_pInstance->Init();
     }
@@ -54,6 +54,16 @@ TEST_F(ConfigTest, FirstLaunchLogsThreeParseErrorsAndWritesNoSettings)
     engine::LogCapture log;
     launch();
     EXPECT_EQ(log.count("[12321] PARSE ERROR"), 3);
+    // Each is followed by what it means on a first start: nothing is saved yet.
+    const std::vector<std::string>& lines = log.lines();
+    for (const std::string file : {"config.json", "player_data.json", "rankData_dev.json"}) {
+        auto said = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.rfind(file + ": ", 0) == 0; });
+        ASSERT_NE(said, lines.end()) << file;
+        ASSERT_NE(said, lines.begin());
+        EXPECT_EQ(*(said - 1), "[12321] PARSE ERROR") << file;
+        EXPECT_NE(said->find("there is no saved file yet"), std::string::npos) << *said;
+    }
     EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
     EXPECT_FALSE(m_saves.exists("config.json"));
     EXPECT_EQ(CPlayerManager::m_pInstance->GetSantaCoin(), 0u);

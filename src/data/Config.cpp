@@ -1,8 +1,7 @@
-#include "player/Config.h"
+#include "data/Config.h"
 
 #include "data/JsonRead.h"
-#include "player/SaveFile.h"
-#include "sound/SoundManager.h"
+#include "data/SaveFile.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -14,7 +13,7 @@ const char* const kConfigFile = "config.json";
 void CConfig::SetSoundMute(bool mute)
 {
     m_bSoundMute = mute;
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMute(mute);
+    if (m_fnMuteChanged) m_fnMuteChanged(mute);
     SaveConfigData();
 }
 

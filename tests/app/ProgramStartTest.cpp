@@ -1,0 +1,151 @@
+// The program as someone meets it the first time: started from a shell, with whatever
+// display, folders and options they have. Run through the real binary.
+#include "harness/ProgramRun.h"
+#include "harness/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAssetsOption = " --assets " FROSTEL_TEST_ASSETS;
+
+// No display of any kind: what a terminal on a server or a container has.
+const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u FROSTEL_ASSETS ";
+
+harness::ProgramRun frostel(const std::string& args, const std::string& environment = kNoDisplay)
+{
+    return harness::runCommand(environment + FROSTEL_BINARY + " " + args, 30);
+}
+
+int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+bool says(const harness::ProgramRun& run, const std::string& fragment)
+{
+    return run.output.find(fragment) != std::string::npos;
+}
+
+TEST(ProgramStart, WithoutADisplayItSaysHowToRunHeadlessInsteadOfRunningUnseen)
+{
+    harness::TempDir dir;
+    for (const char* driver : {"offscreen", "dummy"}) {
+        auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption,
+                           kNoDisplay + "SDL_VIDEODRIVER=" + driver + " ");
+        EXPECT_EQ(run.code, 2) << driver << "\n" << run.output;
+        EXPECT_TRUE(says(run, "no window can be opened")) << run.output;
+        EXPECT_TRUE(says(run, "--headless")) << run.output;
+        EXPECT_EQ(lineCount(run.output), 1) << run.output;
+        // Said before anything was loaded.
+        EXPECT_FALSE(says(run, "PARSE ERROR")) << run.output;
+    }
+}
+
+TEST(ProgramStart, AWindowThatCannotOpenIsAFailure)
+{
+    harness::TempDir dir;
+    auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption, kNoDisplay + "SDL_VIDEODRIVER=no-such-driver ");
+    EXPECT_NE(run.code, 0) << run.output;
+    EXPECT_NE(run.code, 124) << "still running: " << run.output;
+    EXPECT_TRUE(says(run, "no window can be opened")) << run.output;
+}
+
+TEST(ProgramStart, HeadlessNeedsNoDisplay)
+{
+    harness::TempDir dir;
+    dir.write("quit.txt", "wait 0.1\nquit\n");
+    auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("quit.txt"),
+                       kNoDisplay + "SDL_VIDEODRIVER=offscreen ");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_FALSE(says(run, "no window")) << run.output;
+}
+
+TEST(ProgramStart, GalleryOptionOpensTheGallery)
+{
+    harness::TempDir dir;
+    dir.write("look.txt", "wait 0.1\ndump " + dir.file("state.json") + "\nquit\n");
+    const std::string args = "--data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("look.txt");
+
+    auto gallery = frostel("--gallery " + args);
+    ASSERT_EQ(gallery.code, 0) << gallery.output;
+    EXPECT_TRUE(dir.read("state.json").find("\"name\":\"GalleryList\"") != std::string::npos);
+    EXPECT_FALSE(says(gallery, "showing the asset gallery")) << gallery.output;
+
+    // Without it the program opens on the game, and says so while the game's own first
+    // scene is not there to open.
+    auto game = frostel(args);
+    ASSERT_EQ(game.code, 0) << game.output;
+    EXPECT_TRUE(says(game, "the game's first scene is not in this build yet")) << game.output;
+}
+
+TEST(ProgramStart, MissingAssetTreeNamesWhereItLookedAndTheOption)
+{
+    harness::TempDir dir;
+    dir.write("quit.txt", "quit\n");
+    // A copy of the program in a folder of its own, started from there: nothing beside it.
+    fs::copy_file(FROSTEL_BINARY, dir.file("frostel"));
+    fs::permissions(dir.file("frostel"), fs::perms::owner_all);
+    auto run = harness::runCommand("env -C " + dir.path() + " " + kNoDisplay + dir.file("frostel") + " --data-dir " +
+                                       dir.file("data") + " --script " + dir.file("quit.txt"),
+                                   30);
+    const std::string here = fs::canonical(dir.path()).string();
+    EXPECT_EQ(run.code, 2) << run.output;
+    EXPECT_TRUE(says(run, here + "/assets")) << run.output;
+    EXPECT_TRUE(says(run, "--assets")) << run.output;
+    EXPECT_EQ(lineCount(run.output), 1) << run.output;
+
+    auto given = frostel("--assets " + dir.file("nothing-here") + " --data-dir " + dir.file("data") + " --script " +
+                         dir.file("quit.txt"));
+    EXPECT_EQ(given.code, 2) << given.output;
+    EXPECT_TRUE(says(given, "no asset tree at " + here + "/nothing-here")) << given.output;
+}
+
+TEST(ProgramStart, UnusableDataFolderIsToldOnceAndTheGameGoesOn)
+{
+    harness::TempDir dir;
+    dir.write("plain-file", "not a folder");
+    dir.write("quit.txt", "wait 0.1\nquit\n");
+    const std::string unusable[] = {dir.file("plain-file"), dir.file("plain-file/saves"), "/proc",
+                                    "/proc/frostel-saves"};
+    for (const std::string& place : unusable) {
+        auto run = frostel("--data-dir " + place + kAssetsOption + " --script " + dir.file("quit.txt"));
+        EXPECT_EQ(run.code, 0) << place << "\n" << run.output;
+        EXPECT_TRUE(says(run, "saves cannot be kept in " + place)) << place << "\n" << run.output;
+        EXPECT_EQ(dir.read("plain-file"), "not a folder");
+    }
+    auto usable = frostel("--data-dir " + dir.file("fresh/saves") + kAssetsOption + " --script " + dir.file("quit.txt"));
+    EXPECT_EQ(usable.code, 0) << usable.output;
+    EXPECT_FALSE(says(usable, "cannot be kept")) << usable.output;
+    EXPECT_TRUE(fs::is_directory(dir.file("fresh/saves")));
+}
+
+TEST(ProgramStart, UnreadableScriptIsReportedBeforeAnythingLoads)
+{
+    harness::TempDir dir;
+    fs::create_directory(dir.file("a-folder"));
+    for (const std::string& script : {dir.file("no-such-script.txt"), dir.file("a-folder")}) {
+        auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --script " + script);
+        EXPECT_EQ(run.code, 2) << script << "\n" << run.output;
+        EXPECT_TRUE(says(run, "cannot read the script " + script)) << run.output;
+        // A fresh data folder would say "PARSE ERROR" once loading began.
+        EXPECT_FALSE(says(run, "PARSE ERROR")) << run.output;
+        EXPECT_FALSE(fs::exists(dir.file("data"))) << script;
+    }
+}
+
+TEST(ProgramStart, CommandLineErrorIsOneLineAndPointsToHelp)
+{
+    for (const char* args : {"--bogus", "--lang fr", "--seed", "--window 10x10", "--now yesterday"}) {
+        auto run = frostel(args);
+        EXPECT_EQ(run.code, 2) << args << "\n" << run.output;
+        EXPECT_EQ(lineCount(run.output), 1) << args << "\n" << run.output;
+        EXPECT_TRUE(says(run, "try --help")) << args << "\n" << run.output;
+        EXPECT_FALSE(says(run, "usage:")) << args << "\n" << run.output;
+    }
+}
+
+} // namespace

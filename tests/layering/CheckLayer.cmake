@@ -1,0 +1,87 @@
+# cmake -DLAYER=data -DTABLE=build/layers.cmake -DCOMMANDS=build/compile_commands.json
+#       -DWORK=dir -P CheckLayer.cmake
+# Compiles `#include "<header>"` with the compile command of one of LAYER's sources, for
+# one header of every layer, and checks that exactly the layers LAYER may use are found.
+include(${TABLE})
+file(READ ${COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+
+list(GET LAYER_${LAYER}_SOURCES 0 source)
+set(command "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  if(file STREQUAL source)
+    string(JSON command GET "${commands}" ${i} command)
+    string(JSON directory GET "${commands}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(NOT command)
+  message(FATAL_ERROR "no compile command for ${source} in ${COMMANDS}")
+endif()
+
+# The same command on a probe file, checking syntax only.
+separate_arguments(words UNIX_COMMAND "${command}")
+set(probe_command "")
+set(skip FALSE)
+foreach(word ${words})
+  if(skip)
+    set(skip FALSE)
+  elseif(word STREQUAL "-o" OR word STREQUAL "-c")
+    set(skip TRUE)
+  else()
+    list(APPEND probe_command "${word}")
+  endif()
+endforeach()
+list(APPEND probe_command -fsyntax-only)
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(failures "")
+
+# found(<include text> <name> <result var>): whether the compiler found that header.
+function(probe include name out)
+  string(MAKE_C_IDENTIFIER "${name}" stem)
+  set(file ${WORK}/${stem}.cpp)
+  file(WRITE ${file} "#include ${include}\n")
+  execute_process(COMMAND ${probe_command} ${file} WORKING_DIRECTORY ${directory}
+    RESULT_VARIABLE code OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${name}")
+  # GCC: "data/DataManager.h: No such file or directory"; clang: "'data/DataManager.h' file not found".
+  if(said MATCHES "${pattern}: No such file or directory" OR said MATCHES "'${pattern}' file not found")
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(other ${LAYERS})
+  set(headers ${LAYER_${other}_HEADERS})
+  if(NOT headers)
+    continue()
+  endif()
+  list(SORT headers)
+  list(GET headers 0 header)
+  list(FIND LAYER_${LAYER}_SEES ${other} index)
+  probe("\"${header}\"" "${header}" found)
+  if(index EQUAL -1 AND found)
+    list(APPEND failures "${LAYER} can include ${header}, but does not link ${other}")
+  elseif(NOT index EQUAL -1 AND NOT found)
+    list(APPEND failures "${LAYER} links ${other}, but ${header} is not found")
+  endif()
+endforeach()
+
+# SDL belongs to the engine's back end alone.
+probe("<SDL.h>" "SDL.h" found)
+if(LAYER STREQUAL "engine" AND NOT found)
+  list(APPEND failures "the engine cannot include <SDL.h>")
+elseif(NOT LAYER STREQUAL "engine" AND found)
+  list(APPEND failures "${LAYER} can include <SDL.h>; SDL belongs to the engine")
+endif()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "layering of ${LAYER}:\n  ${text}")
+endif()
+message(STATUS "${LAYER} sees: ${LAYER_${LAYER}_SEES}")
