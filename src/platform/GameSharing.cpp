@@ -7,8 +7,8 @@
 
 int32_t GameSharing::localPlayerScore = -1;
 bool GameSharing::requestIsBeingProcessed = false;
-std::function<void()> GameSharing::requestCallback;
-std::function<void()> GameSharing::errorHandler;
+engine::OwnedCallback<void()> GameSharing::requestCallback;
+engine::OwnedCallback<void()> GameSharing::errorHandler;
 
 namespace {
 
@@ -27,10 +27,10 @@ void callVoid(const char* name, int32_t argument)
 
 // Handlers run from a copy: one that sets a new handler (or asks for the score again)
 // replaces the stored callable while it runs, and must not destroy itself doing so.
-void runCopyOf(const std::function<void()>& handler)
+void runCopyOf(const engine::OwnedCallback<void()>& handler)
 {
-    if (!handler) return;
-    const std::function<void()> running = handler;
+    if (!handler.isLive()) return; // (an owner's leaving lets go of the stored one here)
+    const engine::OwnedCallback<void()> running = handler;
     running();
 }
 
@@ -98,11 +98,17 @@ void GameSharing::ShowAchievementsUI()
     callVoid("showAchievements");
 }
 
-void GameSharing::RequestCurrentScoreFromLeaderboard(int /*leaderboardIndex*/, std::function<void()> callback)
+void GameSharing::RequestCurrentScoreFromLeaderboard(int leaderboardIndex, std::function<void()> callback)
+{
+    RequestCurrentScoreFromLeaderboard(leaderboardIndex, nullptr, std::move(callback));
+}
+
+void GameSharing::RequestCurrentScoreFromLeaderboard(int /*leaderboardIndex*/, engine::Node* owner,
+                                                     std::function<void()> callback)
 {
     callVoid("requestScoreFromLeaderboard");
     requestIsBeingProcessed = true;
-    if (callback) requestCallback = std::move(callback);
+    if (callback) requestCallback = {owner, std::move(callback)};
 }
 
 void GameSharing::ExitGame()
@@ -113,6 +119,11 @@ void GameSharing::ExitGame()
 void GameSharing::SetErrorHandler(std::function<void()> handler)
 {
     errorHandler = std::move(handler);
+}
+
+void GameSharing::SetErrorHandler(engine::Node* owner, std::function<void()> handler)
+{
+    errorHandler = {owner, std::move(handler)};
 }
 
 void GameSharing::ActivateStdErrorHandler()

@@ -1,6 +1,8 @@
 #pragma once
 // The game service (Google Play Games on the Java side): availability, leaderboard,
 // achievements, the score request, leaving the app and the error handler.
+#include "engine/core/NodeHandle.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -8,8 +10,9 @@ class GameSharing {
 public:
     static int32_t localPlayerScore;          // last leaderboard score the Java side reported; -1 until then
     static bool requestIsBeingProcessed;      // a score request is outstanding
-    static std::function<void()> requestCallback;
-    static std::function<void()> errorHandler;
+    // Set on behalf of a screen, these end when that screen leaves (see OwnedCallback).
+    static engine::OwnedCallback<void()> requestCallback;
+    static engine::OwnedCallback<void()> errorHandler;
 
     static void initGameSharing();
     // Asks "isGPGSupported" anew each time; false when it cannot be asked.
@@ -19,10 +22,16 @@ public:
     static void UnlockAchivement(int achievementIndex);
     static void ShowAchievementsUI();
     // `callback` runs on the main thread when the Java side reports the score; an empty
-    // one keeps the callback set before.
+    // one keeps the callback set before. With an owner, it is not called once `owner` has
+    // left the scene or been freed (the score is still read and the request cleared).
     static void RequestCurrentScoreFromLeaderboard(int leaderboardIndex, std::function<void()> callback);
+    static void RequestCurrentScoreFromLeaderboard(int leaderboardIndex, engine::Node* owner,
+                                                   std::function<void()> callback);
     static void ExitGame();
+    // Without an owner the handler lasts until replaced; with one, until `owner` leaves
+    // the scene or is freed.
     static void SetErrorHandler(std::function<void()> handler);
+    static void SetErrorHandler(engine::Node* owner, std::function<void()> handler);
     // Sets a handler that tells the player, in a message box, that the game service failed.
     static void ActivateStdErrorHandler();
 

@@ -5,6 +5,7 @@
 // "rankData_dev.json".
 #include "data/CostumeData.h"
 #include "data/ItemInfo.h"
+#include "engine/core/NodeHandle.h"
 #include "player/RankData.h"
 
 #include <array>
@@ -93,12 +94,28 @@ public:
 
     // The screens above the player state hook in here (the app and the game scene wire
     // them): the HUD's score, the hit effect, the gift reveal of the Christmas present and
-    // the wait overlay. Unset hooks show nothing.
+    // the wait overlay. Unset hooks show nothing. The one-argument forms set a hook that
+    // lasts until it is replaced (the app's); the forms with an owner set one that is
+    // dropped as soon as `owner` leaves the scene or is freed, so a layer that has gone is
+    // never called.
     void SetScoreChangedHandler(std::function<void(unsigned score)> handler) { m_fnScoreChanged = std::move(handler); }
+    void SetScoreChangedHandler(engine::Node* owner, std::function<void(unsigned score)> handler)
+    {
+        m_fnScoreChanged = {owner, std::move(handler)};
+    }
     void SetHitEffectHandler(std::function<void()> handler) { m_fnHitEffect = std::move(handler); }
+    void SetHitEffectHandler(engine::Node* owner, std::function<void()> handler) { m_fnHitEffect = {owner, std::move(handler)}; }
     // Must open the 1000-coin gift reveal on the menu (which adds the coins and saves).
     void SetXMasPresentHandler(std::function<void()> handler) { m_fnXMasPresent = std::move(handler); }
+    void SetXMasPresentHandler(engine::Node* owner, std::function<void()> handler)
+    {
+        m_fnXMasPresent = {owner, std::move(handler)};
+    }
     void SetWaitLayerHandler(std::function<void(bool show)> handler) { m_fnShowWaitLayer = std::move(handler); }
+    void SetWaitLayerHandler(engine::Node* owner, std::function<void(bool show)> handler)
+    {
+        m_fnShowWaitLayer = {owner, std::move(handler)};
+    }
 
     // The state itself, under the names the game scenes use (they count deliveries and
     // combos straight into the figures of the game in progress).
@@ -122,8 +139,8 @@ private:
     CPlayerManager() = default;
     void RegisterInspector() const;
 
-    std::function<void(unsigned)> m_fnScoreChanged;
-    std::function<void()> m_fnHitEffect;
-    std::function<void()> m_fnXMasPresent;
-    std::function<void(bool)> m_fnShowWaitLayer;
+    engine::OwnedCallback<void(unsigned)> m_fnScoreChanged;
+    engine::OwnedCallback<void()> m_fnHitEffect;
+    engine::OwnedCallback<void()> m_fnXMasPresent;
+    engine::OwnedCallback<void(bool)> m_fnShowWaitLayer;
 };

@@ -5,11 +5,13 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "harness/EngineTest.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -441,6 +443,116 @@ TEST_F(PlayerManagerTest, ASaveReplacesTheOldFileWhole)
     m_player->SetTutorial(true);
     EXPECT_EQ(m_saves.read(CPlayerManager::PLAYER_FILE), relaunch()->MakePlayerJson());
     EXPECT_TRUE(m_player->m_bTutorial);
+}
+
+// --- the screens' hooks ----------------------------------------------------------------------
+
+// One of the four hooks: set it on behalf of a layer, and make the player state call it.
+struct Hook {
+    const char* name;
+    std::function<void(CPlayerManager&, engine::Node* owner, std::function<void()> call)> setOwned;
+    std::function<void(CPlayerManager&, std::function<void()> call)> setPlain;
+    std::function<void(CPlayerManager&)> deliver;
+};
+
+void PrintTo(const Hook& c, std::ostream* os) { *os << c.name; }
+
+class PlayerManagerHooks : public harness::EngineTest, public ::testing::WithParamInterface<Hook> {
+protected:
+    void SetUp() override
+    {
+        harness::EngineTest::SetUp();
+        // The present is due, so the gift reveal is asked for.
+        engine::Clock::setNow(*engine::Clock::parseLocal("2026-12-25T10:00:00"));
+        m_player = CPlayerManager::Create();
+    }
+    void TearDown() override
+    {
+        CPlayerManager::Release();
+        harness::EngineTest::TearDown();
+    }
+    CPlayerManager* m_player = nullptr;
+};
+
+TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
+{
+    const Hook& hook = GetParam();
+    auto* director = engine::Director::getInstance();
+    engine::Node* layer = engine::Node::create();
+    scene()->addChild(layer);
+    int calls = 0;
+    hook.setOwned(*m_player, layer, [layer, &calls] {
+        layer->setTag(1); // a layer's handler works on the layer
+        ++calls;
+    });
+    hook.deliver(*m_player);
+    EXPECT_EQ(calls, 1);
+
+    engine::Scene* next = engine::Scene::create();
+    director->replaceScene(next);
+    step(); // the old scene and the layer are freed
+    hook.deliver(*m_player);
+    EXPECT_EQ(calls, 1) << "the layer that set it has gone";
+
+    // A layer of the new scene sets its own; it is dropped once that layer is taken off.
+    engine::Node* other = engine::Node::create();
+    next->addChild(other);
+    int otherCalls = 0;
+    hook.setOwned(*m_player, other, [&otherCalls] { ++otherCalls; });
+    hook.deliver(*m_player);
+    other->removeFromParent();
+    hook.deliver(*m_player);
+    EXPECT_EQ(otherCalls, 1);
+
+    // The app's own hook has no owner and lasts through every change of scene.
+    int appCalls = 0;
+    hook.setPlain(*m_player, [&appCalls] { ++appCalls; });
+    director->replaceScene(engine::Scene::create());
+    step();
+    hook.deliver(*m_player);
+    EXPECT_EQ(appCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, PlayerManagerHooks,
+    ::testing::Values(
+        Hook{"ScoreChanged",
+             [](CPlayerManager& p, engine::Node* o, std::function<void()> f) {
+                 p.SetScoreChangedHandler(o, [f](unsigned) { f(); });
+             },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetScoreChangedHandler([f](unsigned) { f(); }); },
+             [](CPlayerManager& p) { p.AddScore(10); }},
+        Hook{"HitEffect",
+             [](CPlayerManager& p, engine::Node* o, std::function<void()> f) { p.SetHitEffectHandler(o, f); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetHitEffectHandler(f); },
+             [](CPlayerManager& p) { p.AddScore(10); }},
+        Hook{"XMasPresent",
+             [](CPlayerManager& p, engine::Node* o, std::function<void()> f) { p.SetXMasPresentHandler(o, f); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetXMasPresentHandler(f); },
+             [](CPlayerManager& p) {
+                 p.m_nXmasPresentGetYear = 0; // due again, each time it is asked for
+                 p.GetXMasPresent();
+             }},
+        Hook{"WaitLayer",
+             [](CPlayerManager& p, engine::Node* o, std::function<void()> f) {
+                 p.SetWaitLayerHandler(o, [f](bool) { f(); });
+             },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetWaitLayerHandler([f](bool) { f(); }); },
+             [](CPlayerManager& p) { p.SetWaitForVideoAdsReturn(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerManagerHooks, APresentWhoseGiftScreenHasGoneStaysDue)
+{
+    engine::Node* menu = engine::Node::create();
+    scene()->addChild(menu);
+    int opened = 0;
+    m_player->SetXMasPresentHandler(menu, [&opened] { ++opened; });
+    menu->removeFromParent();
+    engine::LogCapture log;
+    m_player->GetXMasPresent();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(m_player->CheckGetXMasPresent());
+    EXPECT_TRUE(log.contains("Christmas present"));
 }
 
 } // namespace

@@ -119,12 +119,6 @@ int measureText(const LabelStyle& style, const std::string& utf8)
     return w + 2 * style.outlineSize;
 }
 
-int fontLineHeight(const LabelStyle& style)
-{
-    TTF_Font* font = fontFor(style, 0);
-    return font ? TTF_FontLineSkip(font) : 0;
-}
-
 std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
                                     float boxHeight)
 {

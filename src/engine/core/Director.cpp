@@ -1,5 +1,6 @@
 #include "engine/core/Director.h"
 
+#include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FrameSync.h"
 #include "engine/services/MainThreadQueue.h"
@@ -47,7 +48,30 @@ void Director::runWithScene(Scene* scene)
 
 void Director::replaceScene(Scene* scene)
 {
+    if (!scene) return;
+    if (m_events.isDispatching() || m_switching) {
+        // A scene asked for earlier in this dispatch never comes: it is freed instead.
+        if (m_pending && m_pending != scene) adoptOrphan(m_pending);
+        forgetOrphan(scene);
+        m_pending = scene == m_running ? nullptr : scene;
+        return;
+    }
+    switchTo(scene);
+}
+
+void Director::applyPendingScene()
+{
+    if (m_switching || m_events.isDispatching()) return;
+    while (Scene* scene = m_pending) {
+        m_pending = nullptr;
+        switchTo(scene);
+    }
+}
+
+void Director::switchTo(Scene* scene)
+{
     if (!scene || scene == m_running) return;
+    m_switching = true;
     Scene* old = m_running;
     forgetOrphan(scene);
     m_running = scene;
@@ -60,6 +84,9 @@ void Director::replaceScene(Scene* scene)
     }
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
+    m_switching = false;
+    // Handlers of the cancelled touch, or of the scene coming in, may have asked for another.
+    applyPendingScene();
 }
 
 void Director::stepFrame(float dt)
@@ -67,6 +94,7 @@ void Director::stepFrame(float dt)
     if (dt < 0) dt = 0;
     m_lastDelta = dt;
     Clock::advance(dt);
+    AudioEngine::update(dt);
     FrameSync::advance(dt);
     MainThreadQueue::getInstance().drain();
     m_actions.update(dt);
@@ -113,6 +141,10 @@ void Director::freeOrphans()
 
 void Director::reset()
 {
+    if (m_pending) {
+        adoptOrphan(m_pending);
+        m_pending = nullptr;
+    }
     if (m_running) {
         m_events.cancelTouch();
         if (m_running->isRunning()) m_running->onExit();

@@ -38,9 +38,15 @@ public:
     uint64_t getTotalFrames() const { return m_frames; }
 
     void runWithScene(Scene* scene);
-    // Immediate: the old scene leaves now and is freed at the end of the frame.
+    // The old scene leaves and is freed at the end of the frame. Asked for from a timer, an
+    // action or the main-thread queue it happens at once. Asked for from an input handler
+    // it happens as soon as the dispatch of that event has returned: the handler and the
+    // rest of the event (a button's end and its click) play out in the scene the player
+    // touched. Asked for twice in one dispatch, the last scene asked for comes.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_running; }
+    // The event dispatcher calls this once a dispatch has returned.
+    void applyPendingScene();
 
     void stepFrame(float dt);
     // Draws the running scene with the installed renderer (if any).
@@ -71,6 +77,7 @@ public:
 
 private:
     Director() = default;
+    void switchTo(Scene* scene);
 
     Size m_design{720, 1280};
     Size m_frame{720, 1280};
@@ -79,6 +86,8 @@ private:
     float m_lastDelta = 0;
     uint64_t m_frames = 0;
     Scene* m_running = nullptr;
+    Scene* m_pending = nullptr; // asked for during input, not yet come
+    bool m_switching = false;
     Renderer* m_renderer = nullptr;
     bool m_drawEachFrame = true;
     bool m_ending = false;

@@ -72,6 +72,8 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location)
             auto touchListener = std::dynamic_pointer_cast<EventListenerTouchOneByOne>(l);
             if (!touchListener || !touchListener->onTouchBegan) continue;
             if (l->m_removed || !l->m_node->isRunning() || !l->m_node->isVisibleInTree()) continue;
+            // Scaled to nothing it is not drawn, so it is not there to be touched.
+            if (!l->m_node->getNodeToWorldTransform().isInvertible()) continue;
             event.setCurrentTarget(l->m_node);
             if (touchListener->onTouchBegan(&m_touch, &event)) {
                 m_claimed.push_back(touchListener);
@@ -100,6 +102,7 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location)
     }
     --m_dispatching;
     compact();
+    if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
     return claimed;
 }
 
@@ -127,6 +130,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed)
     }
     --m_dispatching;
     compact();
+    if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
 }
 
 void EventDispatcher::tap(Vec2 location)

@@ -1,7 +1,10 @@
 #pragma once
 // Routes input to listeners tied to nodes. What is drawn on top is asked first; a listener
-// claims a touch in its began handler, and a swallowing claim stops it there. Listeners
-// follow their node's life: quiet while it is off the scene, gone with it.
+// claims a touch in its began handler, and a swallowing claim stops it there. A node that
+// is hidden (or under a hidden parent) or scaled to nothing (a transform that cannot be
+// inverted, its own or an ancestor's) is not asked. Listeners follow their node's life:
+// quiet while it is off the scene, gone with it. A scene change asked for by a handler
+// waits until the dispatch in progress has returned (see Director::replaceScene).
 #include "engine/core/Event.h"
 
 #include <memory>
@@ -28,7 +31,8 @@ public:
     void cancelTouch();
     // Drops the claim of one listener on the touch in progress (it hears nothing more of it).
     void releaseClaim(EventListener* listener);
-    bool isTouchActive() const { return m_touchActive; }
+    // True while handlers of an event are being called.
+    bool isDispatching() const { return m_dispatching > 0; }
 
     void clear();
 

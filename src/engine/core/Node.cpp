@@ -13,13 +13,17 @@ unsigned g_arrivalCounter = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 } // namespace
 
-Node::Node() { Director::getInstance()->adoptOrphan(this); }
+Node::Node() : m_life(std::make_shared<NodeLife>(NodeLife{this, 0}))
+{
+    Director::getInstance()->adoptOrphan(this);
+}
 
 Node::~Node()
 {
+    m_life->node = nullptr;
     auto* director = Director::getInstance();
     director->forgetOrphan(this);
-    director->getScheduler()->unscheduleAll(this);
+    director->getScheduler()->forgetNode(this);
     director->getActionManager()->forgetTarget(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);
     for (auto& c : m_components) c->onRemove();
@@ -256,6 +260,8 @@ void Node::onEnter()
 void Node::onExit()
 {
     m_running = false;
+    // Call-backs this node set with the managers end here.
+    ++m_life->exits;
     auto* director = Director::getInstance();
     director->getScheduler()->pauseTarget(this);
     director->getActionManager()->pauseTarget(this);
@@ -316,6 +322,7 @@ void Node::addComponent(Component* component)
     if (!component) return;
     component->m_owner = this;
     m_components.emplace_back(component);
+    Director::getInstance()->getScheduler()->setComponentsUpdated(this, true);
     component->onAdd();
     if (m_running) component->onEnter();
 }
@@ -333,6 +340,7 @@ bool Node::removeComponent(const std::string& name)
         if ((*it)->getName() == name) {
             (*it)->onRemove();
             m_components.erase(it);
+            if (m_components.empty()) Director::getInstance()->getScheduler()->setComponentsUpdated(this, false);
             return true;
         }
     return false;

@@ -14,7 +14,15 @@ namespace engine {
 
 class Action;
 class Component;
+class Node;
 class Renderer;
+
+// What handles and call-backs that outlive a node know of it: the node until it is freed
+// (null after), and how many times it has left the scene.
+struct NodeLife {
+    Node* node = nullptr;
+    unsigned exits = 0;
+};
 
 class Node {
 public:
@@ -126,8 +134,13 @@ public:
     bool isRunning() const { return m_running; }
     // Stops this node's actions, updates and listeners for good.
     virtual void cleanup();
+    // The node's life record, made with it and never replaced (NodeHandle, OwnedCallback).
+    // Safe to copy from any thread while the node exists.
+    std::shared_ptr<const NodeLife> getLife() const { return m_life; }
 
     // --- updates, timers, actions -------------------------------------------------------
+    // Calls this node's update(dt) every frame while it runs. (Its components are updated
+    // with or without it.)
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt) { (void)dt; }
@@ -150,7 +163,8 @@ public:
     size_t getNumberOfRunningActions() const;
 
     // --- components ---------------------------------------------------------------------
-    // The node owns its components; they are found by their name.
+    // The node owns its components; they are found by their name, and updated every frame
+    // the node is running (see Component).
     void addComponent(Component* component);
     Component* getComponent(const std::string& name) const;
     bool removeComponent(const std::string& name);
@@ -201,12 +215,19 @@ private:
 
     bool m_running = false;
     int m_globalOrder = 0;
+    std::shared_ptr<NodeLife> m_life;
     std::vector<std::unique_ptr<Component>> m_components;
 
     friend class Director;
 };
 
-// A behaviour attached to a node (its owner), found on it by name.
+// A behaviour attached to a node (its owner), found on it by name. The rule for updates:
+// a component's update(dt) runs every frame while its owner is on the running scene,
+// whether or not the owner called scheduleUpdate() (which is for the owner's own
+// update() only), right after the owner's own update when it has one, in the order the
+// components were added. Off the scene it waits; taken off and put back (even with
+// cleanup) it carries on. A component may add or remove other components as it updates,
+// but not remove itself.
 class Component {
 public:
     virtual ~Component() = default;

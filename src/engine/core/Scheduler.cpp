@@ -6,21 +6,48 @@
 
 namespace engine {
 
-void Scheduler::scheduleUpdate(Node* node)
+Scheduler::UpdateEntry* Scheduler::entryFor(Node* node)
 {
-    if (m_updateByNode.count(node)) return;
+    if (auto it = m_updateByNode.find(node); it != m_updateByNode.end()) return it->second.get();
     auto entry = std::make_shared<UpdateEntry>(UpdateEntry{node, !node->isRunning()});
     m_updates.push_back(entry);
     m_updateByNode[node] = entry;
+    return entry.get();
+}
+
+void Scheduler::dropEntryIfIdle(Node* node)
+{
+    auto it = m_updateByNode.find(node);
+    if (it == m_updateByNode.end() || it->second->ownUpdate || it->second->components) return;
+    it->second->dead = true;
+    m_updateByNode.erase(it);
+    m_needsCompact = true;
+}
+
+void Scheduler::scheduleUpdate(Node* node)
+{
+    if (node) entryFor(node)->ownUpdate = true;
 }
 
 void Scheduler::unscheduleUpdate(Node* node)
 {
     auto it = m_updateByNode.find(node);
     if (it == m_updateByNode.end()) return;
-    it->second->dead = true;
-    m_updateByNode.erase(it);
-    m_needsCompact = true;
+    it->second->ownUpdate = false;
+    dropEntryIfIdle(node);
+}
+
+void Scheduler::setComponentsUpdated(Node* node, bool updated)
+{
+    if (!node) return;
+    if (updated) {
+        entryFor(node)->components = true;
+        return;
+    }
+    auto it = m_updateByNode.find(node);
+    if (it == m_updateByNode.end()) return;
+    it->second->components = false;
+    dropEntryIfIdle(node);
 }
 
 void Scheduler::schedule(Node* node, std::function<void(float)> callback, float interval, int repeat, float delay,
@@ -57,6 +84,12 @@ void Scheduler::unscheduleAll(Node* node)
     m_needsCompact = true;
 }
 
+void Scheduler::forgetNode(Node* node)
+{
+    setComponentsUpdated(node, false);
+    unscheduleAll(node);
+}
+
 void Scheduler::pauseTarget(Node* node)
 {
     if (auto it = m_updateByNode.find(node); it != m_updateByNode.end()) it->second->paused = true;
@@ -71,58 +104,86 @@ void Scheduler::resumeTarget(Node* node)
         if (t->node == node) t->paused = false;
 }
 
-bool Scheduler::isScheduledUpdate(Node* node) const { return m_updateByNode.count(node) > 0; }
+bool Scheduler::isScheduledUpdate(Node* node) const
+{
+    auto it = m_updateByNode.find(node);
+    return it != m_updateByNode.end() && it->second->ownUpdate;
+}
 
 void Scheduler::update(float dt)
 {
-    auto updates = m_updates;
-    for (auto& entry : updates) {
-        if (entry->dead || entry->paused) continue;
-        entry->node->update(dt);
-        if (entry->dead || entry->paused) continue;
-        for (auto& component : entry->node->getComponents()) component->update(dt);
+    ++m_passes;
+    // Entries are held by a reference of the pass's own (no allocation), so clear() or a
+    // removal during a call-back cannot free the one running. What is added during the
+    // pass lies beyond the counts taken here and starts next frame.
+    const size_t updates = m_updates.size();
+    for (size_t i = 0; i < updates && i < m_updates.size(); ++i) {
+        std::shared_ptr<UpdateEntry> entry = m_updates[i];
+        if (entry->dead) continue;
+        if (entry->ownUpdate && !entry->paused) entry->node->update(dt);
+        if (entry->dead || !entry->components || !entry->node->isRunning()) continue;
+        // By index: a component may add or remove another one as it updates.
+        const auto& components = entry->node->getComponents();
+        for (size_t c = 0; c < components.size(); ++c) components[c]->update(dt);
     }
-    auto timers = m_timers;
-    for (auto& t : timers) {
-        if (t->dead || t->paused) continue;
-        t->elapsed += dt;
-        if (!t->started) {
-            if (t->elapsed < t->delay) continue;
-            t->started = true;
-            float over = t->elapsed - t->delay;
-            t->elapsed = over;
-            t->callback(t->delay > 0 ? t->delay : dt);
-            if (t->dead) continue;
-            if (t->repeatsLeft == 0) { t->dead = true; m_needsCompact = true; continue; }
-            if (t->repeatsLeft > 0) --t->repeatsLeft;
-            continue;
-        }
-        if (t->interval <= 0) {
-            t->callback(dt);
-            if (!t->dead && t->repeatsLeft >= 0 && t->repeatsLeft-- == 0) { t->dead = true; m_needsCompact = true; }
-            continue;
-        }
-        // Several intervals may pass in one long frame; each fires once, as time passes.
-        while (!t->dead && !t->paused && t->elapsed >= t->interval) {
-            t->elapsed -= t->interval;
-            t->callback(t->interval);
-            if (t->dead) break;
-            if (t->repeatsLeft == 0) { t->dead = true; m_needsCompact = true; break; }
-            if (t->repeatsLeft > 0) --t->repeatsLeft;
-        }
+    const size_t timers = m_timers.size();
+    for (size_t i = 0; i < timers && i < m_timers.size(); ++i) {
+        std::shared_ptr<Timer> t = m_timers[i];
+        if (!t->dead && !t->paused) runTimer(*t, dt);
     }
-    if (m_needsCompact) compact();
+    if (--m_passes == 0 && m_needsCompact) compact();
+}
+
+void Scheduler::runTimer(Timer& t, float dt)
+{
+    t.elapsed += dt;
+    if (!t.started) {
+        if (t.elapsed < t.delay) return;
+        t.started = true;
+        t.elapsed -= t.delay;
+        t.callback(t.delay > 0 ? t.delay : dt);
+        if (t.dead) return;
+        if (t.repeatsLeft == 0) {
+            t.dead = true;
+            m_needsCompact = true;
+        } else if (t.repeatsLeft > 0) {
+            --t.repeatsLeft;
+        }
+        return;
+    }
+    if (t.interval <= 0) {
+        t.callback(dt);
+        if (!t.dead && t.repeatsLeft >= 0 && t.repeatsLeft-- == 0) {
+            t.dead = true;
+            m_needsCompact = true;
+        }
+        return;
+    }
+    // Several intervals may pass in one long frame; each fires once, as time passes.
+    while (!t.dead && !t.paused && t.elapsed >= t.interval) {
+        t.elapsed -= t.interval;
+        t.callback(t.interval);
+        if (t.dead) break;
+        if (t.repeatsLeft == 0) {
+            t.dead = true;
+            m_needsCompact = true;
+            break;
+        }
+        if (t.repeatsLeft > 0) --t.repeatsLeft;
+    }
 }
 
 void Scheduler::compact()
 {
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](auto& e) { return e->dead; }), m_updates.end());
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](auto& t) { return t->dead; }), m_timers.end());
+    std::erase_if(m_updates, [](const auto& e) { return e->dead; });
+    std::erase_if(m_timers, [](const auto& t) { return t->dead; });
     m_needsCompact = false;
 }
 
 void Scheduler::clear()
 {
+    for (auto& e : m_updates) e->dead = true;
+    for (auto& t : m_timers) t->dead = true;
     m_updates.clear();
     m_updateByNode.clear();
     m_timers.clear();

@@ -78,10 +78,14 @@ struct AffineTransform {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
                 a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    // False for a node squashed flat (a scale of 0 on either axis, or on an ancestor):
+    // no point of the screen maps back into it.
+    bool isInvertible() const { return std::isnormal(a * d - b * c); }
+    // Only meaningful when isInvertible(); a flat transform gives the identity.
     AffineTransform inverse() const
     {
         float det = a * d - b * c;
-        if (det == 0) return {};
+        if (!std::isnormal(det)) return {};
         float inv = 1.0f / det;
         return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }

@@ -83,11 +83,12 @@ void Button::placeTitle()
 void Button::setHighlighted(bool highlighted)
 {
     if (m_zoomOnPress && highlighted != isHighlighted()) {
+        // Each axis on its own: a button stretched wide stays as wide for its height.
         if (highlighted) {
-            m_scaleBeforePress = getScaleX();
-            setScale(m_scaleBeforePress * 0.95f);
+            m_scaleBeforePress = Vec2(getScaleX(), getScaleY());
+            setScale(m_scaleBeforePress.x * kPressedScale, m_scaleBeforePress.y * kPressedScale);
         } else {
-            setScale(m_scaleBeforePress);
+            setScale(m_scaleBeforePress.x, m_scaleBeforePress.y);
         }
     }
     Widget::setHighlighted(highlighted);

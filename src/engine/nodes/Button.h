@@ -49,7 +49,8 @@ private:
     bool m_scale9 = false;
     bool m_customSize = false;
     bool m_zoomOnPress = false;
-    float m_scaleBeforePress = 1;
+    static constexpr float kPressedScale = 0.95f;
+    Vec2 m_scaleBeforePress{1, 1};
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/nodes/ListView.h"
 
+#include "engine/core/NodeHandle.h"
 #include "engine/core/Renderer.h"
 
 #include <algorithm>
@@ -7,14 +8,36 @@
 
 namespace engine {
 
+// Holds the items, and tells the list whenever one of them leaves it.
+class ListView::Container : public Node {
+public:
+    explicit Container(ListView* list) : m_list(list) {}
+
+protected:
+    void onChildrenChanged() override
+    {
+        if (ListView* list = m_list.get()) list->forgetItemsThatLeft();
+    }
+
+private:
+    NodeHandle<ListView> m_list; // a container taken out of its list may outlive it
+};
+
 ListView* ListView::create() { return make<ListView>(); }
 
 ListView::ListView()
 {
     setAnchorPoint({0, 0});
     setTouchEnabled(true);
-    m_inner = Node::create();
+    m_inner = make<Container>(this);
     Node::addChild(m_inner);
+}
+
+void ListView::forgetItemsThatLeft()
+{
+    const size_t before = m_items.size();
+    std::erase_if(m_items, [this](Node* item) { return item->getParent() != m_inner; });
+    if (m_items.size() != before) relayout();
 }
 
 void ListView::onEnter()
@@ -27,27 +50,22 @@ void ListView::pushBackCustomItem(Node* item) { insertCustomItem(item, m_items.s
 
 void ListView::insertCustomItem(Node* item, size_t index)
 {
-    if (!item) return;
+    if (!item || item == this || item == m_inner) return;
+    // An item already in the list leaves its old place first (and is forgotten there).
+    m_inner->addChild(item);
     index = std::min(index, m_items.size());
     m_items.insert(m_items.begin() + static_cast<long>(index), item);
-    m_inner->addChild(item);
     relayout();
 }
 
 void ListView::removeItem(size_t index)
 {
-    if (index >= m_items.size()) return;
-    Node* item = m_items[index];
-    m_items.erase(m_items.begin() + static_cast<long>(index));
-    item->removeFromParent();
-    relayout();
+    if (index < m_items.size()) m_items[index]->removeFromParent(); // forgotten as it leaves
 }
 
 void ListView::removeAllItems()
 {
-    for (Node* item : m_items) item->removeFromParent();
-    m_items.clear();
-    relayout();
+    while (!m_items.empty()) m_items.back()->removeFromParent();
 }
 
 void ListView::setItemsMargin(float margin)

@@ -7,7 +7,9 @@ namespace engine {
 
 // A vertical, clipped, scrolling list of items stacked from the top. A drag scrolls it
 // (and cancels the touch of a button it started on); pulled past an end it gives a little
-// and springs back when bounce is on.
+// and springs back when bounce is on. The list forgets an item the moment it leaves the
+// list, however it leaves (removeItem, removeFromParent, a remove-self action, a move to
+// another parent), and the items below close up.
 class ListView : public Widget {
 public:
     static ListView* create();
@@ -49,6 +51,8 @@ protected:
     void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
 private:
+    class Container;
+    void forgetItemsThatLeft();
     void relayout();
     void dragTo(const Touch* touch, Widget* sender);
     void release();

@@ -55,7 +55,10 @@ void Widget::cleanup()
 
 bool Widget::hitTest(const Vec2& worldPoint) const
 {
-    Vec2 local = convertToNodeSpace(worldPoint);
+    // A widget scaled to nothing (a pop-up before it grows, a closed panel) is not there.
+    const AffineTransform world = getNodeToWorldTransform();
+    if (!world.isInvertible()) return false;
+    Vec2 local = world.inverse().apply(worldPoint);
     const Size s = getContentSize();
     if (local.x < 0 || local.y < 0 || local.x > s.width || local.y > s.height) return false;
     for (const Node* p = getParent(); p; p = p->getParent())

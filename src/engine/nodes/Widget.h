@@ -1,7 +1,7 @@
 #pragma once
-// Touchable nodes. A widget claims a touch that begins on it (when visible, enabled and
-// not clipped away), swallows it by default, and reports began, moved, ended (only when
-// the touch ends inside it) or cancelled.
+// Touchable nodes. A widget claims a touch that begins on it (when visible in the tree,
+// enabled, not scaled to nothing and not clipped away), swallows it by default, and
+// reports began, moved, ended (only when the touch ends inside it) or cancelled.
 #include "engine/core/Event.h"
 #include "engine/core/Node.h"
 

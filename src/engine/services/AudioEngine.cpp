@@ -1,5 +1,6 @@
 #include "engine/services/AudioEngine.h"
 
+#include "engine/backend/SilentAudio.h"
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -16,7 +17,7 @@ struct Playing {
 };
 
 struct AudioState {
-    std::unique_ptr<AudioBackend> backend;
+    std::unique_ptr<AudioBackend> backend = std::make_unique<backend::SilentAudio>();
     std::map<int, Playing> playing;
     std::vector<AudioJournalEntry> journal;
     int nextId = 0;
@@ -49,7 +50,7 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume)
     }
     auto& s = state();
     int id = s.nextId;
-    if (s.backend && !s.backend->play(id, full, loop, volume)) return INVALID_AUDIO_ID;
+    if (!s.backend->play(id, full, loop, volume)) return INVALID_AUDIO_ID;
     ++s.nextId;
     s.playing[id] = Playing{volume, loop};
     record({AudioJournalEntry::Op::Play, id, path, loop, volume});
@@ -62,15 +63,14 @@ void AudioEngine::stop(int id)
     auto it = s.playing.find(id);
     if (it == s.playing.end()) return;
     s.playing.erase(it);
-    if (s.backend) s.backend->stop(id);
+    s.backend->stop(id);
     record({AudioJournalEntry::Op::Stop, id, {}, false, 0});
 }
 
 void AudioEngine::stopAll()
 {
     auto& s = state();
-    for (auto& [id, p] : s.playing)
-        if (s.backend) s.backend->stop(id);
+    for (auto& [id, p] : s.playing) s.backend->stop(id);
     s.playing.clear();
     record({AudioJournalEntry::Op::StopAll, -1, {}, false, 0});
 }
@@ -82,7 +82,7 @@ void AudioEngine::setVolume(int id, float volume)
     if (it == s.playing.end()) return;
     volume = std::clamp(volume, 0.0f, 1.0f);
     it->second.volume = volume;
-    if (s.backend) s.backend->setVolume(id, volume);
+    s.backend->setVolume(id, volume);
     record({AudioJournalEntry::Op::Volume, id, {}, false, volume});
 }
 
@@ -97,21 +97,30 @@ bool AudioEngine::isPlaying(int id) { return state().playing.count(id) > 0; }
 
 void AudioEngine::pauseAll()
 {
-    if (state().backend) state().backend->pauseAll();
+    state().backend->pauseAll();
     record({AudioJournalEntry::Op::PauseAll, -1, {}, false, 0});
 }
 
 void AudioEngine::resumeAll()
 {
-    if (state().backend) state().backend->resumeAll();
+    state().backend->resumeAll();
     record({AudioJournalEntry::Op::ResumeAll, -1, {}, false, 0});
 }
 
 void AudioEngine::finished(int id) { state().playing.erase(id); }
 
-void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { state().backend = std::move(backend); }
+void AudioEngine::update(float dt) { state().backend->update(dt); }
 
-void AudioEngine::useSilentBackend() { state().backend.reset(); }
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend)
+{
+    auto& s = state();
+    // Ids of the old back end cannot be heard of again: they are over.
+    for (auto& [id, p] : s.playing) s.backend->stop(id);
+    s.playing.clear();
+    s.backend = backend ? std::move(backend) : std::make_unique<backend::SilentAudio>();
+}
+
+void AudioEngine::useSilentBackend() { setBackend(nullptr); }
 
 const std::vector<AudioJournalEntry>& AudioEngine::journal() { return state().journal; }
 
@@ -120,8 +129,7 @@ void AudioEngine::clearJournal() { state().journal.clear(); }
 void AudioEngine::reset()
 {
     auto& s = state();
-    if (s.backend)
-        for (auto& [id, p] : s.playing) s.backend->stop(id);
+    for (auto& [id, p] : s.playing) s.backend->stop(id);
     s.playing.clear();
     s.journal.clear();
 }

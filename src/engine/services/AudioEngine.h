@@ -1,6 +1,8 @@
 #pragma once
 // Sound playback by audio id. A back end does the playing: SDL_mixer in the real game,
-// or a silent one that keeps a journal of every call (headless runs and tests).
+// or a silent one (headless runs, tests, no sound device) in which sounds still last as
+// long as they would. Every call is kept in a journal. An id is playing from play2d
+// until it is stopped or, for a sound that does not loop, until it has played through.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +29,9 @@ public:
     virtual void setVolume(int id, float volume) = 0;
     virtual void pauseAll() = 0;
     virtual void resumeAll() = 0;
+    // Called once a frame with the engine time that passed (a back end that keeps its own
+    // time ends its sounds here).
+    virtual void update(float dt) { (void)dt; }
 };
 
 class AudioEngine {
@@ -44,8 +49,10 @@ public:
     static void resumeAll();
     // The back end reports a playback that ran to its end (on the main thread).
     static void finished(int id);
+    // Once a frame, from the director: the engine time that passed.
+    static void update(float dt);
 
-    // Installs a back end; none installed means the silent one.
+    // Installs a back end; none (or null) means the silent one.
     static void setBackend(std::unique_ptr<AudioBackend> backend);
     static void useSilentBackend();
     static const std::vector<AudioJournalEntry>& journal();

@@ -1,0 +1,114 @@
+#include "harness/EngineTest.h"
+
+#include "engine/nodes/Button.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+using DirectorTest = harness::EngineTest;
+
+const char* nameOf(Widget::TouchEventType type)
+{
+    const char* names[] = {"began", "moved", "ended", "cancelled"};
+    return names[static_cast<int>(type)];
+}
+
+// Where a button's handler asks for the next scene.
+enum class AskedIn { TouchEnded, Click, TouchBegan, Key };
+
+struct SceneChangeCase {
+    const char* name;
+    AskedIn askedIn;
+    std::vector<std::string> heard;
+};
+
+void PrintTo(const SceneChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class SceneChangeDuringInput : public DirectorTest, public ::testing::WithParamInterface<SceneChangeCase> {};
+
+TEST_P(SceneChangeDuringInput, TakesEffectOnceTheDispatchHasReturned)
+{
+    const AskedIn askedIn = GetParam().askedIn;
+    std::vector<std::string> heard;
+    Scene* next = Scene::create();
+    Scene* old = scene();
+    auto* director = Director::getInstance();
+    auto goNext = [&] {
+        director->replaceScene(next);
+        // The handler runs to its end in the scene it was called in.
+        heard.push_back(director->getRunningScene() == old ? "still here" : "gone");
+    };
+
+    auto* button = Button::create("white.png");
+    button->setScale(4);
+    button->setPosition(360, 640);
+    button->addTouchEventListener([&](Node*, Widget::TouchEventType type) {
+        heard.push_back(nameOf(type));
+        if ((type == Widget::TouchEventType::ENDED && askedIn == AskedIn::TouchEnded) ||
+            (type == Widget::TouchEventType::BEGAN && askedIn == AskedIn::TouchBegan))
+            goNext();
+    });
+    button->addClickEventListener([&](Node*) {
+        heard.push_back("click");
+        if (askedIn == AskedIn::Click) goNext();
+    });
+    old->addChild(button);
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](KeyCode, Event*) {
+        heard.push_back("back");
+        if (askedIn == AskedIn::Key) goNext();
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, old);
+
+    if (askedIn == AskedIn::Key)
+        director->getEventDispatcher()->pressKey(KeyCode::KEY_BACK);
+    else
+        tapNode(button);
+    EXPECT_EQ(heard, GetParam().heard);
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_FALSE(old->isRunning());
+    EXPECT_TRUE(next->isRunning());
+    step(); // the old scene is freed with its button
+    EXPECT_EQ(director->getRunningScene(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, SceneChangeDuringInput,
+    ::testing::Values(
+        SceneChangeCase{"TouchEnded", AskedIn::TouchEnded, {"began", "ended", "still here", "click"}},
+        SceneChangeCase{"Click", AskedIn::Click, {"began", "ended", "click", "still here"}},
+        // The touch still belongs to the old scene's button: it ends with it, cancelled.
+        SceneChangeCase{"TouchBegan", AskedIn::TouchBegan, {"began", "still here", "cancelled"}},
+        SceneChangeCase{"Key", AskedIn::Key, {"back", "still here"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectorTest, TheLastSceneAskedForDuringOneDispatchIsTheOneThatComes)
+{
+    auto* director = Director::getInstance();
+    struct Watched : Scene {
+        explicit Watched(bool* freed) : m_freed(freed) {}
+        ~Watched() override { *m_freed = true; }
+        bool* m_freed;
+    };
+    bool firstFreed = false;
+    Scene* first = make<Watched>(&firstFreed);
+    Scene* second = Scene::create();
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode, Event*) {
+        director->replaceScene(first);
+        director->replaceScene(second);
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    director->getEventDispatcher()->dispatchKey(KeyCode::KEY_BACK, true);
+    EXPECT_EQ(director->getRunningScene(), second);
+    EXPECT_FALSE(first->isRunning());
+    step();
+    EXPECT_TRUE(firstFreed) << "the scene that never came is freed with the old one";
+    EXPECT_EQ(director->getRunningScene(), second);
+}
+
+} // namespace
