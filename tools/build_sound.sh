@@ -3,12 +3,12 @@
 #   build_sound.sh SRC_DIR OUT_DIR      (SRC_DIR is assets/sound)
 # SRC_DIR/sounds.list names each output (OUT_DIR/sound/android/<name>.ogg), the recipe
 # that makes it and how loud it should sit. Two kinds of recipe:
-#   *.sh     a shell snippet that writes $OUT with sox / espeak-ng (helpers: lib.sh)
+#   *.sh     a shell snippet that writes $OUT with sox, Festival or flite (helpers: lib.sh)
 #   *.score  a note list played by the sequencer below with instruments.sh
 # Every sound is then level-matched and encoded as Ogg Vorbis. The build is
-# deterministic (sox -R seeds its noise and dither; espeak-ng has no randomness), so
-# the same sources always give the same files. A sound is rebuilt only when its
-# recipe, the shared helpers or this script are newer than the built file.
+# deterministic (sox -R seeds its noise and dither; the speech synthesisers have no
+# randomness), so the same sources always give the same files. A sound is rebuilt only
+# when its recipe, the shared helpers or this script are newer than the built file.
 set -euo pipefail
 
 src=${1:?usage: build_sound.sh SRC_DIR OUT_DIR}
@@ -17,7 +17,10 @@ die() { echo "build_sound: $*" >&2; exit 1; }
 src=$(cd "$src" 2>/dev/null && pwd) || die "no sound sources at ${1}"
 self=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 command -v sox >/dev/null || die "sox missing (packages sox and libsox-fmt-all)"
-command -v espeak-ng >/dev/null || die "espeak-ng missing (package espeak-ng)"
+command -v text2wave >/dev/null || die "Festival missing (package festival)"
+[ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] \
+  || die "Festival's HTS voice missing (package festvox-us-slt-hts)"
+command -v flite >/dev/null || die "flite missing (package flite)"
 command -v awk >/dev/null || die "awk missing"
 sox -h 2>/dev/null | grep -q 'AUDIO FILE FORMATS:.* vorbis' \
   || die "sox cannot write Ogg Vorbis (package libsox-fmt-base or libsox-fmt-all)"

@@ -132,6 +132,10 @@ def sheet(files, labels, out, columns=6):
     cmd = ['montage']
     for f, l in zip(files, labels):
         cmd += ['-label', l, f]
+    # montage's default font comes from Ghostscript, which the build machines need not have
+    font = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'
+    if os.path.exists(font):
+        cmd += ['-font', font]
     cmd += ['-tile', '%dx' % columns, '-geometry', '+4+4', '-background', '#1b2a4a', '-fill', '#f4f7fb', out]
     subprocess.run(cmd, check=True)
 

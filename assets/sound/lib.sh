@@ -90,14 +90,53 @@ hz() {
   }'
 }
 
-# speak OUT VOICE PITCH SPEED TEXT: a line spoken by espeak-ng (VOICE such as en-us+f3,
-# PITCH 0..99, SPEED in words a minute), brought to 44.1 kHz with the silence around
-# it trimmed off so the word lands the moment the game plays it.
-speak() {
-  local out=$1 voice=$2 pitch=$3 speed=$4 text=$5
-  local raw=$W/.speak.$$.$RANDOM.wav
-  espeak-ng -v "$voice" -p "$pitch" -s "$speed" -w "$raw" "$text"
-  sx "$raw" -b 32 "$out" channels 1 rate -v "$RATE" \
-    silence 1 0.005 0.3% reverse silence 1 0.005 0.3% reverse
+# Voices. Two speech synthesisers from Debian speak the game's lines: Festival with the
+# HTS voice "cmu_us_slt_arctic_hts" (a US English woman, statistical-parametric, so it
+# sounds smooth rather than robotic), and flite with its own voices (rms, a US English
+# man; slt, the same woman as a lighter clustergen voice whose pitch it can move without
+# changing the vowels). Both are deterministic: the same text always gives the same file.
+
+# festival_say OUT TEXT: a line spoken by Festival's HTS voice.
+festival_say() {
+  local out=$1 text=$2
+  local txt=$W/.say.$$.$RANDOM
+  printf '%s\n' "$text" >"$txt.txt"
+  text2wave -eval '(voice_cmu_us_slt_arctic_hts)' -o "$txt.wav" "$txt.txt" >/dev/null
+  voice_in "$txt.wav" "$out"
+  rm -f "$txt.txt" "$txt.wav"
+}
+
+# flite_say OUT VOICE F0_MEAN F0_SPREAD STRETCH TEXT: a line spoken by flite. F0_MEAN and
+# F0_SPREAD (Hz) set how high and how lively the intonation is ("-" keeps the voice's
+# own), STRETCH how slowly it speaks (1 = its own pace).
+flite_say() {
+  local out=$1 voice=$2 mean=$3 spread=$4 stretch=$5 text=$6
+  local raw=$W/.say.$$.$RANDOM.wav
+  local opts=(--setf "duration_stretch=$stretch")
+  [ "$mean" = - ] || opts+=(--setf "int_f0_target_mean=$mean")
+  [ "$spread" = - ] || opts+=(--setf "int_f0_target_stddev=$spread")
+  flite -voice "$voice" "${opts[@]}" -t "$text" -o "$raw"
+  voice_in "$raw" "$out"
   rm -f "$raw"
+}
+
+# voice_in RAW OUT: a synthesiser's file brought to 44.1 kHz mono, peaking at -6 dB (room
+# for the effects after it), with the hiss before the line trimmed so the word lands the
+# moment the game plays it, and the silence after it (well below the softest breath of
+# the last sound) trimmed too.
+voice_in() {
+  sx "$1" -b 32 "$2" channels 1 rate -v "$RATE" gain -n -6 \
+    silence 1 0.003 0.5% reverse silence 1 0.01 0.1% reverse
+}
+
+# voice_end IN OUT MS: the line dies away over its last MS milliseconds (a quarter-sine
+# fade, so it ends like a breath running out, not like a switch). What is left of a room's
+# tail under the softest breath is trimmed first, so the fade falls on what is heard.
+voice_end() {
+  local n f
+  fx "$1" "$W/.end.$$.wav" reverse silence 1 0.005 0.1% reverse
+  n=$(soxi -s "$W/.end.$$.wav")
+  f=$(( $3 * RATE / 1000 ))
+  fx "$W/.end.$$.wav" "$2" fade q 0 "${n}s" "${f}s"
+  rm -f "$W/.end.$$.wav"
 }

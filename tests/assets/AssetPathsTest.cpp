@@ -56,7 +56,9 @@ std::vector<std::string> stringLiterals(const std::string& src)
         } else if (c == 'R' && i + 1 < n && src[i + 1] == '"') {
             size_t open = src.find('(', i + 2);
             if (open == std::string::npos) break;
-            std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
+            // Built by appending: GCC 12 at -O2 misreads ")" + string as an overlapping copy.
+            std::string close(1, ')');
+            close.append(src, i + 2, open - i - 2).push_back('"');
             size_t end = src.find(close, open + 1);
             if (end == std::string::npos) break;
             out.push_back(src.substr(open + 1, end - open - 1));
@@ -312,27 +314,29 @@ TEST_F(AssetPathsTest, DimmingImagesAreBlackAtTheirOpacity)
 
 TEST_F(AssetPathsTest, ImagesTheGameTintsAreWhite)
 {
-    // A tint multiplies the image's colour, so only white gives the tint's own colour. A
-    // faint bevel or a lower lip may shade a part of it; an image grey or coloured as a whole
-    // may not.
+    // A tint multiplies the image's colour, so only white gives the tint's own colour. An
+    // outline, a faint bevel, a lower lip or the line under a drift of snow may shade a part
+    // of it (on a thin frame that is a good share of its pixels), but the image as a whole
+    // must stay within a few percent of white, and no part of it may be grey or coloured.
     const char* tinted[] = {"white.png",           "ui/button_white.png",         "ui/white_round.png",
                             "ui/white_round_2.png", "ui/white_round_boxline3.png", "ui/white_round_boxline_thin.png",
                             "ui/white_round_button.png", "ui/white_round_button_75.png"};
     for (const char* path : tinted) {
         auto texture = image(path);
         ASSERT_TRUE(texture) << path;
-        int opaque = 0, white = 0, darkest = 255;
+        long opaque = 0, leastSum = 0;
+        int darkest = 255;
         for (int y = 0; y < texture->getPixelsHigh(); ++y)
             for (int x = 0; x < texture->getPixelsWide(); ++x) {
                 Color4B p = texture->pixelAt(x, y);
                 if (p.a < 64) continue;
                 ++opaque;
                 int least = std::min({p.r, p.g, p.b});
-                white += least >= 245;
+                leastSum += least;
                 darkest = std::min(darkest, least);
             }
         ASSERT_GT(opaque, 0) << path << " shows nothing";
-        EXPECT_GE(white * 100, opaque * 80) << path << ": only " << white << " of " << opaque << " pixels are white";
+        EXPECT_GE(leastSum, opaque * 242) << path << ": on average only " << leastSum / opaque << " of 255 white";
         EXPECT_GE(darkest, 200) << path;
     }
     auto white = image("white.png");
