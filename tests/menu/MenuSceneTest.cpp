@@ -142,10 +142,18 @@ TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOn
 
     // Its buttons open their shop and close it.
     openPanel();
+    EXPECT_TRUE(dump()["inspectors"]["menu"]["shopPanelShown"].GetBool());
     ASSERT_TRUE(press("ItemShopButton"));
     stepSeconds(0.3f);
     EXPECT_TRUE(has("CItemShopLayer"));
     EXPECT_FALSE(menu()->IsItemShopPanelShown());
+    // The dump tells the same, with the shop's selection.
+    rapidjson::Document state = dump();
+    const rapidjson::Value& section = state["inspectors"]["menu"];
+    EXPECT_FALSE(section["shopPanelShown"].GetBool());
+    ASSERT_EQ(section["openLayers"].Size(), 1u);
+    EXPECT_STREQ(section["openLayers"][0].GetString(), "CItemShopLayer");
+    EXPECT_EQ(section["itemShop"]["selectedItem"].GetUint(), 0u);
 }
 
 TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
