@@ -247,7 +247,11 @@ TEST_F(MenuSceneTest, TheFreeGiftIsReadyOnTheFirstVisitAndThenWaitsFiveMinutes)
     step();
     EXPECT_FALSE(has("CFreeGiftLayer"));
     EXPECT_EQ(timesPlayed(SOUND_KIND_ERROR), errors + 1);
-    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), "04:57");
+    // The countdown runs on: about three seconds have gone.
+    const int32_t remain = GetRemainFreeGiftTime();
+    EXPECT_GE(remain, 295);
+    EXPECT_LE(remain, 297);
+    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), "04:" + std::to_string(remain - 240));
 }
 
 TEST_F(MenuSceneTest, OnChristmasTheMenusPopUpHandsOverThePresentOnce)
