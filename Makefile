@@ -39,6 +39,7 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFROSTEL_BENCH=ON -DFROSTEL_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/engine_bench
+	./build-bench/bench/game_bench
 
 contact-sheet: build
 	bash tools/contact_sheet.sh $(BUILD)/assets $(BUILD)/contact_sheet.png

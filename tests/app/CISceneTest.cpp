@@ -13,8 +13,9 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {

@@ -142,10 +142,18 @@ TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOn
 
     // Its buttons open their shop and close it.
     openPanel();
+    EXPECT_TRUE(dump()["inspectors"]["menu"]["shopPanelShown"].GetBool());
     ASSERT_TRUE(press("ItemShopButton"));
     stepSeconds(0.3f);
     EXPECT_TRUE(has("CItemShopLayer"));
     EXPECT_FALSE(menu()->IsItemShopPanelShown());
+    // The dump tells the same, with the shop's selection.
+    rapidjson::Document state = dump();
+    const rapidjson::Value& section = state["inspectors"]["menu"];
+    EXPECT_FALSE(section["shopPanelShown"].GetBool());
+    ASSERT_EQ(section["openLayers"].Size(), 1u);
+    EXPECT_STREQ(section["openLayers"][0].GetString(), "CItemShopLayer");
+    EXPECT_EQ(section["itemShop"]["selectedItem"].GetUint(), 0u);
 }
 
 TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
@@ -239,7 +247,11 @@ TEST_F(MenuSceneTest, TheFreeGiftIsReadyOnTheFirstVisitAndThenWaitsFiveMinutes)
     step();
     EXPECT_FALSE(has("CFreeGiftLayer"));
     EXPECT_EQ(timesPlayed(SOUND_KIND_ERROR), errors + 1);
-    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), "04:57");
+    // The countdown runs on: about three seconds have gone.
+    const int32_t remain = GetRemainFreeGiftTime();
+    EXPECT_GE(remain, 295);
+    EXPECT_LE(remain, 297);
+    EXPECT_EQ(menu()->m_pFreeGiftLabel->getString(), "04:" + std::to_string(remain - 240));
 }
 
 TEST_F(MenuSceneTest, OnChristmasTheMenusPopUpHandsOverThePresentOnce)

@@ -63,14 +63,58 @@ void SdlRenderer::beginFrame(Color4B clear)
     applyClip();
 }
 
+namespace {
+
+// A backdrop is a small image scaled up far beyond the screen, and the software rasteriser
+// pays for a triangle's whole area whether it is drawn or clipped away (a 32-point image at
+// scale 200 cost over 100 ms a frame). An upright quad of one colour, whose texture runs
+// along its edges, is therefore cut to the clip rectangle first, its texture coordinates
+// with it. Returns false when nothing of the quad is left to draw.
+bool clipUprightQuad(SDL_Vertex v[4], const SDL_Rect& clip)
+{
+    const bool upright = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+                         v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x;
+    const bool texAlong = v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
+                          v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y;
+    auto sameColour = [](const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    const bool flat = sameColour(v[0].color, v[1].color) && sameColour(v[0].color, v[2].color) && sameColour(v[0].color, v[3].color);
+    if (!upright || !texAlong || !flat) return true;
+    const float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[3].position.y;
+    const float cx0 = static_cast<float>(clip.x), cx1 = static_cast<float>(clip.x + clip.w);
+    const float cy0 = static_cast<float>(clip.y), cy1 = static_cast<float>(clip.y + clip.h);
+    if (std::max(x0, x1) <= cx0 || std::min(x0, x1) >= cx1 || std::max(y0, y1) <= cy0 || std::min(y0, y1) >= cy1)
+        return false;
+    if (std::min(x0, x1) >= cx0 && std::max(x0, x1) <= cx1 && std::min(y0, y1) >= cy0 && std::max(y0, y1) <= cy1)
+        return true;
+    const float u0 = v[0].tex_coord.x, u1 = v[1].tex_coord.x, t0 = v[0].tex_coord.y, t1 = v[3].tex_coord.y;
+    auto cut = [](float from, float to, float lo, float hi, float a, float b, float& edge, float& coord) {
+        // One edge of the quad at `from`, the opposite one at `to`; coordinates a and b there.
+        edge = std::clamp(from, lo, hi);
+        coord = a + (b - a) * ((edge - from) / (to - from));
+    };
+    float nx0, nx1, ny0, ny1, nu0, nu1, nt0, nt1;
+    cut(x0, x1, cx0, cx1, u0, u1, nx0, nu0);
+    cut(x1, x0, cx0, cx1, u1, u0, nx1, nu1);
+    cut(y0, y1, cy0, cy1, t0, t1, ny0, nt0);
+    cut(y1, y0, cy0, cy1, t1, t0, ny1, nt1);
+    v[0].position = {nx0, ny0}, v[0].tex_coord = {nu0, nt0};
+    v[1].position = {nx1, ny0}, v[1].tex_coord = {nu1, nt0};
+    v[2].position = {nx1, ny1}, v[2].tex_coord = {nu1, nt1};
+    v[3].position = {nx0, ny1}, v[3].tex_coord = {nu0, nt1};
+    return true;
+}
+
+} // namespace
+
 void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
 {
+    SDL_Vertex mapped[4];
+    mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
+    if (!m_clips.empty() && !clipUprightQuad(mapped, m_clips.back())) return;
     if (m_batchOpen && texture != m_batchTexture) flush();
     m_batchTexture = texture;
     m_batchOpen = true;
     const int base = static_cast<int>(m_vertices.size());
-    SDL_Vertex mapped[4];
-    mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
     m_vertices.insert(m_vertices.end(), mapped, mapped + 4);
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     m_indices.insert(m_indices.end(), idx, idx + 6);

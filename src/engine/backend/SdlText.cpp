@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <set>
 
@@ -61,43 +62,69 @@ TTF_Font* fontFor(const LabelStyle& style, int outline)
     return font;
 }
 
-// Straight-alpha RGBA canvas.
+// RGBA canvas, kept premultiplied while layers are laid on (no division per pixel and
+// layer) and handed out as straight alpha. A score's text is drawn anew on every delivery,
+// so this runs in the frame of the answer.
 struct Canvas {
     int w, h;
-    std::vector<float> px; // r, g, b, a in 0..1
-    Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0.0f) {}
+    std::vector<float>& px; // premultiplied r, g, b and a, in 0..1
+    // One buffer for every picture: a big text's canvas is larger than what the allocator
+    // recycles, and fresh pages for each score shown cost more than drawing the text.
+    Canvas(int w_, int h_) : w(w_), h(h_), px(buffer()) { px.assign(static_cast<size_t>(w_) * h_ * 4, 0.0f); }
+    static std::vector<float>& buffer()
+    {
+        static std::vector<float> pixels;
+        return pixels;
+    }
 
     // Lays a rendered glyph run (its alpha as coverage) in `colour` at (x, y), top-left.
     void over(SDL_Surface* glyphs, int x, int y, Color4B colour)
     {
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-        if (!s) return;
+        // The font library hands out ARGB8888; anything else is converted first.
+        SDL_Surface* converted = nullptr;
+        SDL_Surface* s = glyphs;
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (!converted) return;
+            s = converted;
+        }
         const float cr = colour.r / 255.0f, cg = colour.g / 255.0f, cb = colour.b / 255.0f, ca = colour.a / 255.0f;
-        for (int sy = 0; sy < s->h; ++sy) {
-            int dy = y + sy;
-            if (dy < 0 || dy >= h) continue;
-            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + sy * s->pitch;
-            for (int sx = 0; sx < s->w; ++sx) {
-                int dx = x + sx;
-                if (dx < 0 || dx >= w) continue;
-                float sa = row[sx * 4 + 3] / 255.0f * ca;
-                if (sa <= 0) continue;
-                float* d = &px[(static_cast<size_t>(dy) * w + dx) * 4];
-                float da = d[3];
-                float oa = sa + da * (1 - sa);
-                d[0] = (cr * sa + d[0] * da * (1 - sa)) / oa;
-                d[1] = (cg * sa + d[1] * da * (1 - sa)) / oa;
-                d[2] = (cb * sa + d[2] * da * (1 - sa)) / oa;
-                d[3] = oa;
+        const int x0 = std::max(0, -x), x1 = std::min(s->w, w - x);
+        for (int sy = std::max(0, -y); sy < s->h && y + sy < h; ++sy) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+            const ptrdiff_t rowStart = static_cast<ptrdiff_t>(y + sy) * w + x;
+            for (int sx = x0; sx < x1; ++sx) {
+                const uint32_t coverage = row[sx] >> 24;
+                if (coverage == 0) continue;
+                const float sa = static_cast<float>(coverage) * (1.0f / 255.0f) * ca;
+                const float keep = 1 - sa;
+                float* p = px.data() + (rowStart + sx) * 4;
+                p[0] = cr * sa + p[0] * keep;
+                p[1] = cg * sa + p[1] * keep;
+                p[2] = cb * sa + p[2] * keep;
+                p[3] = sa + p[3] * keep;
             }
         }
-        SDL_FreeSurface(s);
+        if (converted) SDL_FreeSurface(converted);
     }
 
+    // Straight alpha, rounded half up (the values are never negative, so no library call).
     std::vector<uint8_t> bytes() const
     {
-        std::vector<uint8_t> out(px.size());
-        for (size_t i = 0; i < px.size(); ++i) out[i] = static_cast<uint8_t>(std::lround(std::clamp(px[i], 0.0f, 1.0f) * 255));
+        std::vector<uint8_t> out(px.size(), 0);
+        const float* src = px.data();
+        uint8_t* dst = out.data();
+        const size_t n = px.size();
+        auto byte = [](float v) { return static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f)); };
+        for (size_t i = 0; i < n; i += 4) {
+            const float a = src[i + 3];
+            if (a <= 0) continue;
+            const float inv = 1.0f / a;
+            dst[i] = byte(src[i] * inv);
+            dst[i + 1] = byte(src[i + 1] * inv);
+            dst[i + 2] = byte(src[i + 2] * inv);
+            dst[i + 3] = byte(a);
+        }
         return out;
     }
 };

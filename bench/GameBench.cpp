@@ -1,0 +1,143 @@
+// What a frame of real play costs: the whole game booted headless (the application, its
+// managers and data, a fresh save directory, a fixed seed), played by right answers ten
+// times a second through the touch path until it stands at level 4 with a combo above
+// 50; then ten seconds of that play are measured frame by frame:
+//  - update: the frame's taps, main-thread queue, actions and per-frame updates;
+//  - draw: drawing that frame with the headless software renderer.
+// It prints the median and the 99th percentile of each, and whether the update stays at
+// or below 1 ms at the 99th percentile.
+#include "app/AppDelegate.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/Headless.h"
+#include "engine/core/Director.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Random.h"
+#include "engine/services/TextureCache.h"
+#include "engine/tooling/ScriptCommands.h"
+#include "game/MainScene.h"
+#include "platform/DesktopActivity.h"
+#include "platform/JavaBridge.h"
+#include "player/PlayerManager.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kMeasuredFrames = 600;   // ten seconds
+constexpr int kFramesPerAnswer = 6;    // ten answers a second keep the combo going
+constexpr double kUpdateTargetMs = 1.0;
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+bool AnswerRight()
+{
+    std::string error;
+    const ScriptCommand* answer = ScriptCommands::find("answer");
+    return answer && (*answer)({"right"}, error);
+}
+
+} // namespace
+
+int main()
+{
+    const std::string dataDir = (std::filesystem::temp_directory_path() / "frostel-game-bench/").string();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+
+    FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
+    FileUtils::getInstance().setWritablePath(dataDir);
+    Random::seed(20261224);
+    IMG_Init(IMG_INIT_PNG);
+    auto activity = std::make_shared<platform::DesktopActivity>();
+    activity->setLanguage("en");
+    platform::setJavaActivity(activity);
+
+    int code = 0;
+    {
+        backend::Headless headless;
+        if (!headless.ok()) {
+            std::fprintf(stderr, "game_bench: no headless renderer\n");
+            return 1;
+        }
+        frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
+        app.applicationDidFinishLaunching();
+        app.startScene("game-quick");
+        auto* director = Director::getInstance();
+
+        // Into the thick of it: level 4 with a long combo.
+        int frame = 0;
+        auto playing = [] {
+            CMainScene* game = GetScene();
+            return game && game->m_nLevel >= 4 && CPlayerManager::m_pInstance->m_nComboCount > 50 && !game->m_bPause;
+        };
+        for (; frame < 60 * 120 && !playing(); ++frame) {
+            if (frame % kFramesPerAnswer == 0) AnswerRight();
+            director->stepFrame(kFrame);
+            if (GetScene() && GetScene()->m_bGameOver) break;
+        }
+        if (!playing()) {
+            std::fprintf(stderr, "game_bench: the game did not reach level 4 with a combo above 50\n");
+            return 1;
+        }
+        std::printf("reached level %u, combo %u, after %.1f s of play\n", GetScene()->m_nLevel,
+                    CPlayerManager::m_pInstance->m_nComboCount, frame / 60.0);
+
+        std::vector<double> update, draw;
+        unsigned answered = 0;
+        for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
+            auto t0 = Clock::now();
+            if (frame % kFramesPerAnswer == 0) answered += AnswerRight();
+            director->stepFrame(kFrame);
+            auto t1 = Clock::now();
+            headless.drawFrame();
+            auto t2 = Clock::now();
+            update.push_back(Ms(t1 - t0));
+            draw.push_back(Ms(t2 - t1));
+        }
+        CMainScene* game = GetScene();
+        if (!game || game->m_bGameOver) {
+            std::fprintf(stderr, "game_bench: the game ended during the measured seconds\n");
+            code = 1;
+        } else {
+            std::printf("measured %d frames at level %u, combo %u, %u right answers\n", kMeasuredFrames, game->m_nLevel,
+                        CPlayerManager::m_pInstance->m_nComboCount, answered);
+        }
+        const double p99 = Percentile(update, 0.99);
+        std::printf("update per frame: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 <= %.1f ms: %s)\n",
+                    Percentile(update, 0.5), p99, Percentile(update, 1.0), kUpdateTargetMs,
+                    p99 <= kUpdateTargetMs ? "met" : "MISSED");
+        std::printf("draw per frame:   median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(draw, 0.5),
+                    Percentile(draw, 0.99), Percentile(draw, 1.0));
+        if (p99 > kUpdateTargetMs) code = 1;
+    }
+    Director::getInstance()->reset();
+    platform::setJavaActivity(nullptr);
+    TextureCache::getInstance().removeAll();
+    backend::releaseFonts();
+    AudioEngine::reset();
+    IMG_Quit();
+    std::filesystem::remove_all(dataDir);
+    return code;
+}
