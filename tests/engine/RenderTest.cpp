@@ -5,6 +5,7 @@
 #include "engine/services/Log.h"
 #include "engine/nodes/Sprite.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace engine;
@@ -96,6 +97,38 @@ TEST_F(RenderTest, ANineSliceHasNoSeamsWhereItsPartsMeetOnFractionalEdges)
         for (float x = 103; x < 399; x += 7)
             if (!near(at(*this, x, y), 0, 200, 0)) ++holes;
     EXPECT_EQ(holes, 0);
+}
+
+// The gift reveal turns light rays three times their size behind the gift: far larger than
+// the screen. Drawn whole, such a triangle overflowed the software rasteriser, which then
+// read outside the texture (a screen of noise, or a crash).
+TEST_F(RenderTest, ATurnedSpriteLargerThanTheScreenDrawsOnlyItsOwnPixels)
+{
+    const Color4B ground(40, 90, 40, 255);
+    scene()->addChild(LayerColor::create(ground));
+    auto* rays = Sprite::create("white.png", Rect(0, 0, 32, 32));
+    rays->setPosition(360, 640);
+    rays->setScale(60); // 1920 points across
+    rays->setRotation(7);
+    rays->setOpacity(128);
+    scene()->addChild(rays);
+    auto* light = Sprite::create("effect/light_fx1.png");
+    light->setPosition(360, 640);
+    light->setScale(3);
+    light->setRotation(-7);
+    scene()->addChild(light);
+    headless().drawFrame();
+    // Everything on the screen is the green ground lightened towards white or the rays'
+    // pale yellow: never darker than the ground, never bluer than red nor redder than
+    // green. Pixels read from outside the image are any colour at all.
+    int odd = 0;
+    for (int y = 5; y < 1280; y += 23)
+        for (int x = 3; x < 720; x += 17) {
+            const Color4B c = at(*this, static_cast<float>(x), static_cast<float>(y));
+            const bool lighter = c.r >= ground.r - 2 && c.g >= ground.g - 2 && c.b >= ground.b - 2;
+            if (!lighter || c.b > c.r + 3 || c.r > c.g + 3) ++odd;
+        }
+    EXPECT_EQ(odd, 0);
 }
 
 TEST_F(RenderTest, AMissingImageLogsItsPathOnceAndDrawsNothing)

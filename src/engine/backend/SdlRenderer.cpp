@@ -104,6 +104,42 @@ bool clipUprightQuad(SDL_Vertex v[4], const SDL_Rect& clip)
     return true;
 }
 
+// SDL's software rasteriser works out a turned triangle's area in 32-bit fixed point: one
+// much over a thousand pixels across overflows it, and it then reads outside the texture
+// (garbage on the screen, or a crash). Turned quads are therefore drawn in pieces no wider
+// or taller than this. Upright ones are copied as rectangles and need no cutting (and must
+// not be cut: pieces meeting on a fractional edge leave a gap).
+constexpr float kMaxPiecePixels = 512;
+
+SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t)
+{
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mixByte = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(x + (static_cast<float>(y) - x) * t)); };
+    return SDL_Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                      {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
+                       mixByte(a.color.a, b.color.a)},
+                      {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+}
+
+// The point at (s, t) of the quad v0 v1 v2 v3 (s along v0→v1, t along v0→v3).
+SDL_Vertex quadPoint(const SDL_Vertex v[4], float s, float t)
+{
+    return lerpVertex(lerpVertex(v[0], v[1], s), lerpVertex(v[3], v[2], s), t);
+}
+
+bool outside(const SDL_Vertex* corners, int n, const SDL_Rect& clip)
+{
+    float minX = corners[0].position.x, maxX = minX, minY = corners[0].position.y, maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, corners[i].position.x);
+        maxX = std::max(maxX, corners[i].position.x);
+        minY = std::min(minY, corners[i].position.y);
+        maxY = std::max(maxY, corners[i].position.y);
+    }
+    return maxX <= static_cast<float>(clip.x) || minX >= static_cast<float>(clip.x + clip.w) ||
+           maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h);
+}
+
 } // namespace
 
 void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
@@ -114,10 +150,36 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
     if (m_batchOpen && texture != m_batchTexture) flush();
     m_batchTexture = texture;
     m_batchOpen = true;
-    const int base = static_cast<int>(m_vertices.size());
-    m_vertices.insert(m_vertices.end(), mapped, mapped + 4);
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    m_indices.insert(m_indices.end(), idx, idx + 6);
+    float minX = mapped[0].position.x, maxX = minX, minY = mapped[0].position.y, maxY = minY;
+    for (const SDL_Vertex& v : mapped) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    const bool upright = mapped[0].position.y == mapped[1].position.y && mapped[1].position.x == mapped[2].position.x &&
+                         mapped[2].position.y == mapped[3].position.y && mapped[3].position.x == mapped[0].position.x;
+    const float extent = upright ? 0 : std::max(maxX - minX, maxY - minY);
+    const int pieces = extent > kMaxPiecePixels ? static_cast<int>(std::ceil(extent / kMaxPiecePixels)) : 1;
+    for (int j = 0; j < pieces; ++j)
+        for (int i = 0; i < pieces; ++i) {
+            SDL_Vertex piece[4];
+            if (pieces == 1) {
+                std::copy(mapped, mapped + 4, piece);
+            } else {
+                const float s0 = static_cast<float>(i) / pieces, s1 = static_cast<float>(i + 1) / pieces;
+                const float t0 = static_cast<float>(j) / pieces, t1 = static_cast<float>(j + 1) / pieces;
+                piece[0] = quadPoint(mapped, s0, t0);
+                piece[1] = quadPoint(mapped, s1, t0);
+                piece[2] = quadPoint(mapped, s1, t1);
+                piece[3] = quadPoint(mapped, s0, t1);
+                if (!m_clips.empty() && outside(piece, 4, m_clips.back())) continue;
+            }
+            const int base = static_cast<int>(m_vertices.size());
+            m_vertices.insert(m_vertices.end(), piece, piece + 4);
+            const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            m_indices.insert(m_indices.end(), idx, idx + 6);
+        }
 }
 
 void SdlRenderer::flush()
