@@ -11,6 +11,7 @@
 #include "menu/FreeGiftLayer.h"
 #include "menu/MenuScene.h"
 #include "overlays/PopUpLayer.h"
+#include "overlays/WaitLayer.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -123,6 +124,9 @@ bool AppDelegate::applicationDidFinishLaunching()
                           if (CMenuScene* menu = GetMenuScene()) OpenPopUp(menu, POPUP_KIND_VIDEO_AD_FAILED);
                       }});
     InitTabJoy();
+    // The player state closes the wait overlay when a video's reward falls due; the overlay
+    // lives on the menu, above the player state.
+    CPlayerManager::m_pInstance->SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
     CDataManager::m_pInstance->Init();
     CPlayerManager::m_pInstance->Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);

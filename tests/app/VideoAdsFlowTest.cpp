@@ -1,0 +1,106 @@
+// A rewarded video as the player meets it: the menu's button, the confirmation, the wait
+// overlay, the video away from the game, and the gift on coming back.
+#include "harness/GameTest.h"
+
+#include "app/AppDelegate.h"
+#include "app/ScriptDriver.h"
+#include "engine/backend/Headless.h"
+#include "engine/core/Director.h"
+#include "platform/SimulatedAdNetwork.h"
+#include "player/PlayerManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using platform::AdNetworkMode;
+using platform::SimulatedAdNetwork;
+
+class VideoAdsFlowTest : public harness::GameTest {
+protected:
+    // What the player owns, as one number that any gift raises.
+    unsigned wealth() const
+    {
+        return player()->GetSantaCoin() + player()->GetItemCount(ITEM_KIND_CONTINUE) +
+               player()->GetItemCount(ITEM_KIND_COMBO_KEEP);
+    }
+    void askForAVideo()
+    {
+        ASSERT_TRUE(press("VideoAdButton"));
+        step(2);
+        ASSERT_TRUE(press("YesButton"));
+        step(2);
+        ASSERT_NE(findVisible("CWaitLayer"), nullptr);
+    }
+};
+
+TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
+{
+    boot("logo");
+    stepSeconds(1.5f);
+    EXPECT_TRUE(SimulatedAdNetwork::instance().isConnected()); // the logo is still up
+    stepSeconds(2.5f);
+    ASSERT_NE(find("CMenuScene"), nullptr);
+    EXPECT_NE(findVisible("VideoAdButton"), nullptr);
+}
+
+TEST_F(VideoAdsFlowTest, AFailedConnectNeverShowsTheButton)
+{
+    SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailConnect);
+    boot("logo");
+    stepSeconds(6);
+    ASSERT_NE(find("CMenuScene"), nullptr);
+    EXPECT_EQ(findVisible("VideoAdButton"), nullptr);
+}
+
+TEST_F(VideoAdsFlowTest, AWatchedVideoClosesTheWaitAndRevealsOneGiftOnComingBack)
+{
+    boot("menu");
+    stepSeconds(1.5f);
+    const unsigned before = wealth();
+    ASSERT_NO_FATAL_FAILURE(askForAVideo());
+    stepSeconds(1.2f);
+    EXPECT_TRUE(app().IsInBackground()); // the video plays away from the game
+    stepSeconds(3.5f);
+    EXPECT_FALSE(app().IsInBackground());
+    EXPECT_EQ(find("CWaitLayer"), nullptr);
+    EXPECT_NE(find("CFreeGiftLayer"), nullptr);
+    EXPECT_GT(wealth(), before);
+    EXPECT_FALSE(player()->IsWaitForVideoAdsReturn());
+    // Coming back again later grants nothing more.
+    const unsigned after = wealth();
+    app().applicationDidEnterBackground();
+    app().applicationWillEnterForeground();
+    EXPECT_EQ(wealth(), after);
+}
+
+TEST_F(VideoAdsFlowTest, AVideoErrorOpensTheFailureNoticeOverTheWait)
+{
+    boot("menu");
+    stepSeconds(1.5f);
+    SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailVideo);
+    const unsigned before = wealth();
+    ASSERT_NO_FATAL_FAILURE(askForAVideo());
+    stepSeconds(2);
+    engine::Node* wait = find("CWaitLayer");
+    engine::Node* notice = find("CPopUpLayer");
+    ASSERT_NE(wait, nullptr);
+    ASSERT_NE(notice, nullptr);
+    engine::Director::getInstance()->updateGlobalOrder();
+    EXPECT_GT(notice->getGlobalOrder(), wait->getGlobalOrder()); // drawn, and touched, first
+    EXPECT_EQ(wealth(), before);
+}
+
+TEST_F(VideoAdsFlowTest, AVideoClosedEarlyGrantsNothing)
+{
+    boot("menu");
+    stepSeconds(1.5f);
+    SimulatedAdNetwork::instance().setMode(AdNetworkMode::CloseEarly);
+    const unsigned before = wealth();
+    ASSERT_NO_FATAL_FAILURE(askForAVideo());
+    stepSeconds(4);
+    EXPECT_FALSE(app().IsInBackground());
+    EXPECT_EQ(find("CFreeGiftLayer"), nullptr);
+    EXPECT_EQ(wealth(), before);
+}
+
+} // namespace
