@@ -141,14 +141,11 @@ void CEffectorLayer::onEnter()
             addChild(mark);
         }
     }
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetHitEffectHandler([this] { PlayHitEffect(); });
+    // Held for as long as this layer is in the scene, and dropped the moment it leaves.
+    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetHitEffectHandler(this, [this] { PlayHitEffect(); });
 }
 
-void CEffectorLayer::onExit()
-{
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetHitEffectHandler({});
-    Layer::onExit();
-}
+void CEffectorLayer::onExit() { Layer::onExit(); }
 
 // --- the start and level-up shows ----------------------------------------------------
 

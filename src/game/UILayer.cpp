@@ -83,12 +83,11 @@ void CUILayer::onEnter()
     }
 
     if (CPlayerManager::m_pInstance)
-        CPlayerManager::m_pInstance->SetScoreChangedHandler([this](unsigned score) { SetScoreText(score); });
+        CPlayerManager::m_pInstance->SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
 }
 
 void CUILayer::onExit()
 {
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetScoreChangedHandler({});
     if (m_pTouchListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();

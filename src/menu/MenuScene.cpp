@@ -142,7 +142,7 @@ void CMenuScene::onEnter()
 
     // The Christmas present is handed over by the gift reveal, opened on this menu.
     if (auto* player = CPlayerManager::m_pInstance) {
-        player->SetXMasPresentHandler([] {
+        player->SetXMasPresentHandler(this, [] {
             const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
             if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
         });
@@ -160,7 +160,6 @@ void CMenuScene::onExit()
     if (m_pKeyListener) events->removeEventListener(m_pKeyListener);
     m_pTouchListener = nullptr;
     m_pKeyListener = nullptr;
-    if (auto* player = CPlayerManager::m_pInstance) player->SetXMasPresentHandler({});
     Inspectors::remove("menu");
     Layer::onExit();
 }
