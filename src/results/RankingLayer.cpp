@@ -327,11 +327,14 @@ void CRankingLayer::CreateRankUI()
         button->setPosition(C3);
         button->setScale(0.1f);
         button->setOpacity(0);
+        // Unseen and stacked in the middle until it has flown out, it takes no tap before.
+        button->setTouchEnabled(false);
         addChild(button);
         auto arrive = together(fadeIn(0.3f), easeOut(5, scaleTo(0.3f, scale)), easeOut(5, moveTo(0.3f, place)));
+        auto takeTaps = call([button] { button->setTouchEnabled(true); });
         auto pop = then(easeIn(2, scaleTo(0.15f, bump)), easeOut(2, scaleTo(0.15f, scale)));
-        if (opensExit) button->runAction(then(wait(delay), arrive, call(letLeave), pop));
-        else button->runAction(then(wait(delay), arrive, pop));
+        if (opensExit) button->runAction(then(wait(delay), arrive, takeTaps, call(letLeave), pop));
+        else button->runAction(then(wait(delay), arrive, takeTaps, pop));
     };
     m_pRetryButton = MakeResultButton("RetryButton", kGreenDisc, MakeIcon("ui/retry_icon_128.png", 1.4444f), Vec2(5, 0));
     flyOut(m_pRetryButton, C3 + Vec2(0, -370), 1.0f, 1.2f, 1.5f, true);

@@ -78,3 +78,31 @@ TEST(AppDelegateTest, TheGameSceneOpensWithItsIntro)
 }
 
 } // namespace
+
+#include "app/AppDelegate.h"
+#include "engine/core/Director.h"
+#include "flow/SceneFlow.h"
+#include "harness/GameTest.h"
+#include "overlays/WaitLayer.h"
+#include "player/PlayerManager.h"
+
+namespace {
+
+using AppDelegateGameTest = harness::GameTest;
+
+TEST_F(AppDelegateGameTest, ComingBackFromAWatchedVideoClosesTheWaitOverlay)
+{
+    boot("menu");
+    step(5);
+    ShowWaitLayer(true);
+    ASSERT_NE(find("CWaitLayer"), nullptr);
+    app().applicationDidEnterBackground();
+    player()->m_bWaitForVideoAdsReturn = true;  // the ad network reported the video watched
+    app().applicationWillEnterForeground();
+    EXPECT_FALSE(player()->IsWaitForVideoAdsReturn());
+    stepSeconds(0.2f);
+    EXPECT_EQ(find("CWaitLayer"), nullptr) << "the wait is over";
+    EXPECT_NE(find("CFreeGiftLayer"), nullptr) << "and the reward is shown";
+}
+
+} // namespace

@@ -175,18 +175,33 @@ TEST_F(MainSceneTest, AFastLevelMultipliesThePointsOfEveryLaterPresent)
 
 TEST_F(MainSceneTest, TheDetailWindowAddsUpToTheScore)
 {
-    boot("game-quick");
-    ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(26, 6);  // level 1 in 2.6 s, then some level 2 presents with its bonus
-    ASSERT_EQ(game()->m_mapBonusRate.count(1), 1u);
-    ASSERT_GT(game()->m_mapBonusScore.at(2), 0u);
-    EndGame();
-    ASSERT_TRUE(WaitForResults());
-    ASSERT_TRUE(press("DetailButton"));
-    step();
-    auto* total = dynamic_cast<Label*>(findVisible("DetailTotalText"));
-    ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->getString(), FormatWithCommas(Score()));
+    struct Case {
+        const char* what;
+        int level1Apart, level2Apart, level3Answers;  // frames between answers
+    } cases[] = {
+        {"a fast first level, then some of the second", 6, 6, 0},
+        {"a fast first level, a slow second, some of the third", 6, 32, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shutDown();
+        SetUp();
+        boot("game-quick");
+        ASSERT_TRUE(waitUntilPlaying());
+        AnswerRight(20, c.level1Apart);
+        AnswerRight(c.level3Answers ? 32 : 6, c.level2Apart);
+        AnswerRight(c.level3Answers, 6);
+        ASSERT_EQ(game()->m_mapBonusRate.count(1), 1u);
+        ASSERT_EQ(game()->m_mapBonusRate.count(2), 0u);
+        ASSERT_EQ(game()->m_nLevel, c.level3Answers ? 3u : 2u);
+        EndGame();
+        ASSERT_TRUE(WaitForResults());
+        ASSERT_TRUE(press("DetailButton"));
+        step();
+        auto* total = dynamic_cast<Label*>(findVisible("DetailTotalText"));
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->getString(), FormatWithCommas(Score()));
+    }
 }
 
 TEST_F(MainSceneTest, ALongComboIsKeptByAnItemWhenItsWindowCloses)
@@ -617,6 +632,27 @@ TEST_F(MainSceneTest, TheAudioSectionListsWhatWasHeardWithItsFrame)
     }
     EXPECT_GE(fadeSteps, 55);
     EXPECT_EQ(lastVolume, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainSceneTest, TapsOnTheResultsBeforeTheirButtonsArriveDoNothing)
+{
+    boot("game-quick");
+    ASSERT_TRUE(waitUntilPlaying());
+    AnswerRight(3);
+    EndGame();
+    // The buttons wait, invisible and stacked in the middle of the screen, before they fly
+    // out; a player still tapping away must not be taken off to the menu.
+    const Size v = Director::getInstance()->getVisibleSize();
+    for (int i = 0; i < 50; ++i) {
+        tap(Vec2(0.5f * v.width, 0.55f * v.height - 63));
+        step(2);
+        ASSERT_NE(GetScene(), nullptr) << "tap " << i;
+    }
+    EXPECT_EQ(find("CPopUpLayer"), nullptr);
 }
 
 } // namespace
