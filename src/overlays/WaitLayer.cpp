@@ -7,7 +7,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "flow/SceneFlow.h"
-#include "player/PlayerManager.h"
 #include "engine/actions/Actions.h"
 #include "sound/SoundManager.h"
 
@@ -33,8 +32,6 @@ bool CWaitLayer::init()
 void CWaitLayer::onEnter()
 {
     Layer::onEnter();
-    // The player manager ends the wait when the video has come back.
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
     const Size visible = Director::getInstance()->getVisibleSize();
     const float w = visible.width, h = visible.height;
 
@@ -89,7 +86,6 @@ void CWaitLayer::onEnter()
 
 void CWaitLayer::onExit()
 {
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetWaitLayerHandler({});
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(1.0f);
     if (m_pTouchListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
