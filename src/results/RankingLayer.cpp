@@ -9,7 +9,6 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
-#include "engine/services/Random.h"
 #include "flow/SceneFlow.h"
 #include "game/FormatWithCommas.h"
 #include "game/MainScene.h"
@@ -21,6 +20,7 @@
 #include "sound/SoundManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace engine;
@@ -177,9 +177,12 @@ void CRankingLayer::update(float dt)
         else CreateRankUI();
         return;
     }
-    // A jitter towards the upper right that dies away over the second.
+    // A jitter towards the upper right that dies away over the second. It comes from the C
+    // library's own 48-bit generator, not the game's: the shake is only a look and must not
+    // move the draws that decide presents, coins and gifts.
     const float t = m_fShakeTime;
-    const float r1 = Random::randomReal(0, 1), r2 = Random::randomReal(0, 1);
+    const float r1 = static_cast<float>(lrand48()) / 2147483648.0f;
+    const float r2 = static_cast<float>(lrand48()) / 2147483648.0f;
     if (m_pGameOverSprite) m_pGameOverSprite->setPosition(m_vGameOverPos + Vec2(r1 * 70 * t, r2 * 70 * t));
 }
 
