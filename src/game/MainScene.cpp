@@ -85,10 +85,7 @@ void CMainScene::onEnter()
     auto* events = Director::getInstance()->getEventDispatcher();
 
     // Nothing below the game's layers may react to a touch.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    events->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = events->addTouchBlocker(this);
 
     m_pKeyListener = EventListenerKeyboard::create();
     m_pKeyListener->onKeyPressed = [this](KeyCode code, Event*) { OnKeyPressed(code); };

@@ -80,10 +80,7 @@ void CPauseLayer::onEnter()
     const float W = visible.width, H = visible.height;
 
     // Nothing under the overlay reacts while it is open.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     if (CMainScene* game = GetScene()) game->SetPause(true);
 

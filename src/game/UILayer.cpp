@@ -63,9 +63,7 @@ void CUILayer::onEnter()
     m_BottomSize = Size(m_VisibleSize.width, 0.4f * m_VisibleSize.height);
 
     // The buttons take their own touches; whatever they leave stops at the HUD.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this, false);
 
     if (getChildrenCount() == 0) {
         CreateBottomPanel();

@@ -177,10 +177,7 @@ void CShopLayer::onEnter()
 {
     Layer::onEnter();
     // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     BuildGroupMap();
     BuildScreen();

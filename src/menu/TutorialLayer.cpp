@@ -51,10 +51,7 @@ void CTutorialLayer::onEnter()
     const Size size = Director::getInstance()->getVisibleSize();
 
     // Every touch that begins on the tutorial is its own: nothing below reacts.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     m_pBackdrop = Sprite::create("black_75.png");
     m_pBackdrop->setPosition(size.width * 0.5f, size.height * 0.5f);

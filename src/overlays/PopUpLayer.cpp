@@ -92,10 +92,7 @@ void CPopUpLayer::onEnter()
     Layer::onEnter();
 
     // Nothing below a message box may react while it is open.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     auto* veil = Sprite::create("black_50.png");
     veil->setScale(100);

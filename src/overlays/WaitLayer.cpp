@@ -36,10 +36,7 @@ void CWaitLayer::onEnter()
     const float w = visible.width, h = visible.height;
 
     // The menu must not react while the video is on its way.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     m_pBackSprite = Sprite::create("black_75.png");
     m_pBackSprite->setScale(100);

@@ -115,10 +115,7 @@ void CContinuePopUpLayer::onEnter()
 {
     Layer::onEnter();
 
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
 

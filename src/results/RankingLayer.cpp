@@ -122,10 +122,7 @@ void CRankingLayer::onEnter()
     ShowAdmobBanner();
 
     // The finished game below must not react to anything while the results are up.
-    m_pTouchListener = EventListenerTouchOneByOne::create();
-    m_pTouchListener->setSwallowTouches(true);
-    m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
 
     if (!m_pDetailWindow) {
         const Size visible = Director::getInstance()->getVisibleSize();

@@ -22,6 +22,15 @@ void EventDispatcher::removeEventListener(const std::shared_ptr<EventListener>& 
     compact();
 }
 
+std::shared_ptr<EventListenerTouchOneByOne> EventDispatcher::addTouchBlocker(Node* node, bool swallow)
+{
+    auto blocker = EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(swallow);
+    blocker->onTouchBegan = [](Touch*, Event*) { return true; };
+    addEventListenerWithSceneGraphPriority(blocker, node);
+    return blocker;
+}
+
 void EventDispatcher::removeEventListenersForTarget(Node* node)
 {
     for (auto& l : m_listeners)

@@ -19,6 +19,10 @@ public:
     void addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListener> listener, Node* node);
     void removeEventListener(const std::shared_ptr<EventListener>& listener);
     void removeEventListenersForTarget(Node* node);
+    // A listener that claims every touch beginning anywhere while `node` is in the scene and
+    // does nothing with it: an overlay's way of keeping what lies below it still. Swallowing
+    // by default; one that does not swallow still lets listeners below hear the touch.
+    std::shared_ptr<EventListenerTouchOneByOne> addTouchBlocker(Node* node, bool swallow = true);
 
     // `location` in design points. Returns true when a listener claimed the touch.
     bool dispatchTouch(TouchPhase phase, Vec2 location);
