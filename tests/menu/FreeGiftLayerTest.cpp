@@ -12,6 +12,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/Random.h"
 #include "app/AppDelegate.h"
+#include "MenuLayerTest.h"
 #include "harness/EngineTest.h"
 #include "harness/GameTest.h"
 #include "menu/MenuScene.h"
@@ -27,28 +28,13 @@
 namespace {
 using namespace engine;
 
-class FreeGiftLayerTest : public harness::EngineTest {
+class FreeGiftLayerTest : public harness::MenuLayerTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        CDataManager::Create()->LoadCostumeData();
-        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
-        CSoundManager::Create()->InitData();
-        CPlayerManager::Create()->Init();
-        m_menu = make<Layer>();
-        scene()->addChild(m_menu);
+        MenuLayerTest::SetUp();
         step();
     }
-    void TearDown() override
-    {
-        CPlayerManager::Release();
-        CSoundManager::Release();
-        CDataManager::Release();
-        EngineTest::TearDown();
-    }
-
-    CPlayerManager& player() { return *CPlayerManager::m_pInstance; }
     CFreeGiftLayer* reveal() const { return m_menu->getChildByName<CFreeGiftLayer*>("CFreeGiftLayer"); }
     // The player as the next launch reads it from the player file.
     CPlayerManager& relaunched()
@@ -66,7 +52,6 @@ protected:
         return n;
     }
 
-    Layer* m_menu = nullptr;
 };
 
 FREE_GIFT_RATE_MAP table(bool ads)

@@ -7,6 +7,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/services/AudioEngine.h"
+#include "MenuLayerTest.h"
 #include "harness/EngineTest.h"
 #include "harness/GameTest.h"
 #include "menu/MenuScene.h"
@@ -19,27 +20,8 @@
 namespace {
 using namespace engine;
 
-class ItemShopLayerTest : public harness::EngineTest {
+class ItemShopLayerTest : public harness::MenuLayerTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        CDataManager::Create()->LoadCostumeData();
-        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
-        CSoundManager::Create()->InitData();
-        CPlayerManager::Create()->Init();
-        m_menu = make<Layer>();
-        scene()->addChild(m_menu);
-    }
-    void TearDown() override
-    {
-        CPlayerManager::Release();
-        CSoundManager::Release();
-        CDataManager::Release();
-        EngineTest::TearDown();
-    }
-
-    CPlayerManager& player() { return *CPlayerManager::m_pInstance; }
     CItemShopLayer* openShop()
     {
         m_shop = make<CItemShopLayer>();
@@ -86,7 +68,6 @@ protected:
         return n;
     }
 
-    Layer* m_menu = nullptr;
     CItemShopLayer* m_shop = nullptr;
 };
 

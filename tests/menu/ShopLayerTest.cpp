@@ -12,6 +12,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
+#include "MenuLayerTest.h"
 #include "harness/EngineTest.h"
 #include "harness/GameTest.h"
 #include "menu/MenuScene.h"
@@ -48,33 +49,18 @@ std::string catalogue()
     return text + "]}";
 }
 
-class ShopLayerTest : public harness::EngineTest {
+class ShopLayerTest : public harness::MenuLayerTest {
 protected:
-    void SetUp() override
+    // A small catalogue of our own, so the shop's groups and places are known.
+    void prepareAssets() override
     {
-        EngineTest::SetUp();
         std::filesystem::create_directories(m_fixture.file("data"));
         m_fixture.write("data/costume.json", catalogue());
         m_fixture.write("data/costume_name_us.json",
                         R"({"texts":[{"textID":101,"text":"Santa Hat"},{"textID":102,"text":"Elf Hat"},)"
                         R"({"textID":250,"text":"Round Glasses"},{"textID":301,"text":"Curly"},{"textID":409,"text":"Ninth Brow"}]})");
         FileUtils::getInstance().setSearchPaths({m_fixture.path(), FROSTEL_TEST_ASSETS});
-        CDataManager::Create()->LoadCostumeData();
-        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
-        CSoundManager::Create()->InitData();
-        CPlayerManager::Create()->Init();
-        m_menu = make<Layer>();
-        scene()->addChild(m_menu);
     }
-    void TearDown() override
-    {
-        CPlayerManager::Release();
-        CSoundManager::Release();
-        CDataManager::Release();
-        EngineTest::TearDown();
-    }
-
-    CPlayerManager& player() { return *CPlayerManager::m_pInstance; }
     CShopLayer* openShop()
     {
         m_shop = make<CShopLayer>();
@@ -155,7 +141,6 @@ protected:
     }
 
     harness::TempDir m_fixture;
-    Layer* m_menu = nullptr;
     CShopLayer* m_shop = nullptr;
 };
 
