@@ -43,7 +43,7 @@ TextField::TextField()
     addChild(m_caret, 2);
 }
 
-TextField::~TextField() { TextInput::blur(this); }
+TextField::~TextField() { TextInput::release(this); }
 
 void TextField::setText(const std::string& text)
 {
@@ -60,6 +60,13 @@ void TextField::setMaxLength(size_t characters)
 void TextField::setPlaceholder(const std::string& text)
 {
     m_placeholder = utf8::clean(text, std::numeric_limits<size_t>::max());
+    refresh();
+}
+
+void TextField::setFallbackFonts(const std::vector<std::string>& fontFiles)
+{
+    m_label->setFallbackFonts(fontFiles);
+    m_composing->setFallbackFonts(fontFiles);
     refresh();
 }
 
@@ -84,6 +91,11 @@ void TextField::focus()
 void TextField::blur()
 {
     TextInput::blur(this);
+    keyboardLost();
+}
+
+void TextField::keyboardLost()
+{
     m_composition.clear();
     m_caret->stopActionByTag(kCaretBlinkTag);
     m_caret->setVisible(false);
