@@ -11,7 +11,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "flow/SceneFlow.h"
-#include "game/FormatWithCommas.h"
+#include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
-#include "game/FormatWithCommas.h"
+#include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "app/AppDelegate.h"
 #include "app/ScriptDriver.h"
