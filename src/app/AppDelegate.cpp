@@ -10,9 +10,13 @@
 #include "flow/SceneFlow.h"
 #include "menu/FreeGiftLayer.h"
 #include "menu/MenuScene.h"
+#include "game/MainScene.h"
 #include "overlays/PopUpLayer.h"
+#include "platform/DesktopActivity.h"
+#include "platform/JavaBridge.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
+#include "results/RankingLayer.h"
 #include "sound/SoundManager.h"
 
 #include <cmath>
@@ -72,6 +76,28 @@ void WriteAudioJournal(JsonWriter& out)
     out.EndArray();
 }
 
+// The desktop's answer to the leaderboard buttons, which ask to sign in to a game service
+// it does not have: the local top ten, on whichever screen is up.
+void ShowLocalRanking()
+{
+    if (CMenuScene* menu = GetMenuScene()) {
+        menu->OpenRankingList();
+        return;
+    }
+    if (CMainScene* game = GetScene()) {
+        if (auto* results = game->getChildByName<CRankingLayer*>("CRankingLayer")) {
+            results->OpenRankingList();
+            return;
+        }
+    }
+    log("frostel: the local top ten is shown from the menu and the results only");
+}
+
+std::shared_ptr<platform::DesktopActivity> DesktopActivity()
+{
+    return std::dynamic_pointer_cast<platform::DesktopActivity>(platform::getJavaActivity());
+}
+
 } // namespace
 
 void CreateManagers()
@@ -106,6 +132,7 @@ AppDelegate::~AppDelegate()
     if (director->getRunningScene()) director->reset();
     Inspectors::remove(kAudioInspector);
     SetVideoAdsHooks({});
+    if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
     ReleaseManagers();
 }
 
@@ -122,6 +149,7 @@ bool AppDelegate::applicationDidFinishLaunching()
                       [] {
                           if (CMenuScene* menu = GetMenuScene()) OpenPopUp(menu, POPUP_KIND_VIDEO_AD_FAILED);
                       }});
+    if (auto desktop = DesktopActivity()) desktop->setSignInHandler(ShowLocalRanking);
     InitTabJoy();
     CDataManager::m_pInstance->Init();
     CPlayerManager::m_pInstance->Init();

@@ -148,7 +148,7 @@ TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOn
     EXPECT_FALSE(menu()->IsItemShopPanelShown());
 }
 
-TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
+TEST_F(MenuSceneTest, TheBackKeyClosesTheTopTenThenAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
 {
     bootMenu();
     openPanel();
@@ -158,6 +158,9 @@ TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThe
     menu()->buttonEvent(menu()->m_pCostumeShopButton, Widget::TouchEventType::ENDED);
     OpenPopUp(menu(), POPUP_KIND_RATE_GAME);
     OpenPopUp(menu(), POPUP_KIND_VIDEO_AD);
+    // The leaderboard button, pressed the same way, shows the top ten over all of them (the
+    // desktop has no game service to sign in to).
+    menu()->buttonEvent(menu()->m_pRankButton, Widget::TouchEventType::ENDED);
     step();
     auto popUps = [&] {
         int n = 0;
@@ -166,6 +169,12 @@ TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThe
     };
     ASSERT_EQ(popUps(), 2);
     ASSERT_TRUE(has("CShopLayer") && has("CItemShopLayer"));
+    ASSERT_TRUE(has("RankingList"));
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(has("RankingList"));
+    ASSERT_EQ(popUps(), 2) << "only the list closed";
 
     pressKey(KeyCode::KEY_BACK);
     step();
