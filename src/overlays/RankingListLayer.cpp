@@ -101,7 +101,8 @@ Node* MakeRow(size_t place, const RANK_DATA& entry, bool highlighted, const std:
     name->setName("RankingName");
     name->setFallbackFonts(CRankingListLayer::NameFallbackFonts());
     name->setAnchorPoint(Vec2(0, 0.5f));
-    name->setPosition(kNameLeft, middle);
+    // The name fonts sit higher in their line than the figures' font: level with them.
+    name->setPosition(kNameLeft, middle - 3);
     row->addChild(name);
     const float scoreWidth = score->getContentSize().width * score->getScaleX();
     FitWidth(name, kScoreRight - scoreWidth - kGap - kNameLeft);

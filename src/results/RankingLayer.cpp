@@ -557,6 +557,8 @@ void CRankingLayer::SubmitName()
     shown->setFallbackFonts(CRankingListLayer::NameFallbackFonts());
     shown->setAnchorPoint(Vec2(0, 0.5f));
     shown->setPosition(120, 0.5f * NAME_ROW_HEIGHT);
+    const float room = NAME_ROW_WIDTH - 120 - 24;
+    if (shown->getContentSize().width > room) shown->setScaleX(room / shown->getContentSize().width);
     m_pNameRow->addChild(shown);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/services/TextInput.h"
 #include "engine/services/Utf8.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -146,6 +147,35 @@ TEST_F(TextFieldTest, TextTheFontCannotShowIsDrawnInAFallbackThatCan)
     label->setString("눈雪"); // no font has Hangul and kanji: its own draws what it can
     EXPECT_EQ(label->getDrawnFontFile(), "fonts/GodoB.ttf");
     EXPECT_GT(label->getContentSize().width, 0);
+}
+
+// However wide the characters, the text and the caret stay inside the field.
+TEST_F(TextFieldTest, TextWiderThanTheFieldIsDrawnNarrowerToFit)
+{
+    TextField* field = makeField(); // 400 points wide, size 40
+    field->focus();
+    const Rect box = field->getWorldBoundingBox();
+    auto right = [&] {
+        float edge = 0;
+        for (Node* child : field->getChildren()) edge = std::max(edge, child->getWorldBoundingBox().getMaxX());
+        return edge;
+    };
+    TextInput::commit("Dasher");
+    EXPECT_LT(right(), box.getMaxX());
+    float width = 0;
+    for (Node* child : field->getChildren())
+        if (auto* label = dynamic_cast<Label*>(child); label && label->getString() == "Dasher") {
+            EXPECT_FLOAT_EQ(label->getScaleX(), 1.0f) << "text that fits is drawn as it is";
+            width = label->getWorldBoundingBox().size.width;
+        }
+    EXPECT_GT(width, 100);
+    TextInput::commit("WWWWWW");
+    TextInput::compose("WWW");
+    EXPECT_EQ(field->getText(), "DasherWWWWWW");
+    EXPECT_LE(right(), box.getMaxX());
+    TextInput::commit("");
+    field->setText("");
+    EXPECT_LE(right(), box.getMaxX());
 }
 
 TEST_F(TextFieldTest, AFieldThatLeavesTheSceneGivesTheKeyboardBack)

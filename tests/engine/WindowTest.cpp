@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/TextureCache.h"
+#include "engine/backend/Backend.h"
 #include "engine/backend/Window.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/TextInput.h"
@@ -50,6 +51,7 @@ protected:
     {
         Director::getInstance()->reset();
         TextureCache::getInstance().removeAll();
+        backend::releaseFonts();
         window.reset();
     }
     void push(SDL_Event e)

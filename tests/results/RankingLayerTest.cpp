@@ -649,9 +649,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"last_name_erased", "Comet", 5, "", "", "No Name"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// A Korean input method builds each syllable before handing it over; the field shows it
-// meanwhile in a font that has Hangul (the Japanese game's own font has none), and the
-// whole syllables are saved.
+// A Korean input method builds each syllable before handing it over (the script's
+// `compose` and `type` hand the field what the window's editing and text events do); the
+// field shows it meanwhile in a font that has Hangul (the Japanese game's own font has
+// none), and the whole syllables are saved.
 TEST_F(NameEntry, AKoreanNameIsComposedAndSaved)
 {
     auto desktop = std::dynamic_pointer_cast<platform::DesktopActivity>(platform::getJavaActivity());
@@ -665,18 +666,22 @@ TEST_F(NameEntry, AKoreanNameIsComposedAndSaved)
             if (label->getString() == shown) return label->getDrawnFontFile();
         return std::string("<nothing shows ") + shown + ">";
     };
-    for (const char* step : {"ㄴ", "누", "눈"}) ASSERT_TRUE(TextInput::compose(step));
+    for (const char* line : {"compose ㄴ", "compose 누", "compose 눈"}) ASSERT_TRUE(runScriptLine(line));
     EXPECT_EQ(field()->getComposition(), "눈");
     EXPECT_EQ(field()->getText(), "");
     EXPECT_EQ(drawnIn("눈"), "fonts/BMJUA_ttf.ttf");
-    ASSERT_TRUE(TextInput::commit("눈"));
-    for (const char* step : {"ㅅ", "사"}) ASSERT_TRUE(TextInput::compose(step));
-    TextInput::backspace(); // the input method's own while it composes
-    ASSERT_TRUE(TextInput::commit("사"));
-    for (const char* step : {"ㄹ", "라", "람"}) ASSERT_TRUE(TextInput::compose(step));
+    ASSERT_TRUE(runScriptLine("type 눈"));
+    for (const char* line : {"compose ㅅ", "compose 사"}) ASSERT_TRUE(runScriptLine(line));
+    TextInput::backspace(); // Backspace is the input method's own while it composes
+    EXPECT_EQ(field()->getText(), "눈");
+    ASSERT_TRUE(runScriptLine("type 사"));
+    // A composition given up leaves what was typed.
+    ASSERT_TRUE(runScriptLine("compose ㄹ"));
+    ASSERT_TRUE(runScriptLine("compose"));
     EXPECT_EQ(field()->getText(), "눈사");
+    for (const char* line : {"compose ㄹ", "compose 라", "compose 람"}) ASSERT_TRUE(runScriptLine(line));
     EXPECT_EQ(field()->getComposition(), "람");
-    ASSERT_TRUE(TextInput::commit("람"));
+    ASSERT_TRUE(runScriptLine("type 람"));
     EXPECT_EQ(field()->getText(), "눈사람");
     EXPECT_EQ(drawnIn("눈사람"), "fonts/BMJUA_ttf.ttf");
     ASSERT_TRUE(runScriptLine("key return"));
