@@ -10,10 +10,14 @@
 #include "flow/SceneFlow.h"
 #include "menu/FreeGiftLayer.h"
 #include "menu/MenuScene.h"
+#include "game/MainScene.h"
 #include "overlays/PopUpLayer.h"
 #include "overlays/WaitLayer.h"
+#include "platform/DesktopActivity.h"
+#include "platform/JavaBridge.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
+#include "results/RankingLayer.h"
 #include "sound/SoundManager.h"
 
 #include <cmath>
@@ -73,6 +77,28 @@ void WriteAudioJournal(JsonWriter& out)
     out.EndArray();
 }
 
+// The desktop's answer to the leaderboard buttons, which ask to sign in to a game service
+// it does not have: the local top ten, on whichever screen is up.
+void ShowLocalRanking()
+{
+    if (CMenuScene* menu = GetMenuScene()) {
+        menu->OpenRankingList();
+        return;
+    }
+    if (CMainScene* game = GetScene()) {
+        if (auto* results = game->getChildByName<CRankingLayer*>("CRankingLayer")) {
+            results->OpenRankingList();
+            return;
+        }
+    }
+    log("frostel: the local top ten is shown from the menu and the results only");
+}
+
+std::shared_ptr<platform::DesktopActivity> DesktopActivity()
+{
+    return std::dynamic_pointer_cast<platform::DesktopActivity>(platform::getJavaActivity());
+}
+
 } // namespace
 
 void CreateManagers()
@@ -107,6 +133,7 @@ AppDelegate::~AppDelegate()
     if (director->getRunningScene()) director->reset();
     Inspectors::remove(kAudioInspector);
     SetVideoAdsHooks({});
+    if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
     ReleaseManagers();
 }
 
@@ -123,6 +150,7 @@ bool AppDelegate::applicationDidFinishLaunching()
                       [] {
                           if (CMenuScene* menu = GetMenuScene()) OpenPopUp(menu, POPUP_KIND_VIDEO_AD_FAILED);
                       }});
+    if (auto desktop = DesktopActivity()) desktop->setSignInHandler(ShowLocalRanking);
     InitTabJoy();
     // The player state closes the wait overlay when a video's reward falls due; the overlay
     // lives on the menu, above the player state.

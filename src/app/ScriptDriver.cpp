@@ -119,6 +119,14 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
         if (!TextInput::commit(text)) return error = "no text field has the keyboard", false;
         return true;
     }
+    if (cmd == "compose") {
+        // What an input method shows while it builds a character (Korean, Japanese), as the
+        // window hands it over; `compose` alone ends the composition without a commit.
+        std::string text = n > 1 ? words[1] : std::string();
+        for (size_t i = 2; i < n; ++i) text += " " + words[i];
+        if (!TextInput::compose(text)) return error = "no text field has the keyboard", false;
+        return true;
+    }
     if (cmd == "screenshot") {
         if (n != 2) return error = "screenshot takes FILE.png", false;
         if (!m_headless.saveScreenshot(words[1])) return error = "cannot write " + words[1], false;

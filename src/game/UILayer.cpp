@@ -10,7 +10,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "game/EffectorLayer.h"
-#include "game/FormatWithCommas.h"
+#include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "game/PauseLayer.h"
 #include "player/PlayerManager.h"

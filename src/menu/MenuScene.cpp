@@ -17,6 +17,7 @@
 #include "menu/ShopLayer.h"
 #include "menu/TutorialLayer.h"
 #include "overlays/PopUpLayer.h"
+#include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
 #include "platform/ShareMessages.h"
@@ -39,6 +40,8 @@ constexpr int TAG_PANEL_ANIMATION = 41;
 
 // The icon buttons' size on the menu; the free-gift sock keeps it through its changes of look.
 constexpr float ICON_SCALE = 0.8f;
+// Over everything else the menu opens: the list closes first on the back key too.
+constexpr int RANKING_LIST_Z_ORDER = 3000;
 
 // The maker's notice at the foot of the menu.
 constexpr const char* kNoticeLine1 = "Frostel (c) 2026 The Frostel Team";
@@ -668,6 +671,8 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
     }
 }
 
+void CMenuScene::OpenRankingList() { CRankingListLayer::Open(this, RANKING_LIST_Z_ORDER, -1); }
+
 void CMenuScene::OnBackKey()
 {
     // The newest pop-up is the one on top.
@@ -675,7 +680,9 @@ void CMenuScene::OnBackKey()
     for (Node* child : getChildren())
         if (child->getName() == "CPopUpLayer")
             if (auto* found = dynamic_cast<CPopUpLayer*>(child)) popUp = found;
-    if (popUp) {
+    if (auto* list = CRankingListLayer::Find(this)) {
+        list->Close();
+    } else if (popUp) {
         popUp->ClosePopUp();
     } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName("CShopLayer"))) {
         shop->DoBackButtonAction();
@@ -709,7 +716,7 @@ void CMenuScene::RegisterInspector()
             out.Key("openLayers");
             out.StartArray();
             for (const char* name : {"CTutorialLayer", "CCreditsLayer", "CShopLayer", "CItemShopLayer", "CPopUpLayer",
-                                     "CFreeGiftLayer", "CWaitLayer"})
+                                     "CFreeGiftLayer", "CWaitLayer", CRankingListLayer::NAME})
                 if (menu->getChildByName(name)) out.String(name);
             out.EndArray();
             if (auto* shop = dynamic_cast<CShopLayer*>(menu->getChildByName("CShopLayer"))) {

@@ -58,8 +58,11 @@ public:
     void CreateTreeLampEffect();
     // The one touch handler of every menu button.
     void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
-    // The back key, on its release: pop-up, costume shop, item shop, else the quit question.
+    // The back key, on its release: the top-ten list, pop-up, costume shop, item shop, else
+    // the quit question.
     void OnBackKey();
+    // The local top ten over the menu (on the desktop, what the leaderboard button shows).
+    void OpenRankingList();
 
     bool IsStarting() const { return m_bStarting; }
     bool IsGiftReady() const { return m_bGiftReady; }

@@ -43,8 +43,16 @@ DesktopActivity::DesktopActivity() : m_language(systemLanguage()), m_openUrl(ope
 {
     add("GetLocalizeData", "()Ljava/lang/String;", [this](const JavaValue&) { return JavaValue{m_language}; });
     add("isGPGSupported", "()Z", [](const JavaValue&) { return JavaValue{false}; });
-    add("OpenPlayGameServiceSignIn", "()V", [](const JavaValue&) {
-        engine::log("game service: sign-in asked for, but the desktop build has no game service");
+    add("OpenPlayGameServiceSignIn", "()V", [this](const JavaValue&) {
+        if (!m_signIn) {
+            engine::log("game service: sign-in asked for, but the desktop build has no game service");
+            return JavaValue{};
+        }
+        engine::log("game service: sign-in asked for; the desktop build has no game service and shows the local "
+                    "top ten");
+        // A copy: the handler may replace itself.
+        auto signIn = m_signIn;
+        signIn();
         return JavaValue{};
     });
     add("openLeaderboard", "(I)V", [](const JavaValue& index) {

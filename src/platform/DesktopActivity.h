@@ -1,7 +1,8 @@
 #pragma once
 // The desktop program's stand-in for the Java activity: it answers the activity's static
 // methods (same names, same signatures) in-process, every one the game may call. There is
-// no game service on the desktop: its methods log what they would do. Shares go to the
+// no game service on the desktop: its methods log what they would do, and a sign-in
+// request is answered by the program's own stand-in. Shares go to the
 // clipboard, the store page to the system's URL handler.
 #include "platform/JavaBridge.h"
 
@@ -35,6 +36,10 @@ public:
     // side calls the native "callCppCallback". Wired by the program; without it a request
     // is only logged.
     void setScoreReadyHandler(std::function<void()> handler) { m_scoreReady = std::move(handler); }
+    // What "OpenPlayGameServiceSignIn" does: the desktop has no game service to sign in to,
+    // so the program answers with what it has instead (the local top ten). Without it the
+    // request is only logged.
+    void setSignInHandler(std::function<void()> handler) { m_signIn = std::move(handler); }
 
     // The store page "linkToMarket" opens: the game's page, by the package of the
     // activity class ("org/frostel/game/AppActivity" -> id=org.frostel.game).
@@ -51,6 +56,7 @@ private:
     std::string m_language;
     std::function<void()> m_exit;
     std::function<void()> m_scoreReady;
+    std::function<void()> m_signIn;
     UrlOpener m_openUrl;
 };
 

@@ -56,6 +56,7 @@ void CPlayerManager::Init()
 {
     LoadData();
     LoadRankData();
+    LoadLastRankName();
 }
 
 void CPlayerManager::Update(float) {}
@@ -88,11 +89,16 @@ bool CPlayerManager::AddRankData(unsigned score)
         m_nBestScore = score;
         best = true;
     }
+    // Stable, so a new score equal to older ones goes behind them: after the sort it stands
+    // right behind every older entry of at least its score, whatever order a hand-edited
+    // file had.
+    const auto place = std::count_if(m_vecRankData.begin(), m_vecRankData.end(),
+                                     [score](const RANK_DATA& entry) { return entry.score >= score; });
     m_vecRankData.push_back(RANK_DATA{});
     m_vecRankData.back().score = score;
-    // Stable, so a new score equal to older ones goes behind them.
     std::stable_sort(m_vecRankData.begin(), m_vecRankData.end(), scoreComp);
     if (m_vecRankData.size() > MAX_RANK_COUNT) m_vecRankData.resize(MAX_RANK_COUNT);
+    m_nNewRankIndex = place < static_cast<long>(MAX_RANK_COUNT) ? static_cast<int>(place) : -1;
     return best;
 }
 
@@ -100,6 +106,45 @@ void CPlayerManager::ClearPlayerData()
 {
     m_nBestScore = 0;
     m_vecRankData.clear();
+    m_nNewRankIndex = -1;
+}
+
+std::string CPlayerManager::CleanRankName(const std::string& typed)
+{
+    // Trimmed before the cut, so leading spaces do not use up the name, and after it, so a
+    // cut that ends on a space does not keep it.
+    const std::string whole = engine::utf8::trim(engine::utf8::clean(typed, std::numeric_limits<size_t>::max()));
+    return engine::utf8::trim(engine::utf8::clean(whole, RANK_NAME_MAX_CHARS));
+}
+
+bool CPlayerManager::NameNewRankEntry(const std::string& typed)
+{
+    if (m_nNewRankIndex < 0 || static_cast<size_t>(m_nNewRankIndex) >= m_vecRankData.size()) return false;
+    RANK_DATA& entry = m_vecRankData[static_cast<size_t>(m_nNewRankIndex)];
+    if (!entry.needName || !entry.isNew) return false;
+    const std::string name = CleanRankName(typed);
+    if (name.empty()) return false;
+    entry.name = name;
+    entry.needName = false;
+    m_strLastRankName = name;
+    // Kept at once: a name typed is not lost to a crash before the results are left.
+    SaveRankData();
+    WriteSaveFile(LAST_NAME_FILE, name, "last_name.txt: the name could not be saved; it is offered until the game ends");
+    return true;
+}
+
+void CPlayerManager::LoadLastRankName()
+{
+    const std::string text = ReadSaveFile(LAST_NAME_FILE);
+    if (text.empty()) return; // no name given yet
+    // A hand-edited file may end in a line break; anything else the game could not have
+    // written is not offered.
+    const std::string name = engine::utf8::trim(engine::utf8::clean(text, std::numeric_limits<size_t>::max()));
+    if (!engine::utf8::isValid(text) || name.empty() || engine::utf8::length(name) > RANK_NAME_MAX_CHARS) {
+        engine::log("%s: not a name the game could have saved; no name is offered", LAST_NAME_FILE);
+        return;
+    }
+    m_strLastRankName = name;
 }
 
 // --- santa coins and items ----------------------------------------------------------------
@@ -348,6 +393,7 @@ std::string CPlayerManager::MakeRankJson() const
 void CPlayerManager::SaveRankData()
 {
     // Names still missing are stored, and from now on shown, as "No Name".
+    m_nNewRankIndex = -1;
     size_t seen = 0;
     for (RANK_DATA& entry : m_vecRankData) {
         if (seen++ == MAX_RANK_COUNT) break;
@@ -363,6 +409,7 @@ bool CPlayerManager::ApplyRankData(const std::string& text)
     rapidjson::Document doc;
     if (!json_read::ParseObject(text, doc)) return false;
     m_vecRankData.clear();
+    m_nNewRankIndex = -1;
     if (const rapidjson::Value* list = json_read::Array(doc, "rankDatas")) {
         for (const auto& item : list->GetArray()) {
             RANK_DATA entry;
@@ -425,6 +472,10 @@ void CPlayerManager::RegisterInspector() const
             out.StartArray();
             for (unsigned id : self->m_vecHasCostumes) out.Uint(id);
             out.EndArray();
+            out.Key("newRankIndex");
+            out.Int(self->m_nNewRankIndex);
+            out.Key("lastRankName");
+            out.String(self->m_strLastRankName);
             out.Key("ranking");
             out.StartArray();
             for (const RANK_DATA& r : self->m_vecRankData) {

@@ -24,6 +24,9 @@ public:
     static constexpr int32_t FREE_GIFT_INTERVAL = 300;  // seconds between free gifts
     static constexpr const char* PLAYER_FILE = "player_data.json";
     static constexpr const char* RANK_FILE = "rankData_dev.json";
+    // The name last given to a ranking entry, offered for the next one. A file of its own
+    // (the name's UTF-8 text and nothing else), so the three save files keep their formats.
+    static constexpr const char* LAST_NAME_FILE = "last_name.txt";
 
     void Init();
     void Update(float dt);
@@ -33,6 +36,22 @@ public:
     void AddScore(unsigned points);
     bool AddRankData(unsigned score);
     void ClearPlayerData();
+
+    // Naming the entry of the game just finished. Its place in the ranking (0 = first)
+    // while it waits for a name, or -1: that game did not reach the top ten, or the
+    // ranking has been saved, cleared or loaded since (equal scores cannot confuse it: the
+    // place is the one AddRankData put it in).
+    int GetNewRankIndex() const { return m_nNewRankIndex; }
+    // Gives that entry the typed name, cleaned by CleanRankName. True when it took it;
+    // false, and nothing changed, when no entry is waiting or nothing is left of the name
+    // (the entry then stays "No Name"). The ranking is saved at once, and the name is kept
+    // in LAST_NAME_FILE to be offered next time.
+    bool NameNewRankEntry(const std::string& typed);
+    // The name last given ("" before the first one, or when its file was unusable).
+    const std::string& GetLastRankName() const { return m_strLastRankName; }
+    // What is kept of a typed name: valid UTF-8 only, no control characters, spaces at the
+    // ends trimmed, at most RANK_NAME_MAX_CHARS whole characters.
+    static std::string CleanRankName(const std::string& typed);
 
     // Santa coins.
     void AddSantaCoin(unsigned n);
@@ -85,6 +104,7 @@ public:
     void LoadData();
     void SaveRankData();
     void LoadRankData();
+    void LoadLastRankName();
     // The files' contents, and the readers behind LoadData/LoadRankData on a file's text
     // (false, nothing changed, when it does not parse).
     std::string MakePlayerJson() const;
@@ -136,6 +156,9 @@ public:
     bool m_bWaitForVideoAdsReturn = false;
 
 private:
+    int m_nNewRankIndex = -1;
+    std::string m_strLastRankName;
+
     CPlayerManager() = default;
     void RegisterInspector() const;
 

@@ -8,10 +8,13 @@
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/TextField.h"
 #include "engine/services/Log.h"
 #include "flow/SceneFlow.h"
-#include "game/FormatWithCommas.h"
+#include "data/FormatWithCommas.h"
+#include "data/TextFormat.h"
 #include "game/MainScene.h"
+#include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
 #include "platform/PlatformBridge.h"
 #include "platform/ShareMessages.h"
@@ -29,6 +32,9 @@ namespace {
 
 constexpr int DETAIL_WINDOW_Z_ORDER = 1000;
 constexpr int CONTINUE_POPUP_Z_ORDER = 1000;
+constexpr int NAME_ROW_Z_ORDER = 500;
+// Above the details, which can be open when the list is asked for.
+constexpr int RANKING_LIST_Z_ORDER = 2000;
 
 const char* const kResultFont = "fonts/helsinki.ttf";
 const char* const kButtonImage = "ui/button_select.png";
@@ -41,6 +47,17 @@ constexpr unsigned TEXT_LEVEL_BONUS = 18;
 constexpr unsigned TEXT_LEVEL = 19;
 constexpr unsigned TEXT_COMBO_BONUS = 20;
 constexpr unsigned TEXT_TOTAL = 21;
+constexpr unsigned TEXT_NAME_PLACEHOLDER = 45;
+constexpr unsigned TEXT_PLACE = 47;
+
+// The name row sits between the score and the leaderboard and share buttons, clear of the
+// details button and the list button at its ends.
+constexpr float NAME_ROW_WIDTH = 580;
+constexpr float NAME_ROW_HEIGHT = 76;
+constexpr float NAME_ROW_Y = 462;
+constexpr float NAME_FIELD_WIDTH = 360;
+// Twelve of the widest characters (Hangul, kanji) fit the field at this size.
+constexpr float NAME_FONT_SIZE = 30;
 
 const Color3B kGreenDisc(49, 126, 41);
 const Color3B kRedDisc(225, 77, 65);
@@ -162,6 +179,9 @@ void CRankingLayer::InitRankData(bool newRecord)
 
     m_bNewRecord = newRecord;
     m_fShakeTime = 1.0f;
+    // The game has just been entered in the ranking: its place is known now, and stays
+    // the same until the ranking is saved (which never reorders it).
+    m_nRankIndex = Player() ? Player()->GetNewRankIndex() : -1;
 }
 
 void CRankingLayer::update(float dt)
@@ -346,6 +366,13 @@ void CRankingLayer::CreateRankUI()
     flyOut(m_pDetailButton, C3 + Vec2(300, -100), 0.37f, 0.4f, 1.8f, false);
     m_pHomeButton = MakeResultButton("HomeButton", kRedDisc, MakeIcon("ui/home_icon_128.png", 1.4444f), Vec2(0, 0));
     flyOut(m_pHomeButton, C3 + Vec2(240, -530), 0.75f, 0.87f, 1.9f, true);
+    // The local top ten, opposite the details button.
+    m_pRankingListButton =
+        MakeResultButton("RankingListButton", kGreenDisc, MakeIcon("ui/list_icon_128.png", 1.1f), Vec2(0, 0));
+    flyOut(m_pRankingListButton, C3 + Vec2(-300, -100), 0.37f, 0.4f, 1.8f, false);
+
+    // A score in the top ten is named once everything has arrived.
+    if (m_nRankIndex >= 0) runAction(then(wait(NAME_FIELD_DELAY), call([this] { OpenNameField(); })));
 
     // Every finished game goes to the leaderboard, a new best or not.
     if (GameSharing::IsGPGAvailable()) GameSharing::SubmitScore(static_cast<int>(Score()), 0);
@@ -439,18 +466,141 @@ void CRankingLayer::OpenDetailWindow()
     m_pDetailCloseButton->addTouchEventListener(
         [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
     holder->addChild(m_pDetailCloseButton);
+    UpdateNameFocus();
 }
 
 void CRankingLayer::CloseDetailWindow()
 {
     if (m_pDetailWindow) m_pDetailWindow->removeAllChildrenWithCleanup(true);
     m_pDetailCloseButton = nullptr;
+    UpdateNameFocus();
+}
+
+void CRankingLayer::OpenNameField()
+{
+    // Only while the entry still waits for its name: once the ranking has been saved the
+    // entry is "No Name" for good.
+    if (m_pNameRow || m_nRankIndex < 0 || !Player() || Player()->GetNewRankIndex() != m_nRankIndex) return;
+    const std::string font = DataFont();
+    const Size visible = Director::getInstance()->getVisibleSize();
+
+    auto* row = ImageView::create(kRoundButtonImage);
+    row->setName("NameRow");
+    row->setScale9Enabled(true);
+    row->setContentSize(Size(NAME_ROW_WIDTH, NAME_ROW_HEIGHT));
+    row->setColor(Color3B(70, 24, 20));
+    row->setOpacity(230);
+    row->setPosition(0.5f * visible.width, NAME_ROW_Y);
+    addChild(row, NAME_ROW_Z_ORDER);
+    m_pNameRow = row;
+    const float middle = 0.5f * NAME_ROW_HEIGHT;
+
+    auto* place = Label::createWithTTF(FormatDataText(GetText(TEXT_PLACE), {static_cast<unsigned>(m_nRankIndex + 1)}),
+                                       font, 34);
+    place->setName("NamePlaceText");
+    place->setTextColor(Color4B(255, 214, 90, 255));
+    place->setPosition(58, middle);
+    row->addChild(place);
+
+    auto* field = engine::TextField::create(font, NAME_FONT_SIZE, Size(NAME_FIELD_WIDTH, NAME_ROW_HEIGHT - 16));
+    field->setName("NameField");
+    field->setAnchorPoint(Vec2(0, 0.5f));
+    field->setPosition(110, middle);
+    field->setMaxLength(RANK_NAME_MAX_CHARS);
+    field->setFallbackFonts(CRankingListLayer::NameFallbackFonts());
+    field->setPlaceholder(GetText(TEXT_NAME_PLACEHOLDER));
+    field->setText(Player()->GetLastRankName());
+    field->onSubmit = [this](const std::string&) { SubmitName(); };
+    auto* well = Sprite::create("white.png");
+    well->setAnchorPoint(Vec2(0, 0));
+    well->setScale(NAME_FIELD_WIDTH / 32.0f, (NAME_ROW_HEIGHT - 16) / 32.0f);
+    well->setColor(Color3B(0, 0, 0));
+    well->setOpacity(110);
+    field->addChild(well, -1);
+    row->addChild(field);
+    m_pNameField = field;
+
+    m_pNameOkButton = Button::create(kRoundButtonImage, kRoundButtonImage, kRoundButtonImage);
+    m_pNameOkButton->setName("NameOkButton");
+    m_pNameOkButton->setScale9Enabled(true);
+    m_pNameOkButton->setContentSize(Size(96, NAME_ROW_HEIGHT - 16));
+    m_pNameOkButton->setColor(Color3B(49, 126, 41));
+    m_pNameOkButton->setSwallowTouches(true);
+    m_pNameOkButton->setTitleFontName(font);
+    m_pNameOkButton->setTitleFontSize(32);
+    m_pNameOkButton->setTitleText(GetText(TEXT_OK));
+    m_pNameOkButton->setPosition(NAME_ROW_WIDTH - 62, middle);
+    m_pNameOkButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    row->addChild(m_pNameOkButton);
+
+    row->setScale(0.6f);
+    row->setCascadeOpacityEnabled(true);
+    row->runAction(easeOut(3, scaleTo(0.2f, 1.0f)));
+    UpdateNameFocus();
+}
+
+void CRankingLayer::SubmitName()
+{
+    if (!m_pNameField) return;
+    const std::string typed = m_pNameField->getText();
+    if (!Player() || !Player()->NameNewRankEntry(typed)) {
+        // Nothing to call it by: the entry stays "No Name", as if the field had been closed.
+        CloseNameField();
+        return;
+    }
+    PlayClick();
+    // The row stays, showing the name the entry now has.
+    const std::string name = Player()->GetRankData()[static_cast<size_t>(m_nRankIndex)].name;
+    m_pNameField->removeFromParent();
+    m_pNameField = nullptr;
+    m_pNameOkButton->removeFromParent();
+    m_pNameOkButton = nullptr;
+    auto* shown = Label::createWithTTF(name, DataFont(), NAME_FONT_SIZE + 4);
+    shown->setName("NamedText");
+    shown->setFallbackFonts(CRankingListLayer::NameFallbackFonts());
+    shown->setAnchorPoint(Vec2(0, 0.5f));
+    shown->setPosition(120, 0.5f * NAME_ROW_HEIGHT);
+    const float room = NAME_ROW_WIDTH - 120 - 24;
+    if (shown->getContentSize().width > room) shown->setScaleX(room / shown->getContentSize().width);
+    m_pNameRow->addChild(shown);
+}
+
+void CRankingLayer::CloseNameField()
+{
+    if (!m_pNameRow) return;
+    m_pNameRow->removeFromParent();
+    m_pNameRow = nullptr;
+    m_pNameField = nullptr;
+    m_pNameOkButton = nullptr;
+}
+
+bool CRankingLayer::IsRankingListOpen() const { return CRankingListLayer::Find(this) != nullptr; }
+
+void CRankingLayer::OpenRankingList()
+{
+    if (IsRankingListOpen()) return;
+    if (auto* list = CRankingListLayer::Open(this, RANKING_LIST_Z_ORDER, m_nRankIndex))
+        list->SetCloseHandler([this] { UpdateNameFocus(); });
+    UpdateNameFocus();
+}
+
+void CRankingLayer::UpdateNameFocus()
+{
+    if (!m_pNameField) return;
+    if (IsDetailWindowOpen() || IsRankingListOpen())
+        m_pNameField->blur();
+    else if (!m_pNameField->isFocused())
+        m_pNameField->focus();
 }
 
 void CRankingLayer::DoBackKeyAction()
 {
-    if (IsDetailWindowOpen()) {
+    if (auto* list = CRankingListLayer::Find(this)) {
+        list->Close();
+    } else if (IsDetailWindowOpen()) {
         CloseDetailWindow();
+    } else if (IsNameFieldOpen()) {
+        CloseNameField();
     } else if (auto* offer = getChildByName<CContinuePopUpLayer*>("CContinuePopUpLayer")) {
         offer->CloseContinuePopUp();
         CreateRankUI();
@@ -475,6 +625,11 @@ void CRankingLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
     } else if (sender == m_pDetailButton) {
         PlayClick();
         OpenDetailWindow();
+    } else if (sender == m_pRankingListButton) {
+        PlayClick();
+        OpenRankingList();
+    } else if (sender != nullptr && sender == m_pNameOkButton) {
+        SubmitName();
     } else if (sender != nullptr && sender == m_pDetailCloseButton) {
         PlayClick();
         CloseDetailWindow();

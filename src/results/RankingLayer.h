@@ -2,7 +2,9 @@
 // The game-over layer: it shakes the game-over picture for a second, then offers a
 // continue (once a game, when the player can pay) or shows the results: best score with a
 // "New" marker, the score, and the retry, leaderboard, share, details and home buttons.
-// It submits the score to the leaderboard and saves the local ranking when it leaves.
+// A score that entered the local top ten gets a name field once the results are in, and
+// a sixth button opens the top ten as a list. It submits the score to the leaderboard and
+// saves the local ranking when it leaves.
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
@@ -15,6 +17,7 @@ class Button;
 class Label;
 class Node;
 class Sprite;
+class TextField;
 } // namespace engine
 
 class CRankingLayer : public engine::Layer {
@@ -37,8 +40,18 @@ public:
     void PopUpResult_UseCoint(unsigned price);
     void OpenDetailWindow();
     void CloseDetailWindow();
-    // The back key: closes the details, or declines the continue offer, or leaves for the
-    // menu once the results have arrived; ignored while they fly in.
+    // The name of this game's entry in the top ten: a field (the last name given already
+    // in it) with an OK button beside the score. Return or OK names the entry and saves
+    // it; an empty name, the back key or leaving keeps "No Name".
+    void OpenNameField();
+    void SubmitName();
+    void CloseNameField();
+    // The local top ten, this game's entry marked; on the desktop the leaderboard button
+    // opens it too (the platform answers the sign-in request with it).
+    void OpenRankingList();
+    // The back key: closes the top-ten list, or the details, or the name field, or declines
+    // the continue offer, or leaves for the menu once the results have arrived; ignored
+    // while they fly in.
     void DoBackKeyAction();
     // Every button of this layer: acts when a touch ends on it.
     void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
@@ -48,9 +61,19 @@ public:
     bool IsRankUICreated() const { return m_bRankUICreated; }
     bool IsDetailWindowOpen() const;
     engine::Node* GetDetailWindow() const { return m_pDetailWindow; }
+    bool IsNameFieldOpen() const { return m_pNameField != nullptr; }
+    engine::TextField* GetNameField() const { return m_pNameField; }
+    bool IsRankingListOpen() const;
+    // This game's place in the ranking (0 = first), or -1 when it is not in the top ten.
+    int GetRankIndex() const { return m_nRankIndex; }
+
+    // How long after the results start the name field comes: once every button is in.
+    static constexpr float NAME_FIELD_DELAY = 2.2f;
 
 private:
     void Continue();
+    // The keyboard belongs to the name field exactly while nothing covers it.
+    void UpdateNameFocus();
 
     std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
     engine::Sprite* m_pGameOverSprite = nullptr;
@@ -68,4 +91,9 @@ private:
     engine::Button* m_pDetailButton = nullptr;
     engine::Node* m_pDetailWindow = nullptr;
     engine::Button* m_pDetailCloseButton = nullptr;
+    engine::Button* m_pRankingListButton = nullptr;
+    int m_nRankIndex = -1;
+    engine::Node* m_pNameRow = nullptr;
+    engine::TextField* m_pNameField = nullptr;
+    engine::Button* m_pNameOkButton = nullptr;
 };

@@ -150,7 +150,8 @@ std::vector<std::string> gameImages()
         "ui/movie_icon.png", "ui/shop_icon.png", "ui/qlm_ci.png", "ui/blackback_lock_icon_128_3.png",
         "ui/exit_icon_128.png", "ui/home_icon_128.png", "ui/negative_icon_128.png", "ui/no_sound_icon_128.png",
         "ui/pause_icon_128.png", "ui/play_icon_128.png", "ui/rank_icon_128.png", "ui/retry_icon_128.png",
-        "ui/share_icon_128.png", "ui/sound_icon_128.png", "ui/star_icon_128.png", "ui/x_icon_128_3.png",
+        "ui/list_icon_128.png", "ui/share_icon_128.png", "ui/sound_icon_128.png", "ui/star_icon_128.png",
+        "ui/x_icon_128_3.png",
         "ui/item/item_icon_continue.png", "ui/item/item_icon_combo_keep.png",
         // "tutorial_screen_shot.png" is not here: the tutorial's picture is a screenshot of the
         // running game, taken by a script when the tutorial is made, not drawn art.
@@ -283,7 +284,8 @@ TEST_F(AssetPathsTest, ImagesTheLayoutMeasuresHaveTheirSize)
         {"ui/item/item_icon_combo_keep.png", 128, 128}, {"ui/blackback_lock_icon_128_3.png", 128, 128},
         {"ui/exit_icon_128.png", 128, 128}, {"ui/home_icon_128.png", 128, 128}, {"ui/negative_icon_128.png", 128, 128},
         {"ui/no_sound_icon_128.png", 128, 128}, {"ui/pause_icon_128.png", 128, 128}, {"ui/play_icon_128.png", 128, 128},
-        {"ui/rank_icon_128.png", 128, 128}, {"ui/retry_icon_128.png", 128, 128}, {"ui/share_icon_128.png", 128, 128},
+        {"ui/rank_icon_128.png", 128, 128}, {"ui/retry_icon_128.png", 128, 128}, {"ui/list_icon_128.png", 128, 128},
+        {"ui/share_icon_128.png", 128, 128},
         {"ui/star_icon_128.png", 128, 128}, {"ui/x_icon_128_3.png", 128, 128},
     };
     for (const Case& c : cases) {

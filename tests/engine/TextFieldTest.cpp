@@ -1,10 +1,12 @@
 // Typing a name: what the field keeps of what the keyboard and the input method send.
 #include "harness/EngineTest.h"
 
+#include "engine/nodes/Label.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/TextInput.h"
 #include "engine/services/Utf8.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -100,6 +102,80 @@ TEST_F(TextFieldTest, AKoreanNameIsComposedThenCommittedWholeSyllables)
     EXPECT_EQ(field->getComposition(), "");
     TextInput::backspace();
     EXPECT_EQ(field->getText(), "눈사"); // a whole syllable goes, never a byte of one
+}
+
+// Only the field that has the keyboard shows a caret: the one it was taken from stops
+// blinking and drops what it was composing.
+TEST_F(TextFieldTest, TheKeyboardGoesToTheFieldTappedLast)
+{
+    TextField* first = makeField();
+    TextField* second = makeField();
+    second->setPosition(360, 400);
+    tapNode(first);
+    TextInput::compose("눈");
+    tapNode(second);
+    EXPECT_FALSE(first->isFocused());
+    EXPECT_TRUE(second->isFocused());
+    EXPECT_EQ(first->getComposition(), "");
+    auto caretShown = [](TextField* field) {
+        bool shown = false;
+        for (Node* child : field->getChildren())
+            if (std::string(child->typeName()) == "LayerColor") shown = shown || child->isVisible();
+        return shown;
+    };
+    for (int i = 0; i < 90; ++i) { // a second and a half of blinking
+        step();
+        EXPECT_FALSE(caretShown(first)) << "frame " << i;
+    }
+    TextInput::commit("Vixen");
+    EXPECT_EQ(first->getText(), "");
+    EXPECT_EQ(second->getText(), "Vixen");
+}
+
+// A name may be in any script: a field set in the Japanese font shows a Korean name in a
+// font that has Hangul, and goes back to its own font for kana.
+TEST_F(TextFieldTest, TextTheFontCannotShowIsDrawnInAFallbackThatCan)
+{
+    auto* label = Label::createWithTTF("トナカイ", "fonts/GodoB.ttf", 30);
+    label->setFallbackFonts({"fonts/BMJUA_ttf.ttf", "fonts/helsinki.ttf"});
+    scene()->addChild(label);
+    EXPECT_EQ(label->getDrawnFontFile(), "fonts/GodoB.ttf");
+    label->setString("눈사람");
+    EXPECT_EQ(label->getDrawnFontFile(), "fonts/BMJUA_ttf.ttf");
+    label->setString("Rudolph");
+    EXPECT_EQ(label->getDrawnFontFile(), "fonts/GodoB.ttf");
+    label->setString("눈雪"); // no font has Hangul and kanji: its own draws what it can
+    EXPECT_EQ(label->getDrawnFontFile(), "fonts/GodoB.ttf");
+    EXPECT_GT(label->getContentSize().width, 0);
+}
+
+// However wide the characters, the text and the caret stay inside the field.
+TEST_F(TextFieldTest, TextWiderThanTheFieldIsDrawnNarrowerToFit)
+{
+    TextField* field = makeField(); // 400 points wide, size 40
+    field->focus();
+    const Rect box = field->getWorldBoundingBox();
+    auto right = [&] {
+        float edge = 0;
+        for (Node* child : field->getChildren()) edge = std::max(edge, child->getWorldBoundingBox().getMaxX());
+        return edge;
+    };
+    TextInput::commit("Dasher");
+    EXPECT_LT(right(), box.getMaxX());
+    float width = 0;
+    for (Node* child : field->getChildren())
+        if (auto* label = dynamic_cast<Label*>(child); label && label->getString() == "Dasher") {
+            EXPECT_FLOAT_EQ(label->getScaleX(), 1.0f) << "text that fits is drawn as it is";
+            width = label->getWorldBoundingBox().size.width;
+        }
+    EXPECT_GT(width, 100);
+    TextInput::commit("WWWWWW");
+    TextInput::compose("WWW");
+    EXPECT_EQ(field->getText(), "DasherWWWWWW");
+    EXPECT_LE(right(), box.getMaxX());
+    TextInput::commit("");
+    field->setText("");
+    EXPECT_LE(right(), box.getMaxX());
 }
 
 TEST_F(TextFieldTest, AFieldThatLeavesTheSceneGivesTheKeyboardBack)

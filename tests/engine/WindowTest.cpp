@@ -6,7 +6,10 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/TextureCache.h"
+#include "engine/backend/Backend.h"
 #include "engine/backend/Window.h"
+#include "engine/nodes/TextField.h"
+#include "engine/services/TextInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,6 +51,7 @@ protected:
     {
         Director::getInstance()->reset();
         TextureCache::getInstance().removeAll();
+        backend::releaseFonts();
         window.reset();
     }
     void push(SDL_Event e)
@@ -127,6 +131,62 @@ TEST_F(WindowTest, KeysArriveWithTheGamesKeyCodes)
         expected.push_back({code, false});
     }
     EXPECT_EQ(seen, expected);
+}
+
+// While a field has the keyboard, what is typed (and what an input method composes, however
+// long) goes to it; Backspace and Return are its own, letters are not the game's keys, and
+// Escape is still the back key.
+TEST_F(WindowTest, TypingGoesToTheFieldThatHasTheKeyboard)
+{
+    std::vector<int> keysSeen;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](KeyCode c, Event*) { keysSeen.push_back(static_cast<int>(c)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    auto* field = TextField::create("fonts/GodoB.ttf", 30, Size(400, 60));
+    field->setPosition(360, 640);
+    scene->addChild(field);
+    std::string submitted = "<none>";
+    field->onSubmit = [&](const std::string& text) { submitted = text; };
+    field->focus();
+    ASSERT_TRUE(field->isFocused());
+
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "Comet", sizeof text.text.text);
+    push(text);
+    for (SDL_Keycode sym : {SDLK_BACKSPACE, SDLK_z}) {
+        key(SDL_KEYDOWN, sym);
+        key(SDL_KEYUP, sym);
+    }
+    // Eleven kana: 33 bytes, one more than the plain editing event holds.
+    const std::string longComposition = "とにかくながいなまえです";
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING_EXT;
+    edit.editExt.text = SDL_strdup(longComposition.c_str());
+    edit.editExt.length = 11;
+    push(edit);
+    window->pumpEvents(app);
+    EXPECT_EQ(field->getText(), "Come");
+    EXPECT_EQ(field->getComposition(), longComposition);
+    EXPECT_TRUE(keysSeen.empty()) << "Backspace and letters are typing";
+
+    SDL_Event done{};
+    done.type = SDL_TEXTEDITING;
+    push(done); // the composition ended (it was cancelled)
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    key(SDL_KEYUP, SDLK_RETURN);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    window->pumpEvents(app);
+    EXPECT_EQ(field->getComposition(), "");
+    EXPECT_EQ(submitted, "Come");
+    EXPECT_EQ(keysSeen, std::vector<int>{static_cast<int>(KeyCode::KEY_BACK)});
+
+    // Without a field the same keys are the game's again.
+    field->blur();
+    keysSeen.clear();
+    key(SDL_KEYDOWN, SDLK_BACKSPACE);
+    window->pumpEvents(app);
+    EXPECT_EQ(keysSeen, std::vector<int>{static_cast<int>(KeyCode::KEY_BACK)});
 }
 
 TEST_F(WindowTest, LosingFocusSendsTheGameToTheBackgroundOnce)

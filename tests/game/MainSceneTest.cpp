@@ -7,7 +7,7 @@
 #include "engine/services/AudioEngine.h"
 #include "flow/SceneFlow.h"
 #include "game/BuildingLayer.h"
-#include "game/FormatWithCommas.h"
+#include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "game/UILayer.h"
 #include "harness/GameTest.h"

@@ -156,7 +156,7 @@ TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOn
     EXPECT_EQ(section["itemShop"]["selectedItem"].GetUint(), 0u);
 }
 
-TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
+TEST_F(MenuSceneTest, TheBackKeyClosesTheTopTenThenAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
 {
     bootMenu();
     openPanel();
@@ -166,6 +166,9 @@ TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThe
     menu()->buttonEvent(menu()->m_pCostumeShopButton, Widget::TouchEventType::ENDED);
     OpenPopUp(menu(), POPUP_KIND_RATE_GAME);
     OpenPopUp(menu(), POPUP_KIND_VIDEO_AD);
+    // The leaderboard button, pressed the same way, shows the top ten over all of them (the
+    // desktop has no game service to sign in to).
+    menu()->buttonEvent(menu()->m_pRankButton, Widget::TouchEventType::ENDED);
     step();
     auto popUps = [&] {
         int n = 0;
@@ -174,6 +177,12 @@ TEST_F(MenuSceneTest, TheBackKeyClosesAPopUpThenTheCostumeShopThenTheItemShopThe
     };
     ASSERT_EQ(popUps(), 2);
     ASSERT_TRUE(has("CShopLayer") && has("CItemShopLayer"));
+    ASSERT_TRUE(has("RankingList"));
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(has("RankingList"));
+    ASSERT_EQ(popUps(), 2) << "only the list closed";
 
     pressKey(KeyCode::KEY_BACK);
     step();

@@ -112,6 +112,25 @@ TEST_F(Desktop, NoGameServiceAndSignInSaysSo)
     EXPECT_FALSE(log.contains("getStaticMethodInfo error"));
 }
 
+// The program answers a sign-in with what the desktop has instead, once per request.
+TEST_F(Desktop, SignInRunsTheWiredStandIn)
+{
+    int shown = 0;
+    activity->setSignInHandler([&shown] { ++shown; });
+    engine::LogCapture log;
+    ShowGooglePlayServiceSignIn();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(log.contains("shows the local top ten"));
+    // A handler that takes itself away while it runs is not cut off mid-call.
+    activity->setSignInHandler([this, &shown] {
+        activity->setSignInHandler({});
+        ++shown;
+    });
+    ShowGooglePlayServiceSignIn();
+    ShowGooglePlayServiceSignIn();
+    EXPECT_EQ(shown, 2);
+}
+
 TEST_F(Desktop, StdErrorHandlerWithoutAWindowSystemLogsItsMessage)
 {
     GameSharing::ActivateStdErrorHandler();

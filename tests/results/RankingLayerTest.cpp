@@ -1,19 +1,24 @@
 // The results after a game over, played through the real game: the continue offer and
 // who gets it, paying before continuing, once a game; the back key's order; the score
-// details adding up to the score; the "New" marker; the leaderboard; and the ranking on
-// disk whichever way the results are left.
+// details adding up to the score; the "New" marker; the leaderboard; the ranking on disk
+// whichever way the results are left; and naming a score that entered the top ten.
 #include "results/RankingLayer.h"
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
-#include "game/FormatWithCommas.h"
+#include "engine/nodes/TextField.h"
+#include "engine/services/TextInput.h"
+#include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "app/AppDelegate.h"
 #include "app/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "harness/GameTest.h"
+#include "overlays/RankingListLayer.h"
+#include "platform/DesktopActivity.h"
 #include "platform/JavaBridge.h"
+#include "platform/PlatformBridge.h"
 #include "player/PlayerManager.h"
 #include "results/ContinuePopUpLayer.h"
 
@@ -234,7 +239,7 @@ TEST_F(RankingLayerTest, NoContinueWithoutTheCoinsSpent)
 
 // --- the back key ----------------------------------------------------------------------
 
-TEST_F(RankingLayerTest, BackKeyClosesTheOfferThenTheDetailsThenLeavesForTheMenu)
+TEST_F(RankingLayerTest, BackKeyClosesTheOfferThenTheDetailsThenTheNameFieldThenLeavesForTheMenu)
 {
     playToGameOver(1, 0);
     pressKey(KeyCode::KEY_BACK);  // during the shake: nothing to close, nowhere to go yet
@@ -261,6 +266,13 @@ TEST_F(RankingLayerTest, BackKeyClosesTheOfferThenTheDetailsThenLeavesForTheMenu
     step();
     ASSERT_NE(results(), nullptr);
     EXPECT_FALSE(results()->IsDetailWindowOpen());
+
+    // The score is the first of an empty top ten: its name field closes next.
+    ASSERT_TRUE(results()->IsNameFieldOpen());
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(results()->IsNameFieldOpen());
+    ASSERT_NE(results(), nullptr);
 
     pressKey(KeyCode::KEY_BACK);  // now it leaves the game
     step();
@@ -419,6 +431,7 @@ TEST_F(RankingLayerTest, EveryResultGoesToTheLeaderboard)
     step();
     EXPECT_EQ(m_activity->calls("openLeaderboardUI"), 1);
     EXPECT_EQ(m_activity->calls("OpenPlayGameServiceSignIn"), 0);
+    EXPECT_EQ(find("RankingList"), nullptr) << "the online leaderboard, not the local list";
     ASSERT_TRUE(press("ShareButton"));
     step();
     EXPECT_EQ(m_activity->calls("shareApp"), 1);
@@ -433,6 +446,315 @@ TEST_F(RankingLayerTest, LeaderboardButtonAsksToSignInWithoutTheGameService)
     step();
     EXPECT_EQ(m_activity->calls("OpenPlayGameServiceSignIn"), 1);
     EXPECT_EQ(m_activity->calls("openLeaderboardUI"), 0);
+}
+
+// --- naming a top-ten score ------------------------------------------------------------
+
+using Entries = std::vector<std::pair<unsigned, std::string>>;
+
+// The ranking file as the game writes it.
+std::string RankFile(unsigned best, const Entries& entries)
+{
+    std::string json = "{\"BestScore\":" + std::to_string(best) + ",\"rankDatas\":[";
+    for (size_t i = 0; i < entries.size(); ++i)
+        json += (i ? "," : "") + std::string("{\"score\":") + std::to_string(entries[i].first) + ",\"name\":\"" +
+                entries[i].second + "\"}";
+    return json + "]}";
+}
+
+class NameEntry : public RankingLayerTest {
+protected:
+    // A game with `rightAnswers` presents delivered, then a wrong answer, up to the moment
+    // everything of the results is in (the name field too, when the score made the top ten).
+    void playToNameField(int rightAnswers = 0)
+    {
+        boot("game-quick");
+        ASSERT_TRUE(waitUntilPlaying());
+        for (int i = 0; i < rightAnswers; ++i) ASSERT_TRUE(answerRightWhenPossible());
+        ASSERT_TRUE(waitUntilPlaying());
+        ASSERT_TRUE(answerWrong());
+        stepSeconds(kShake + CRankingLayer::NAME_FIELD_DELAY + 0.3f);
+        ASSERT_NE(results(), nullptr);
+        ASSERT_TRUE(results()->CanLeave());
+    }
+    TextField* field() const { return dynamic_cast<TextField*>(findVisible("NameField")); }
+    std::string rankFile() { return tempDir().read("rankData_dev.json"); }
+    // The labels the field draws its text and composition with.
+    std::vector<Label*> fieldLabels() const
+    {
+        std::vector<Label*> labels;
+        if (TextField* f = field())
+            for (Node* child : f->getChildren())
+                if (auto* label = dynamic_cast<Label*>(child)) labels.push_back(label);
+        return labels;
+    }
+};
+
+TEST_F(NameEntry, TheFieldComesOnceTheResultsHaveFlownInAndHasTheKeyboard)
+{
+    playToGameOver(0, 0, 1);
+    stepSeconds(kShake + CRankingLayer::NAME_FIELD_DELAY - 0.1f);
+    EXPECT_EQ(find("NameField"), nullptr);
+    std::string error;
+    EXPECT_FALSE(runScriptLine("type Early", &error));
+    EXPECT_EQ(error, "no text field has the keyboard");
+    stepSeconds(0.2f);
+    ASSERT_NE(field(), nullptr);
+    EXPECT_TRUE(field()->isFocused());
+    EXPECT_EQ(field()->getText(), "") << "no name has been given before";
+    EXPECT_EQ(text("NamePlaceText"), "#1");
+
+    // Once all is still, neither the field nor the list button covers any of the five
+    // results buttons.
+    stepSeconds(0.5f);
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+               b.getMinY() < a.getMaxY();
+    };
+    for (const char* button : {"RetryButton", "RankButton", "ShareButton", "DetailButton", "HomeButton"}) {
+        const Rect box = find(button)->getWorldBoundingBox();
+        EXPECT_FALSE(overlap(box, find("NameRow")->getWorldBoundingBox())) << button;
+        EXPECT_FALSE(overlap(box, find("RankingListButton")->getWorldBoundingBox())) << button;
+    }
+}
+
+class NamingSubmit : public NameEntry, public ::testing::WithParamInterface<const char*> {};
+
+// Typed and submitted with Return or the OK button: the entry is named in the file at once,
+// and it stays so when the results are left.
+TEST_P(NamingSubmit, NamesTheEntryAndSavesItAtOnce)
+{
+    playToNameField(2);
+    const unsigned score = player()->GetScore();
+    ASSERT_GE(score, 200u);
+    ASSERT_NE(field(), nullptr);
+    ASSERT_TRUE(runScriptLine("type Blitzen"));
+    EXPECT_EQ(field()->getText(), "Blitzen");
+    ASSERT_TRUE(runScriptLine(GetParam()));
+    step();
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, "Blitzen"}}));
+    EXPECT_EQ(tempDir().read("last_name.txt"), "Blitzen");
+    EXPECT_EQ(find("NameField"), nullptr);
+    EXPECT_EQ(text("NamedText"), "Blitzen");
+    EXPECT_FALSE(TextInput::isActive());
+
+    ASSERT_TRUE(press("HomeButton"));
+    step();
+    EXPECT_EQ(game(), nullptr);
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, "Blitzen"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndOk, NamingSubmit, ::testing::Values("key return", "press NameOkButton"));
+
+// A score equal to the last of a full top ten goes behind it, out of the list: nothing to
+// name, and the ten stay as they were.
+TEST_F(NameEntry, AScoreOutsideTheTopTenOffersNoField)
+{
+    Entries ten = {{900, "Comet"}, {800, "Cupid"}, {700, "Vixen"}, {600, "Donner"}, {500, "Dancer"},
+                   {400, "Prancer"}, {300, "Dasher"}, {0, "Olive"}, {0, "Rudolph"}, {0, "Blitzen"}};
+    tempDir().write("rankData_dev.json", RankFile(900, ten));
+    playToNameField(0);
+    ASSERT_EQ(player()->GetScore(), 0u);
+    EXPECT_EQ(results()->GetRankIndex(), -1);
+    EXPECT_EQ(find("NameField"), nullptr);
+    EXPECT_EQ(find("NameRow"), nullptr);
+    EXPECT_FALSE(TextInput::isActive());
+    EXPECT_NE(findVisible("RankingListButton"), nullptr) << "the list is there to look at";
+    ASSERT_TRUE(press("RetryButton"));
+    step();
+    EXPECT_EQ(rankFile(), RankFile(900, ten));
+}
+
+class LeavingUnnamed : public NameEntry, public ::testing::WithParamInterface<const char*> {};
+
+// Typed but never submitted: whichever way the results are left, the entry is "No Name" and
+// no name is kept for next time.
+TEST_P(LeavingUnnamed, KeepsNoName)
+{
+    playToNameField(1);
+    const unsigned score = player()->GetScore();
+    ASSERT_TRUE(runScriptLine("type Dancer"));
+    if (std::string(GetParam()) == "back") {
+        pressKey(KeyCode::KEY_BACK);
+        step();
+        EXPECT_EQ(find("NameField"), nullptr) << "the first back key closes the field";
+        EXPECT_NE(game(), nullptr);
+        pressKey(KeyCode::KEY_BACK);
+    } else {
+        ASSERT_TRUE(press(GetParam()));
+    }
+    step();
+    EXPECT_EQ(find("CRankingLayer"), nullptr) << "the results are left";
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, "No Name"}}));
+    EXPECT_FALSE(tempDir().exists("last_name.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RetryHomeAndBack, LeavingUnnamed, ::testing::Values("RetryButton", "HomeButton", "back"));
+
+struct TypedCase {
+    const char* what;
+    std::string lastName;  // in last_name.txt before the game
+    int backspaces;
+    std::string typed;     // the bytes the window hands over
+    std::string fieldShows;
+    std::string saved;
+};
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.what; }
+
+class TypedNames : public NameEntry, public ::testing::WithParamInterface<TypedCase> {};
+
+// What the keyboard delivers is cut at twelve whole characters and cleaned in the field,
+// trimmed when submitted; what leaves nothing keeps "No Name" and the name given before.
+TEST_P(TypedNames, AreCutOrRefusedSafely)
+{
+    const TypedCase& c = GetParam();
+    if (!c.lastName.empty()) tempDir().write("last_name.txt", c.lastName);
+    playToNameField(1);
+    const unsigned score = player()->GetScore();
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->getText(), c.lastName);
+    for (int i = 0; i < c.backspaces; ++i) ASSERT_TRUE(TextInput::backspace());
+    if (!c.typed.empty()) {
+        ASSERT_TRUE(TextInput::commit(c.typed));
+    }
+    EXPECT_EQ(field()->getText(), c.fieldShows);
+    ASSERT_TRUE(runScriptLine("key return"));
+    step();
+    EXPECT_EQ(find("NameField"), nullptr) << "Return closes the field either way";
+    const bool refused = c.saved == "No Name";
+    if (refused) {
+        EXPECT_EQ(find("NamedText"), nullptr);
+    } else {
+        EXPECT_EQ(text("NamedText"), c.saved);
+    }
+    ASSERT_TRUE(press("HomeButton"));
+    step();
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, c.saved}}));
+    EXPECT_EQ(tempDir().read("last_name.txt"), refused ? c.lastName : c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedNames,
+    ::testing::Values(
+        TypedCase{"forty_characters", "", 0, std::string(40, 'R'), std::string(12, 'R'), std::string(12, 'R')},
+        TypedCase{"korean_forty", "", 0, "가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나다라마바사아자차카타",
+                  "가나다라마바사아자차카타", "가나다라마바사아자차카타"},
+        TypedCase{"invalid_bytes_dropped", "", 0, "Vi\xffxen\xc3", "Vixen", "Vixen"},
+        TypedCase{"only_invalid_bytes", "", 0, "\xff\xfe\xc0\xaf", "", "No Name"},
+        TypedCase{"controls_dropped", "", 0, "Da\tsh\ner\x1b", "Dasher", "Dasher"},
+        TypedCase{"spaces_trimmed", "", 0, "  Rudolph  ", "  Rudolph  ", "Rudolph"},
+        TypedCase{"only_spaces", "", 0, "     ", "     ", "No Name"},
+        TypedCase{"last_name_kept", "Comet", 0, "", "Comet", "Comet"},
+        TypedCase{"last_name_extended", "Comet", 0, " Jr", "Comet Jr", "Comet Jr"},
+        TypedCase{"last_name_erased", "Comet", 5, "", "", "No Name"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A Korean input method builds each syllable before handing it over (the script's
+// `compose` and `type` hand the field what the window's editing and text events do); the
+// field shows it meanwhile in a font that has Hangul (the Japanese game's own font has
+// none), and the whole syllables are saved.
+TEST_F(NameEntry, AKoreanNameIsComposedAndSaved)
+{
+    auto desktop = std::dynamic_pointer_cast<platform::DesktopActivity>(platform::getJavaActivity());
+    ASSERT_NE(desktop, nullptr);
+    desktop->setLanguage("ja");
+    playToNameField(1);
+    const unsigned score = player()->GetScore();
+    ASSERT_NE(field(), nullptr);
+    auto drawnIn = [&](const std::string& shown) {
+        for (Label* label : fieldLabels())
+            if (label->getString() == shown) return label->getDrawnFontFile();
+        return std::string("<nothing shows ") + shown + ">";
+    };
+    for (const char* line : {"compose ㄴ", "compose 누", "compose 눈"}) ASSERT_TRUE(runScriptLine(line));
+    EXPECT_EQ(field()->getComposition(), "눈");
+    EXPECT_EQ(field()->getText(), "");
+    EXPECT_EQ(drawnIn("눈"), "fonts/BMJUA_ttf.ttf");
+    ASSERT_TRUE(runScriptLine("type 눈"));
+    for (const char* line : {"compose ㅅ", "compose 사"}) ASSERT_TRUE(runScriptLine(line));
+    TextInput::backspace(); // Backspace is the input method's own while it composes
+    EXPECT_EQ(field()->getText(), "눈");
+    ASSERT_TRUE(runScriptLine("type 사"));
+    // A composition given up leaves what was typed.
+    ASSERT_TRUE(runScriptLine("compose ㄹ"));
+    ASSERT_TRUE(runScriptLine("compose"));
+    EXPECT_EQ(field()->getText(), "눈사");
+    for (const char* line : {"compose ㄹ", "compose 라", "compose 람"}) ASSERT_TRUE(runScriptLine(line));
+    EXPECT_EQ(field()->getComposition(), "람");
+    ASSERT_TRUE(runScriptLine("type 람"));
+    EXPECT_EQ(field()->getText(), "눈사람");
+    EXPECT_EQ(drawnIn("눈사람"), "fonts/BMJUA_ttf.ttf");
+    ASSERT_TRUE(runScriptLine("key return"));
+    step();
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, "눈사람"}}));
+    auto* named = dynamic_cast<Label*>(find("NamedText"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->getDrawnFontFile(), "fonts/BMJUA_ttf.ttf");
+}
+
+// The last name given is in the field of the next top-ten score, also after the program
+// has been closed and started again.
+TEST_F(NameEntry, TheLastNameIsOfferedNextTimeAlsoAfterARestart)
+{
+    playToNameField(1);
+    ASSERT_TRUE(runScriptLine("type Blitzen"));
+    ASSERT_TRUE(runScriptLine("key return"));
+    ASSERT_TRUE(press("RetryButton"));
+    ASSERT_TRUE(stepUntil([&] { return game() && game()->m_bPlaying; }, 5.0f));
+    ASSERT_TRUE(waitUntilPlaying());
+    ASSERT_TRUE(answerWrong());
+    stepSeconds(kShake + CRankingLayer::NAME_FIELD_DELAY + 0.3f);
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->getText(), "Blitzen");
+
+    shutDown();
+    SetUp();
+    playToNameField(0);
+    ASSERT_NE(field(), nullptr);
+    EXPECT_EQ(field()->getText(), "Blitzen");
+    ASSERT_TRUE(runScriptLine("key return"));
+    step();
+    unsigned blitzens = 0;
+    for (const RANK_DATA& entry : player()->GetRankData()) blitzens += entry.name == "Blitzen";
+    EXPECT_EQ(blitzens, 2u) << rankFile() << " (the second game left unnamed)";
+}
+
+// The back key takes away what is on top first: the list, then the details, then the name
+// field (the entry stays unnamed), and only then leaves the results.
+TEST_F(NameEntry, TheBackKeyClosesTheListThenTheDetailsThenTheFieldThenLeaves)
+{
+    playToNameField(1);
+    const unsigned score = player()->GetScore();
+    ASSERT_TRUE(press("DetailButton"));
+    step();
+    EXPECT_FALSE(TextInput::isActive()) << "the details cover the field";
+    ShowGooglePlayServiceSignIn(); // what the leaderboard button asks on the desktop
+    step();
+    ASSERT_NE(find("RankingList"), nullptr);
+    ASSERT_TRUE(results()->IsDetailWindowOpen());
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_EQ(find("RankingList"), nullptr);
+    EXPECT_TRUE(results()->IsDetailWindowOpen());
+    EXPECT_FALSE(TextInput::isActive());
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(results()->IsDetailWindowOpen());
+    ASSERT_TRUE(results()->IsNameFieldOpen());
+    EXPECT_TRUE(results()->GetNameField()->isFocused()) << "uncovered, it has the keyboard again";
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_FALSE(results()->IsNameFieldOpen());
+    EXPECT_FALSE(TextInput::isActive());
+    ASSERT_NE(game(), nullptr);
+
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_EQ(game(), nullptr);
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, "No Name"}}));
 }
 
 } // namespace

@@ -20,6 +20,8 @@ std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vec
 
 // Text: width in pixels of a UTF-8 string at the label's font and size; -1 if the font is missing.
 int measureText(const LabelStyle& style, const std::string& utf8);
+// True when the label's font opens and has a glyph for every character of the text.
+bool fontHasGlyphs(const LabelStyle& style, const std::string& utf8);
 // The label's whole picture (lines already broken), or null when nothing can be drawn.
 std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
                                     float boxHeight);

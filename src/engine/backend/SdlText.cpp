@@ -4,6 +4,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/Utf8.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlTexture.h"
 
@@ -144,6 +145,18 @@ int measureText(const LabelStyle& style, const std::string& utf8)
     int w = 0, h = 0;
     if (utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
     return w + 2 * style.outlineSize;
+}
+
+bool fontHasGlyphs(const LabelStyle& style, const std::string& utf8)
+{
+    TTF_Font* font = fontFor(style, 0);
+    if (!font) return false;
+    for (char32_t c : utf8::decode(utf8)) {
+        // Line breaks and other controls are layout, not glyphs.
+        if (c < 0x20 || c == 0x7F) continue;
+        if (!TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) return false;
+    }
+    return true;
 }
 
 std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,

@@ -15,6 +15,8 @@ namespace engine::backend {
 
 Window::Window(const WindowOptions& options)
 {
+    // Input methods hand over long compositions whole (SDL_TEXTEDITING_EXT), not cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("window: cannot start video: %s", SDL_GetError());
         return;
@@ -169,6 +171,12 @@ bool Window::handleEvent(const SDL_Event& e, Application& app)
         break;
     case SDL_TEXTINPUT: TextInput::commit(e.text.text); break;
     case SDL_TEXTEDITING: TextInput::compose(e.edit.text); break;
+    // A composition longer than the plain event's 32 bytes (eleven kana already are) comes
+    // whole in this one, which the receiver frees.
+    case SDL_TEXTEDITING_EXT:
+        TextInput::compose(e.editExt.text ? e.editExt.text : "");
+        SDL_free(e.editExt.text);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.keysym.sym == SDLK_F11) {

@@ -160,6 +160,18 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v)
     markDirty();
 }
 
+void Label::setFallbackFonts(std::vector<std::string> fontFiles)
+{
+    m_fallbackFonts = std::move(fontFiles);
+    markDirty();
+}
+
+const std::string& Label::getDrawnFontFile()
+{
+    updateContent();
+    return m_drawnFont;
+}
+
 void Label::setMaxLineWidth(float width)
 {
     m_maxLineWidth = std::max(0.0f, width);
@@ -184,10 +196,21 @@ void Label::updateContent()
     m_dirty = false;
     float limit = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
     LabelStyle style = m_style;
+    if (!m_fallbackFonts.empty() && !backend::fontHasGlyphs(style, m_text)) {
+        for (const std::string& fallback : m_fallbackFonts) {
+            LabelStyle candidate = m_style;
+            candidate.fontFile = fallback;
+            if (backend::fontHasGlyphs(candidate, m_text)) {
+                style = candidate;
+                break;
+            }
+        }
+    }
+    m_drawnFont = style.fontFile;
     m_lines = breakLines(m_text, limit, [&style](const std::string& s) {
         return static_cast<float>(backend::measureText(style, s));
     });
-    m_texture = backend::renderText(m_style, m_lines, m_dimensions.width, m_dimensions.height);
+    m_texture = backend::renderText(style, m_lines, m_dimensions.width, m_dimensions.height);
     if (m_texture)
         Node::setContentSize(m_texture->getContentSize());
     else

@@ -55,6 +55,12 @@ public:
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, m_style.vAlign); }
     void setVerticalAlignment(TextVAlignment v) { setAlignment(m_style.hAlign, v); }
+    // Fonts to draw in when the label's font lacks a character of its text (a name the
+    // player typed may be in any script): the first that has every character is used;
+    // when none has, the label's own font draws what it can.
+    void setFallbackFonts(std::vector<std::string> fontFiles);
+    // The font the text is drawn in: the label's own, or the fallback its text needed.
+    const std::string& getDrawnFontFile();
     void setMaxLineWidth(float width);
     float getMaxLineWidth() const { return m_maxLineWidth; }
     // A fixed box; 0 in a direction lets the text decide.
@@ -78,6 +84,8 @@ private:
 
     std::string m_text;
     LabelStyle m_style;
+    std::vector<std::string> m_fallbackFonts;
+    std::string m_drawnFont;
     float m_maxLineWidth = 0;
     Size m_dimensions;
     std::vector<std::string> m_lines;

@@ -43,7 +43,7 @@ TextField::TextField()
     addChild(m_caret, 2);
 }
 
-TextField::~TextField() { TextInput::blur(this); }
+TextField::~TextField() { TextInput::release(this); }
 
 void TextField::setText(const std::string& text)
 {
@@ -60,6 +60,13 @@ void TextField::setMaxLength(size_t characters)
 void TextField::setPlaceholder(const std::string& text)
 {
     m_placeholder = utf8::clean(text, std::numeric_limits<size_t>::max());
+    refresh();
+}
+
+void TextField::setFallbackFonts(const std::vector<std::string>& fontFiles)
+{
+    m_label->setFallbackFonts(fontFiles);
+    m_composing->setFallbackFonts(fontFiles);
     refresh();
 }
 
@@ -84,6 +91,11 @@ void TextField::focus()
 void TextField::blur()
 {
     TextInput::blur(this);
+    keyboardLost();
+}
+
+void TextField::keyboardLost()
+{
     m_composition.clear();
     m_caret->stopActionByTag(kCaretBlinkTag);
     m_caret->setVisible(false);
@@ -155,14 +167,22 @@ void TextField::refresh()
     const bool showPlaceholder = m_text.empty() && m_composition.empty() && !m_placeholder.empty();
     m_label->setString(showPlaceholder ? m_placeholder : m_text);
     m_label->setTextColor(showPlaceholder ? Color4B(m_textColor.r, m_textColor.g, m_textColor.b, 120) : m_textColor);
-    m_label->setPosition(kPadding, size.height / 2);
-    const float textWidth = showPlaceholder ? 0 : m_label->getContentSize().width;
     m_composing->setString(m_composition);
-    m_composing->setPosition(kPadding + textWidth, size.height / 2);
+    const float textWidth = showPlaceholder ? 0 : m_label->getContentSize().width;
     const float composingWidth = m_composition.empty() ? 0 : m_composing->getContentSize().width;
+    // Text wider than the field (twelve W are wider than twelve Hangul) is drawn narrower,
+    // so it and the caret never run out of the field.
+    const float room = size.width - 2 * kPadding - kCaretWidth - 2;
+    const float wanted = showPlaceholder ? m_label->getContentSize().width : textWidth + composingWidth;
+    const float squeeze = wanted > room && room > 0 ? room / wanted : 1.0f;
+    m_label->setScaleX(squeeze);
+    m_composing->setScaleX(squeeze);
+    // The placeholder starts after the caret, which blinks at the start of an empty field.
+    m_label->setPosition(showPlaceholder ? kPadding + kCaretWidth + 6 : kPadding, size.height / 2);
+    m_composing->setPosition(kPadding + textWidth * squeeze, size.height / 2);
     const float caretHeight = m_label->getFontSize() * 1.1f;
     m_caret->setContentSize(Size(kCaretWidth, caretHeight));
-    m_caret->setPosition(kPadding + textWidth + composingWidth + 2, size.height / 2);
+    m_caret->setPosition(kPadding + (textWidth + composingWidth) * squeeze + 2, size.height / 2);
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
     size_t getMaxLength() const { return m_maxLength; }
     // Shown, dimmed, while the field is empty.
     void setPlaceholder(const std::string& text);
+    // Fonts for text the field's own font cannot show (a Korean name typed into a field
+    // set in a Japanese font); see Label::setFallbackFonts.
+    void setFallbackFonts(const std::vector<std::string>& fontFiles);
     void setTextColor(const Color4B& color);
 
     void focus();
@@ -48,6 +52,7 @@ public:
     void deleteBackward() override;
     void submit() override;
     Rect inputArea() const override;
+    void keyboardLost() override;
 
     void setContentSize(const Size& size) override;
     void onEnter() override;

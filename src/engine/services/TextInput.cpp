@@ -9,14 +9,25 @@ TextInput::PlatformHook g_hook;
 void TextInput::focus(TextInputTarget* target)
 {
     if (target == g_focused) return;
-    if (g_focused) g_focused->setComposition("");
+    TextInputTarget* previous = g_focused;
     g_focused = target;
+    if (previous) {
+        previous->setComposition("");
+        previous->keyboardLost();
+    }
     if (g_hook) g_hook(target != nullptr, target ? target->inputArea() : Rect());
 }
 
 void TextInput::blur(TextInputTarget* target)
 {
     if (target && target == g_focused) focus(nullptr);
+}
+
+void TextInput::release(TextInputTarget* target)
+{
+    if (!target || target != g_focused) return;
+    g_focused = nullptr;
+    if (g_hook) g_hook(false, Rect());
 }
 
 TextInputTarget* TextInput::focused() { return g_focused; }

@@ -21,13 +21,18 @@ public:
     virtual void submit() = 0;
     // Where the field is drawn, in design points, so the input method's window sits by it.
     virtual Rect inputArea() const = 0;
+    // The keyboard went to another target or away: stop showing that it is here (a caret,
+    // a composition). Must not call back into TextInput.
+    virtual void keyboardLost() {}
 };
 
 class TextInput {
 public:
     static void focus(TextInputTarget* target);
-    // Takes the keyboard away from `target` if it has it.
+    // Takes the keyboard away from `target` if it has it (the target hears keyboardLost).
     static void blur(TextInputTarget* target);
+    // A target that is going away: it loses the keyboard without being called.
+    static void release(TextInputTarget* target);
     static TextInputTarget* focused();
     static bool isActive() { return focused() != nullptr; }
 

@@ -112,6 +112,22 @@ std::string trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+std::u32string decode(const std::string& text)
+{
+    std::u32string out;
+    uint32_t cp;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = sequenceAt(text, i, cp);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<char32_t>(cp));
+        i += n;
+    }
+    return out;
+}
+
 std::string dropLast(const std::string& text)
 {
     if (text.empty()) return text;

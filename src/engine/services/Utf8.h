@@ -15,6 +15,8 @@ size_t length(const std::string& text);
 std::string clean(const std::string& text, size_t maxChars);
 // Without spaces (and other Unicode white space of the Latin and CJK ranges) at either end.
 std::string trim(const std::string& text);
+// The characters (code points) of the text; invalid byte sequences are skipped.
+std::u32string decode(const std::string& text);
 // The text less its last character.
 std::string dropLast(const std::string& text);
 

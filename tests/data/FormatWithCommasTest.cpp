@@ -1,4 +1,4 @@
-#include "game/FormatWithCommas.h"
+#include "data/FormatWithCommas.h"
 
 #include <gtest/gtest.h>
 
