@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-normal test-asan bench fuzz contact-sheet gallery clean
+.PHONY: all deps configure build run test test-normal test-asan bench fuzz contact-sheet gallery clean install package kill-test
 
 all: build
 
@@ -44,6 +44,21 @@ bench: deps
 contact-sheet: build
 	bash tools/contact_sheet.sh $(BUILD)/assets $(BUILD)/contact_sheet.png
 	@echo "wrote $(BUILD)/contact_sheet.png"
+
+# Installs the game under PREFIX (DESTDIR is honoured, for staging).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Kills the game KILLS times while it saves and checks its save files each time; not in CI.
+KILLS ?= 200
+kill-test: build
+	bash scripts/setup kill-test
+	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

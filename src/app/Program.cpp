@@ -55,9 +55,15 @@ std::string absolute(const std::string& path)
     return error ? path : full.lexically_normal().string();
 }
 
+// Where an installed program's assets are, from the folder it is in; the build sets it
+// from the install layout, so the tree is found wherever the prefix is put.
+#ifndef FROSTEL_INSTALLED_ASSETS
+#define FROSTEL_INSTALLED_ASSETS "../share/frostel/assets"
+#endif
+
 // The built asset tree: --assets, else where FROSTEL_ASSETS points, else beside the
-// program, else assets/ in the current folder. "" when there is none; `lookedIn` then
-// names every place tried.
+// program (a build tree), else in the program's install prefix, else assets/ in the
+// current folder. "" when there is none; `lookedIn` then names every place tried.
 std::string findAssetsDir(const LaunchOptions& options, std::string& lookedIn)
 {
     std::vector<std::string> candidates;
@@ -66,7 +72,10 @@ std::string findAssetsDir(const LaunchOptions& options, std::string& lookedIn)
     } else if (const char* env = std::getenv("FROSTEL_ASSETS"); env && *env) {
         candidates.push_back(env);
     } else {
-        if (std::string base = System::programDirectory(); !base.empty()) candidates.push_back(base + "assets");
+        if (std::string base = System::programDirectory(); !base.empty()) {
+            candidates.push_back(base + "assets");
+            candidates.push_back(absolute(base + FROSTEL_INSTALLED_ASSETS));
+        }
         candidates.push_back("assets");
     }
     for (const std::string& dir : candidates)

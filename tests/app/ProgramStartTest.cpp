@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -145,6 +146,47 @@ TEST(ProgramStart, CommandLineErrorIsOneLineAndPointsToHelp)
         EXPECT_EQ(lineCount(run.output), 1) << args << "\n" << run.output;
         EXPECT_TRUE(says(run, "try --help")) << args << "\n" << run.output;
         EXPECT_FALSE(says(run, "usage:")) << args << "\n" << run.output;
+    }
+}
+
+TEST(ProgramStart, AWindowWithoutASoundDeviceSaysSoInOneLine)
+{
+    if (harness::runCommand("sh -c 'command -v xvfb-run'", 10).code != 0)
+        GTEST_SKIP() << "xvfb-run is missing (scripts/setup installs it)";
+    harness::TempDir dir;
+    // The window runs until it is interrupted; the launch is over once the last save file
+    // has been looked for (a fresh data folder has none), and the sound device is opened
+    // before that.
+    dir.write("run.sh", "\"$@\" 2>" + dir.file("err.txt") + " >/dev/null &\n"
+                        "pid=$!\n"
+                        "until grep -q rankData_dev.json " + dir.file("err.txt") + " || ! kill -0 $pid 2>/dev/null;"
+                        " do sleep 0.1; done\n"
+                        "kill -INT $pid\n"
+                        "wait $pid\n");
+    // ALSA failing to open (what a machine without a sound card sees), and no audio driver at all.
+    const std::string cases[] = {"SDL_AUDIODRIVER=alsa AUDIODEV=frostel-no-such-device", "SDL_AUDIODRIVER=no-such-driver"};
+    int fresh = 0;
+    for (const std::string& audio : cases) {
+        const std::string data = dir.file("data-" + std::to_string(++fresh));
+        // A window's X11, D-Bus and Mesa libraries keep memory until the process ends (Mesa's
+        // driver is even unloaded before the leak check could name it): not the game's leaks,
+        // so a sanitizer build leaves the leak check out here and still checks everything else.
+        auto run = harness::runCommand("env -u WAYLAND_DISPLAY -u FROSTEL_ASSETS ASAN_OPTIONS=detect_leaks=0 " + audio +
+                                           " xvfb-run -a sh " + dir.file("run.sh") + " " FROSTEL_BINARY " --window 270x480"
+                                           " --data-dir " + data + kAssetsOption,
+                                       90);
+        const std::string err = dir.read("err.txt");
+        EXPECT_EQ(run.code, 0) << audio << "\n" << run.output << err;
+        std::string soundLines;
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);)
+            for (const char* word : {"ALSA", "sound", "audio"})
+                if (line.find(word) != std::string::npos) {
+                    soundLines += line + "\n";
+                    break;
+                }
+        EXPECT_EQ(lineCount(soundLines), 1) << audio << "\n" << err;
+        EXPECT_EQ(soundLines.rfind("no sound device: the game runs silent (", 0), 0u) << audio << "\n" << err;
     }
 }
 

@@ -5,17 +5,69 @@
 #include <SDL.h>
 #include <vector>
 
+#if FROSTEL_HAVE_ALSA
+#include <cstdarg>
+#include <cstdio>
+// Debian 12's ALSA declares snd_lib_error_set_local after the end of its extern "C".
+extern "C" {
+#include <alsa/error.h>
+}
+#endif
+
 namespace engine::backend {
+
+namespace {
+#if FROSTEL_HAVE_ALSA
+// ALSA's library writes each step of a failed open to stderr on its own: on a machine with
+// no sound card that is eight lines of its configuration's internals before SDL says the
+// device would not open. While the game opens the device, those messages come here
+// instead (ALSA's handler for the calling thread: its own device listing keeps the quiet
+// handler it sets for itself); the first names the cause ("cannot find card '0'") and goes
+// into the one line the game says. Messages after the open still reach stderr.
+thread_local std::string t_alsaCause;
+
+void keepAlsaCause(const char*, int, const char*, int err, const char* format, va_list args)
+{
+    if (!t_alsaCause.empty()) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    t_alsaCause = text;
+    if (err != 0) t_alsaCause += std::string(": ") + snd_strerror(err);
+}
+
+class QuietAlsa {
+public:
+    QuietAlsa() : m_previous(snd_lib_error_set_local(keepAlsaCause)) { t_alsaCause.clear(); }
+    ~QuietAlsa() { snd_lib_error_set_local(m_previous); }
+    std::string cause() const { return t_alsaCause; }
+
+private:
+    snd_local_error_handler_t m_previous;
+};
+#else
+struct QuietAlsa {
+    std::string cause() const { return {}; }
+};
+#endif
+
+void sayNoSoundDevice(const std::string& reason, const std::string& cause)
+{
+    log("no sound device: the game runs silent (%s%s%s)", reason.c_str(), cause.empty() ? "" : "; ",
+        cause.c_str());
+}
+} // namespace
 
 bool SdlAudio::open()
 {
+    QuietAlsa alsa;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no sound device (%s); the game runs silent", SDL_GetError());
+        sayNoSoundDevice(SDL_GetError(), alsa.cause());
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the sound device (%s); the game runs silent", Mix_GetError());
+        const std::string reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sayNoSoundDevice(reason, alsa.cause());
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
