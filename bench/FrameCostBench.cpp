@@ -3,6 +3,9 @@
 // combo above 50; then ten seconds of that play are drawn frame by frame. It prints the
 // draw calls per frame (median and most) and the headless drawing time, and how many
 // images the texture cache holds and how much memory the process has.
+// `frame_cost_bench [PLAY.png [RESULTS.png]]` also saves the last measured frame and, after
+// the player stops answering and the game ends, the results screen: pictures to compare
+// from one build of the renderer to the next.
 #include "app/AppDelegate.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
@@ -62,7 +65,7 @@ long ResidentKb()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const std::string dataDir = (std::filesystem::temp_directory_path() / "frostel-frame-cost-bench/").string();
     std::filesystem::remove_all(dataDir);
@@ -115,6 +118,12 @@ int main()
                     kDrawCallTarget, most <= kDrawCallTarget ? "met" : "MISSED");
         std::printf("headless draw per frame: median %.3f ms, p99 %.3f ms\n", Percentile(draw, 0.5), Percentile(draw, 0.99));
         std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), ResidentKb());
+        if (argc > 1) headless.saveScreenshot(argv[1]);
+        if (argc > 2) {
+            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director->stepFrame(kFrame);
+            for (int i = 0; i < 60 * 5; ++i) director->stepFrame(kFrame);
+            headless.saveScreenshot(argv[2]);
+        }
     }
     Director::getInstance()->reset();
     platform::setJavaActivity(nullptr);

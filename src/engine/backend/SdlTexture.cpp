@@ -20,17 +20,45 @@ void setCurrentRenderer(SDL_Renderer* renderer)
 SDL_Renderer* currentRenderer() { return g_renderer; }
 unsigned currentRendererEpoch() { return g_epoch; }
 
+namespace {
+
+// Decodes an image file into an RGBA32 surface; null when it cannot be read.
+SDL_Surface* decodeRgba(const std::string& fullPath)
+{
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+bool everyPixelOpaque(const SDL_Surface* surface)
+{
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        // RGBA32 is R, G, B, A in memory on every machine.
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path) : m_surface(rgbaSurface)
 {
     m_width = rgbaSurface->w;
     m_height = rgbaSurface->h;
     m_path = path;
+    m_opaque = everyPixelOpaque(rgbaSurface);
+    // Upload at once when there is a renderer, so the decoded pixels go now.
+    if (g_renderer) textureFor(g_renderer);
 }
 
 SdlTexture::~SdlTexture()
 {
     if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
-    SDL_FreeSurface(m_surface);
+    if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
@@ -44,27 +72,42 @@ Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
     return Color4B(r, g, b, a);
 }
 
-Color4B SdlTexture::pixelAt(int x, int y) const { return surfacePixel(m_surface, x, y); }
+Color4B SdlTexture::pixelAt(int x, int y) const
+{
+    // Tools and tests only (the game never reads a texture back): the pixels went with the
+    // upload, so the file is decoded again and kept while the texture lives, as one who asks
+    // for one pixel asks for the next.
+    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    return surfacePixel(m_surface, x, y);
+}
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {
     if (!renderer) return nullptr;
     if (m_texture && m_epoch == g_epoch) return m_texture;
+    m_texture = nullptr;
+    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    if (!m_surface) {
+        log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
+        return nullptr;
+    }
     m_texture = SDL_CreateTextureFromSurface(renderer, m_surface);
     m_epoch = g_epoch;
-    if (m_texture)
+    if (m_texture) {
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-    else
+        if (!m_path.empty()) {
+            SDL_FreeSurface(m_surface);
+            m_surface = nullptr;
+        }
+    } else {
         log("image: cannot upload %s: %s", m_path.c_str(), SDL_GetError());
+    }
     return m_texture;
 }
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* rgba = decodeRgba(fullPath);
     if (!rgba) return nullptr;
     return std::make_shared<SdlTexture>(rgba, fullPath);
 }

@@ -44,7 +44,7 @@ void Sprite::setTextureRect(const Rect& rect)
 }
 
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY)
+                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY, bool opaqueTexels)
 {
     if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
     const float tw = static_cast<float>(texture->getPixelsWide());
@@ -61,14 +61,14 @@ void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Te
         Vec2 p = world.apply(corners[i]);
         quad[i] = Vertex{p.x, p.y, color.r, color.g, color.b, opacity, us[i], vs[i]};
     }
-    renderer.drawQuad(texture, quad);
+    renderer.drawQuad(texture, quad, opaqueTexels);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
     if (!m_frame || !m_frame->texture) return;
-    drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->rect, {0, 0}, getContentSize(), opacity, color,
-                     isFlippedX(), isFlippedY());
+    drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->textureRect(), {0, 0}, getContentSize(), opacity,
+                     color, isFlippedX(), isFlippedY(), m_frame->opaque);
 }
 
 } // namespace engine
