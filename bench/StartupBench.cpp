@@ -82,8 +82,11 @@ int main()
         for (int frame = 0; frame < logoFrames + 60; ++frame) {
             const auto t0 = Clock::now();
             if (frame > 0) director->stepFrame(kFrame);
+            const auto tu = Clock::now();
             headless.drawFrame();
             const auto t1 = Clock::now();
+            if (ms(t1 - t0) > 2 * kFrameTargetMs / 3)
+                std::printf("frame %d (%.2f s): update %.1f ms, draw %.1f ms\n", frame, frame / 60.0, ms(tu - t0), ms(t1 - tu));
             if (frame == 0) first = ms(t1 - start);
             (frame < logoFrames ? logo : menu).push_back(ms(t1 - t0));
         }

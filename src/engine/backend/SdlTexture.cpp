@@ -105,6 +105,32 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
     return m_texture;
 }
 
+namespace {
+struct SdlDecodedImage : DecodedImage {
+    explicit SdlDecodedImage(SDL_Surface* s) : surface(s) {}
+    ~SdlDecodedImage() override
+    {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface;
+};
+} // namespace
+
+std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath)
+{
+    SDL_Surface* rgba = decodeRgba(fullPath);
+    return rgba ? std::make_unique<SdlDecodedImage>(rgba) : nullptr;
+}
+
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath)
+{
+    auto* decoded = static_cast<SdlDecodedImage*>(image.get());
+    if (!decoded || !decoded->surface) return nullptr;
+    SDL_Surface* surface = decoded->surface;
+    decoded->surface = nullptr;
+    return std::make_shared<SdlTexture>(surface, fullPath);
+}
+
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
     SDL_Surface* rgba = decodeRgba(fullPath);

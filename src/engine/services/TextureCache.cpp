@@ -4,6 +4,8 @@
 #include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
 
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 
 namespace engine {
@@ -42,12 +44,17 @@ TextureCache& TextureCache::getInstance()
     return cache;
 }
 
+TextureCache::~TextureCache() { stopPreload(); }
+
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& path)
 {
     if (path.empty()) return nullptr;
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
-    std::shared_ptr<Texture> texture = full.empty() ? nullptr : backend::loadImageFile(full);
+    std::shared_ptr<Texture> texture = takePreloaded(path);
+    if (!texture) {
+        std::string full = FileUtils::getInstance().fullPathForFilename(path);
+        texture = full.empty() ? nullptr : backend::loadImageFile(full);
+    }
     if (!texture) {
         if (m_reported.insert(path).second) log("image: cannot load %s", path.c_str());
         return nullptr;
@@ -104,8 +111,112 @@ ImageRegion TextureCache::region(const std::string& path)
     return region;
 }
 
+void TextureCache::preload(const std::vector<std::string>& paths)
+{
+    stopPreload();
+    std::vector<std::unique_ptr<Pending>> pending;
+    for (const auto& path : paths) {
+        if (path.empty() || m_textures.count(path)) continue;
+        std::string full = FileUtils::getInstance().fullPathForFilename(path);
+        if (full.empty()) continue;  // reported when something asks for it
+        auto item = std::make_unique<Pending>();
+        item->path = path;
+        item->fullPath = full;
+        pending.push_back(std::move(item));
+    }
+    if (pending.empty()) return;
+    std::vector<Pending*> order;
+    for (auto& item : pending) order.push_back(item.get());
+    {
+        std::lock_guard<std::mutex> lock(m_preloadMutex);
+        m_pending = std::move(pending);
+        m_stopPreload = false;
+    }
+    m_worker = std::thread([this, order] {
+        for (Pending* item : order) {
+            {
+                std::lock_guard<std::mutex> lock(m_preloadMutex);
+                if (m_stopPreload) return;
+            }
+            // The items stay alive until the worker is joined; only `image` and `decoded`
+            // change hands, under the lock.
+            auto image = backend::decodeImageFile(item->fullPath);
+            std::lock_guard<std::mutex> lock(m_preloadMutex);
+            item->image = std::move(image);
+            item->decoded = true;
+            m_preloadDone.notify_all();
+        }
+    });
+}
+
+std::vector<std::string> TextureCache::atlasPaths()
+{
+    if (!m_indexLoaded) loadIndex();
+    std::set<std::string> atlases;
+    for (const auto& [path, entry] : m_atlasIndex) atlases.insert(entry.atlas);
+    return std::vector<std::string>(atlases.begin(), atlases.end());
+}
+
+std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& path)
+{
+    std::unique_lock<std::mutex> lock(m_preloadMutex);
+    for (auto& item : m_pending) {
+        if (!item || item->path != path) continue;
+        m_preloadDone.wait(lock, [&] { return item->decoded; });
+        auto image = std::move(item->image);
+        const std::string full = item->fullPath;
+        item->path.clear();  // taken; the worker still holds the item itself
+        lock.unlock();
+        auto texture = backend::textureFromDecoded(std::move(image), full);
+        // A file that would not decode on the worker is tried once more here, so it logs as usual.
+        return texture ? texture : backend::loadImageFile(full);
+    }
+    return nullptr;
+}
+
+void TextureCache::pumpPreloads(double budgetMs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool finished = false;
+    while (true) {
+        std::string path;
+        {
+            std::lock_guard<std::mutex> lock(m_preloadMutex);
+            auto next = std::find_if(m_pending.begin(), m_pending.end(), [](const auto& item) { return !item->path.empty(); });
+            if (next == m_pending.end()) {
+                finished = !m_pending.empty();
+                break;
+            }
+            if (!(*next)->decoded) break;
+            path = (*next)->path;
+        }
+        addImage(path);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
+    }
+    if (finished) stopPreload();
+}
+
+bool TextureCache::preloading() const
+{
+    std::lock_guard<std::mutex> lock(m_preloadMutex);
+    return !m_pending.empty();
+}
+
+void TextureCache::stopPreload()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_preloadMutex);
+        m_stopPreload = true;
+    }
+    if (m_worker.joinable()) m_worker.join();
+    std::lock_guard<std::mutex> lock(m_preloadMutex);
+    m_pending.clear();
+    m_stopPreload = false;
+}
+
 void TextureCache::removeAll()
 {
+    stopPreload();
     m_textures.clear();
     m_reported.clear();
     m_atlasIndex.clear();

@@ -8,12 +8,20 @@
 // call covers many images. Images outside every atlas load from their own file.
 #include "engine/core/Renderer.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace engine {
+
+namespace backend {
+class DecodedImage;
+}
 
 // A rectangle of an image (in pixels, from the image's top-left) shown by a sprite. The
 // image may sit in a bigger texture (an atlas) at `origin`.
@@ -41,6 +49,7 @@ struct ImageRegion {
 class TextureCache {
 public:
     static TextureCache& getInstance();
+    ~TextureCache();
     // The image's own file, decoded as it is (tools and tests that read an image's pixels).
     std::shared_ptr<Texture> addImage(const std::string& path);
     // The image as sprites draw it: from its atlas when it is in one. No texture when it cannot load.
@@ -52,11 +61,37 @@ public:
         bool opaque = false;
     };
     const AtlasEntry* atlasEntry(const std::string& path);
+
+    // Loading ahead: the images are decoded on a worker thread, in order, and become
+    // textures on the main thread in pumpPreloads(), a few milliseconds' worth each frame.
+    // An image asked for before its turn is finished at once; what a frame shows never
+    // depends on how far the preload has come.
+    void preload(const std::vector<std::string>& paths);
+    // Every atlas of the index: the big images the screens after the first one share.
+    std::vector<std::string> atlasPaths();
+    // Makes textures of decoded images until `budgetMs` is spent (at least one, if ready).
+    void pumpPreloads(double budgetMs);
+    bool preloading() const;
+
     void removeAll();
     size_t size() const { return m_textures.size(); }
 
 private:
+    struct Pending {
+        std::string path, fullPath;
+        std::unique_ptr<backend::DecodedImage> image;
+        bool decoded = false;
+    };
     void loadIndex();
+    void stopPreload();
+    // Takes the image out of the preload if it is in it, waiting for its decoding; null if absent.
+    std::shared_ptr<Texture> takePreloaded(const std::string& path);
+
+    mutable std::mutex m_preloadMutex;
+    std::condition_variable m_preloadDone;
+    std::vector<std::unique_ptr<Pending>> m_pending;  // in the worker's order
+    bool m_stopPreload = false;
+    std::thread m_worker;
 
     std::map<std::string, std::shared_ptr<Texture>> m_textures;
     std::set<std::string> m_reported;
