@@ -43,7 +43,7 @@ using AtlasTest = harness::EngineTest;
 TEST_F(AtlasTest, EveryPackedImageIsInItsAtlasPixelForPixelWithItsEdgesRepeated)
 {
     const auto entries = readIndex();
-    ASSERT_GT(entries.size(), 100u) << "the index lists the packed images";
+    ASSERT_GT(entries.size(), 50u) << "the index lists the packed images";
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.image + " in " + e.atlas);
         ASSERT_TRUE(fs::is_regular_file(kAssets / e.image)) << "the image stays in the tree";

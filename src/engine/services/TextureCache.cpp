@@ -133,10 +133,15 @@ void TextureCache::preload(const std::vector<std::string>& paths)
         m_stopPreload = false;
     }
     m_worker = std::thread([this, order] {
-        for (Pending* item : order) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            Pending* item = order[i];
             {
-                std::lock_guard<std::mutex> lock(m_preloadMutex);
+                // One image ahead of the main thread at most: decoded pixels waiting for
+                // their upload are memory held twice.
+                std::unique_lock<std::mutex> lock(m_preloadMutex);
+                m_preloadDone.wait(lock, [&] { return m_stopPreload || i == 0 || order[i - 1]->path.empty(); });
                 if (m_stopPreload) return;
+                if (item->path.empty()) continue;  // taken before its turn
             }
             // The items stay alive until the worker is joined; only `image` and `decoded`
             // change hands, under the lock.
@@ -162,11 +167,15 @@ std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& path)
     std::unique_lock<std::mutex> lock(m_preloadMutex);
     for (auto& item : m_pending) {
         if (!item || item->path != path) continue;
-        m_preloadDone.wait(lock, [&] { return item->decoded; });
+        // Not waited for: the worker may be held back until the images before this one are
+        // taken. Not decoded yet, it is decoded here and the worker passes over it.
+        const bool decoded = item->decoded;
         auto image = std::move(item->image);
         const std::string full = item->fullPath;
         item->path.clear();  // taken; the worker still holds the item itself
+        m_preloadDone.notify_all();
         lock.unlock();
+        if (!decoded) return backend::loadImageFile(full);
         auto texture = backend::textureFromDecoded(std::move(image), full);
         // A file that would not decode on the worker is tried once more here, so it logs as usual.
         return texture ? texture : backend::loadImageFile(full);
@@ -207,6 +216,7 @@ void TextureCache::stopPreload()
     {
         std::lock_guard<std::mutex> lock(m_preloadMutex);
         m_stopPreload = true;
+        m_preloadDone.notify_all();
     }
     if (m_worker.joinable()) m_worker.join();
     std::lock_guard<std::mutex> lock(m_preloadMutex);
