@@ -89,5 +89,6 @@ void LabelChange(benchmark::State& state, Case c)
 
 BENCHMARK_CAPTURE(LabelChange, score_70_outline2_shadow, Case{"fonts/helsinki.ttf", 70, 2, true})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LabelChange, coins_40_outline1, Case{"fonts/helsinki.ttf", 40, 1, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LabelChange, plain_40, Case{"fonts/helsinki.ttf", 40, 0, false})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
