@@ -41,10 +41,10 @@ void CCIScene::onEnter()
 
     // 0.5 + 0.5 + 1.5 + 0.5 + 0.5 = DURATION: the menu follows whatever the player does.
     // The menu's and the game's images load while the logo shows, a slice each frame: the
-    // atlases, and the menu's face, too big for one.
+    // atlases, and the menu's big images that are in none.
     auto& cache = TextureCache::getInstance();
     std::vector<std::string> ahead = cache.atlasPaths();
-    ahead.push_back("frostel_face_1.png");
+    ahead.insert(ahead.end(), {"frostel_face_1.png", "etc/lamp_line.png"});
     cache.preload(ahead);
 
     logo->runAction(then(wait(0.5f), fadeIn(0.5f), wait(1.5f), fadeOut(0.5f), wait(0.5f), call([] { GoToMenu(); })));
