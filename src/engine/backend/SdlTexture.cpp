@@ -27,6 +27,8 @@ SDL_Surface* decodeRgba(const std::string& fullPath)
 {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) return nullptr;
+    // A PNG with alpha decodes to RGBA32 already; a copy of an atlas is 14 MB more at once.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     return rgba;
@@ -41,6 +43,24 @@ bool everyPixelOpaque(const SDL_Surface* surface)
             if (row[x * 4 + 3] != 255) return false;
     }
     return true;
+}
+
+// SDL_CreateTextureFromSurface converts to the renderer's first format with alpha, a third
+// copy of the pixels for a moment (42 MB at once for the biggest atlas). A renderer that
+// takes the surface's own format gets the pixels as they are.
+SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface)
+{
+    SDL_RendererInfo info;
+    bool direct = false;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == surface->format->format;
+    if (!direct) return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    }
+    return texture;
 }
 
 } // namespace
@@ -91,7 +111,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
         log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
         return nullptr;
     }
-    m_texture = SDL_CreateTextureFromSurface(renderer, m_surface);
+    m_texture = uploadSurface(renderer, m_surface);
     m_epoch = g_epoch;
     if (m_texture) {
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);

@@ -141,7 +141,8 @@ void TextureCache::preload(const std::vector<std::string>& paths)
                 std::unique_lock<std::mutex> lock(m_preloadMutex);
                 m_preloadDone.wait(lock, [&] { return m_stopPreload || i == 0 || order[i - 1]->path.empty(); });
                 if (m_stopPreload) return;
-                if (item->path.empty()) continue;  // taken before its turn
+                if (item->claimed) continue;  // taken before its turn
+                item->decoding = true;
             }
             // The items stay alive until the worker is joined; only `image` and `decoded`
             // change hands, under the lock.
@@ -168,17 +169,25 @@ std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& path)
     for (auto& item : m_pending) {
         if (!item || item->path != path) continue;
         // Not waited for: the worker may be held back until the images before this one are
-        // taken. Not decoded yet, it is decoded here and the worker passes over it.
-        const bool decoded = item->decoded;
-        auto image = std::move(item->image);
-        const std::string full = item->fullPath;
-        item->path.clear();  // taken; the worker still holds the item itself
-        m_preloadDone.notify_all();
+        // taken. Not decoded yet, it is decoded here and the worker passes over it. The
+        // worker decodes the next image only once this one is a texture, so no more than one
+        // image's pixels wait at a time.
+        Pending* taken = item.get();
+        // Being decoded already, it is waited for: a second decoding would hold its pixels twice.
+        m_preloadDone.wait(lock, [&] { return taken->decoded || !taken->decoding; });
+        taken->claimed = true;
+        const bool decoded = taken->decoded;
+        auto image = std::move(taken->image);
+        const std::string full = taken->fullPath;
         lock.unlock();
-        if (!decoded) return backend::loadImageFile(full);
-        auto texture = backend::textureFromDecoded(std::move(image), full);
-        // A file that would not decode on the worker is tried once more here, so it logs as usual.
-        return texture ? texture : backend::loadImageFile(full);
+        std::shared_ptr<Texture> texture = decoded ? backend::textureFromDecoded(std::move(image), full) : nullptr;
+        // Not decoded yet, or a file that would not decode on the worker: loaded here, so it
+        // logs as usual.
+        if (!texture) texture = backend::loadImageFile(full);
+        lock.lock();
+        taken->path.clear();  // the worker still holds the item itself
+        m_preloadDone.notify_all();
+        return texture;
     }
     return nullptr;
 }

@@ -81,6 +81,8 @@ private:
         std::string path, fullPath;
         std::unique_ptr<backend::DecodedImage> image;
         bool decoded = false;
+        bool decoding = false;  // the worker is at it
+        bool claimed = false;   // the main thread is making its texture
     };
     void loadIndex();
     void stopPreload();
