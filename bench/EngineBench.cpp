@@ -103,7 +103,7 @@ public:
         m_texture = nullptr;
         m_textureChanges = 0;
     }
-    void drawQuad(const Texture* texture, const Vertex quad[4]) override
+    void drawQuad(const Texture* texture, const Vertex quad[4], bool) override
     {
         if (texture != m_texture && !vertices.empty()) ++m_textureChanges;
         m_texture = texture;

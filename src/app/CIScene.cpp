@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/services/TextureCache.h"
 #include "flow/SceneFlow.h"
 
 using namespace engine;
@@ -39,6 +40,13 @@ void CCIScene::onEnter()
     addChild(logo, 0);
 
     // 0.5 + 0.5 + 1.5 + 0.5 + 0.5 = DURATION: the menu follows whatever the player does.
+    // The menu's and the game's images load while the logo shows, a slice each frame: the
+    // atlases, and the menu's big images that are in none.
+    auto& cache = TextureCache::getInstance();
+    std::vector<std::string> ahead = cache.atlasPaths();
+    ahead.insert(ahead.end(), {"frostel_face_1.png", "etc/lamp_line.png"});
+    cache.preload(ahead);
+
     logo->runAction(then(wait(0.5f), fadeIn(0.5f), wait(1.5f), fadeOut(0.5f), wait(0.5f), call([] { GoToMenu(); })));
 }
 

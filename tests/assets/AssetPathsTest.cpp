@@ -189,6 +189,11 @@ protected:
             auto texture = image(path);
             if (!texture) return "does not load";
             if (texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return "is empty";
+            // Sprites draw it from its atlas: the place there must be the image's own size.
+            if (const auto* entry = TextureCache::getInstance().atlasEntry(path);
+                entry && (entry->width != texture->getPixelsWide() || entry->height != texture->getPixelsHigh()))
+                return "is " + std::to_string(entry->width) + " x " + std::to_string(entry->height) + " in " + entry->atlas;
+            if (TextureCache::getInstance().region(path).size != texture->getContentSize()) return "draws at another size";
         } else if (ext == ".ttf") {
             TTF_Font* font = TTF_OpenFont(full.c_str(), 32);
             if (!font) return std::string("does not open: ") + TTF_GetError();

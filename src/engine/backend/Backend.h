@@ -15,6 +15,15 @@ namespace backend {
 
 // Decodes an image file; null when it cannot be read.
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath);
+// An image decoded from its file but not yet a texture. Decoding may run on any thread;
+// making the texture (which uploads it to the renderer) only on the main thread.
+class DecodedImage {
+public:
+    virtual ~DecodedImage() = default;
+};
+std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath);
+// Null when `image` is null.
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath);
 // A texture from RGBA pixels (row-major, top row first).
 std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
 

@@ -30,6 +30,7 @@ public:
     Size size() const { return m_size; }
     // Window pixels (top-left origin) to design points, as a mouse would give them.
     Vec2 toDesign(float px, float py) const;
+    SdlRenderer* renderer() const { return m_renderer.get(); }
 
 private:
     Size m_size;

@@ -49,6 +49,7 @@ Vec2 SdlRenderer::toDesign(float px, float py) const
 void SdlRenderer::beginFrame(Color4B clear)
 {
     m_calls = 0;
+    m_blendedCalls = 0;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -142,13 +143,16 @@ bool outside(const SDL_Vertex* corners, int n, const SDL_Rect& clip)
 
 } // namespace
 
-void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4])
+void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels)
 {
     SDL_Vertex mapped[4];
     mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
-    if (!m_clips.empty() && !clipUprightQuad(mapped, m_clips.back())) return;
-    if (m_batchOpen && texture != m_batchTexture) flush();
+    if (!m_clips.empty() && (outside(mapped, 4, m_clips.back()) || !clipUprightQuad(mapped, m_clips.back()))) return;
+    const bool blended = !(texture && opaqueTexels && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
+                           mapped[2].color.a == 255 && mapped[3].color.a == 255);
+    if (m_batchOpen && (texture != m_batchTexture || blended != m_batchBlended)) flush();
     m_batchTexture = texture;
+    m_batchBlended = blended;
     m_batchOpen = true;
     float minX = mapped[0].position.x, maxX = minX, minY = mapped[0].position.y, maxY = minY;
     for (const SDL_Vertex& v : mapped) {
@@ -194,10 +198,12 @@ void SdlRenderer::flush()
                 m_batchOpen = false;
                 return;
             }
+            SDL_SetTextureBlendMode(tex, m_batchBlended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         }
         SDL_RenderGeometry(m_renderer, tex, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
                            static_cast<int>(m_indices.size()));
         ++m_calls;
+        if (m_batchBlended) ++m_blendedCalls;
     }
     m_vertices.clear();
     m_indices.clear();
@@ -240,6 +246,7 @@ void SdlRenderer::endFrame()
 {
     flush();
     m_lastCalls = m_calls;
+    m_lastBlendedCalls = m_blendedCalls;
 }
 
 } // namespace engine::backend

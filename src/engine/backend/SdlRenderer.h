@@ -1,6 +1,8 @@
 #pragma once
 // The renderer over SDL's: quads are batched into one SDL_RenderGeometry call for as long
-// as the texture and the clip stay the same. Design points map to the target's pixels
+// as the texture, the blend mode and the clip stay the same. Quads wholly outside the clip
+// are dropped before they reach SDL, and opaque texels at full opacity are copied without
+// blending (the CPU rasterisers pay most for blended pixels). Design points map to the target's pixels
 // with the fixed-height policy, centred across.
 #include "engine/core/Renderer.h"
 
@@ -20,11 +22,13 @@ public:
     SdlRenderer(SDL_Renderer* renderer, Size design);
     void setOutputSize(int width, int height);
     void beginFrame(Color4B clear) override;
-    void drawQuad(const Texture* texture, const Vertex quad[4]) override;
+    void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     void endFrame() override;
     int drawCallsLastFrame() const override { return m_lastCalls; }
+    // Of those, the calls drawn with blending.
+    int blendedCallsLastFrame() const { return m_lastBlendedCalls; }
 
     // Window pixels to design points (for the mouse).
     Vec2 toDesign(float px, float py) const;
@@ -41,9 +45,11 @@ private:
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
     const Texture* m_batchTexture = nullptr;
+    bool m_batchBlended = true;
     bool m_batchOpen = false;
     std::vector<SDL_Rect> m_clips;
     int m_calls = 0, m_lastCalls = 0;
+    int m_blendedCalls = 0, m_lastBlendedCalls = 0;
 };
 
 } // namespace engine::backend

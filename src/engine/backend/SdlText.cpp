@@ -109,26 +109,56 @@ struct Canvas {
         if (converted) SDL_FreeSurface(converted);
     }
 
-    // Straight alpha, rounded half up (the values are never negative, so no library call).
-    std::vector<uint8_t> bytes() const
+    // Straight alpha, rounded half up (the values are never negative, so no library call),
+    // written into a zeroed RGBA32 surface of the canvas's size.
+    void writeTo(SDL_Surface* out) const
     {
-        std::vector<uint8_t> out(px.size(), 0);
         const float* src = px.data();
-        uint8_t* dst = out.data();
-        const size_t n = px.size();
-        auto byte = [](float v) { return static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f)); };
-        for (size_t i = 0; i < n; i += 4) {
-            const float a = src[i + 3];
-            if (a <= 0) continue;
-            const float inv = 1.0f / a;
-            dst[i] = byte(src[i] * inv);
-            dst[i + 1] = byte(src[i + 1] * inv);
-            dst[i + 2] = byte(src[i + 2] * inv);
-            dst[i + 3] = byte(a);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* dst = static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch;
+            for (int x = 0; x < w; ++x, src += 4, dst += 4) {
+                const float a = src[3];
+                if (a <= 0) continue;
+                const float inv = 1.0f / a;
+                dst[0] = byte(src[0] * inv);
+                dst[1] = byte(src[1] * inv);
+                dst[2] = byte(src[2] * inv);
+                dst[3] = byte(a);
+            }
         }
-        return out;
     }
+    static uint8_t byte(float v) { return static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f)); }
 };
+
+// Text with one layer and lines that do not overlap needs no canvas: each covered pixel is
+// the colour at the coverage's alpha, the very bytes the canvas would give.
+bool writeRunDirect(SDL_Surface* out, SDL_Surface* glyphs, int x, int y, Color4B colour)
+{
+    SDL_Surface* converted = nullptr;
+    SDL_Surface* s = glyphs;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!converted) return false;
+        s = converted;
+    }
+    const float ca = colour.a / 255.0f;
+    const int x0 = std::max(0, -x), x1 = std::min(s->w, out->w - x);
+    for (int sy = std::max(0, -y); sy < s->h && y + sy < out->h; ++sy) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+        uint8_t* dst = static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(y + sy) * out->pitch + static_cast<ptrdiff_t>(x) * 4;
+        for (int sx = x0; sx < x1; ++sx) {
+            const uint32_t coverage = row[sx] >> 24;
+            if (coverage == 0) continue;
+            uint8_t* p = dst + sx * 4;
+            p[0] = colour.r;
+            p[1] = colour.g;
+            p[2] = colour.b;
+            p[3] = Canvas::byte(static_cast<float>(coverage) * (1.0f / 255.0f) * ca);
+        }
+    }
+    if (converted) SDL_FreeSurface(converted);
+    return true;
+}
 
 SDL_Surface* renderRun(TTF_Font* font, const std::string& text)
 {
@@ -191,14 +221,28 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
     if (style.vAlign == TextVAlignment::CENTER) blockY = (H - blockH) / 2;
     if (style.vAlign == TextVAlignment::BOTTOM) blockY = H - blockH;
 
-    Canvas canvas(W, H);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!picture) return nullptr;
+    SDL_memset(picture->pixels, 0, static_cast<size_t>(picture->pitch) * static_cast<size_t>(H));
     const int sx0 = shadowX < 0 ? -shadowX : 0, sy0 = shadowY < 0 ? -shadowY : 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int lineX = 0;
+    auto lineX = [&](size_t i) {
         const int room = W - (2 * pad + std::abs(shadowX));
-        if (style.hAlign == TextHAlignment::CENTER) lineX = (room - widths[i]) / 2;
-        if (style.hAlign == TextHAlignment::RIGHT) lineX = room - widths[i];
-        const int x = lineX + sx0, y = blockY + sy0 + static_cast<int>(i) * lineSkip;
+        if (style.hAlign == TextHAlignment::CENTER) return (room - widths[i]) / 2;
+        if (style.hAlign == TextHAlignment::RIGHT) return room - widths[i];
+        return 0;
+    };
+    if (!outlineFont && !style.shadow && lines.size() <= 1) {
+        // One layer, one line: straight to the picture's bytes.
+        SDL_Surface* run = lines.empty() ? nullptr : renderRun(font, lines[0]);
+        if (run) {
+            writeRunDirect(picture, run, lineX(0) + sx0 + pad, blockY + sy0 + pad, style.textColor);
+            SDL_FreeSurface(run);
+        }
+        return std::make_shared<SdlTexture>(picture, "");
+    }
+    Canvas canvas(W, H);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int x = lineX(i) + sx0, y = blockY + sy0 + static_cast<int>(i) * lineSkip;
         SDL_Surface* run = renderRun(font, lines[i]);
         SDL_Surface* outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : nullptr;
         if (style.shadow) {
@@ -212,7 +256,8 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
         if (run) SDL_FreeSurface(run);
         if (outlineRun) SDL_FreeSurface(outlineRun);
     }
-    return textureFromPixels(W, H, canvas.bytes());
+    canvas.writeTo(picture);
+    return std::make_shared<SdlTexture>(picture, "");
 }
 
 void releaseFonts()

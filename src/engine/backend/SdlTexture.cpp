@@ -20,17 +20,65 @@ void setCurrentRenderer(SDL_Renderer* renderer)
 SDL_Renderer* currentRenderer() { return g_renderer; }
 unsigned currentRendererEpoch() { return g_epoch; }
 
+namespace {
+
+// Decodes an image file into an RGBA32 surface; null when it cannot be read.
+SDL_Surface* decodeRgba(const std::string& fullPath)
+{
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) return nullptr;
+    // A PNG with alpha decodes to RGBA32 already; a copy of an atlas is 14 MB more at once.
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+bool everyPixelOpaque(const SDL_Surface* surface)
+{
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        // RGBA32 is R, G, B, A in memory on every machine.
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+// SDL_CreateTextureFromSurface converts to the renderer's first format with alpha, a third
+// copy of the pixels for a moment (42 MB at once for the biggest atlas). A renderer that
+// takes the surface's own format gets the pixels as they are.
+SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface)
+{
+    SDL_RendererInfo info;
+    bool direct = false;
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == surface->format->format;
+    if (!direct) return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    }
+    return texture;
+}
+
+} // namespace
+
 SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path) : m_surface(rgbaSurface)
 {
     m_width = rgbaSurface->w;
     m_height = rgbaSurface->h;
     m_path = path;
+    m_opaque = everyPixelOpaque(rgbaSurface);
+    // Upload at once when there is a renderer, so the decoded pixels go now.
+    if (g_renderer) textureFor(g_renderer);
 }
 
 SdlTexture::~SdlTexture()
 {
     if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
-    SDL_FreeSurface(m_surface);
+    if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
@@ -44,27 +92,68 @@ Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
     return Color4B(r, g, b, a);
 }
 
-Color4B SdlTexture::pixelAt(int x, int y) const { return surfacePixel(m_surface, x, y); }
+Color4B SdlTexture::pixelAt(int x, int y) const
+{
+    // Tools and tests only (the game never reads a texture back): the pixels went with the
+    // upload, so the file is decoded again and kept while the texture lives, as one who asks
+    // for one pixel asks for the next.
+    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    return surfacePixel(m_surface, x, y);
+}
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {
     if (!renderer) return nullptr;
     if (m_texture && m_epoch == g_epoch) return m_texture;
-    m_texture = SDL_CreateTextureFromSurface(renderer, m_surface);
+    m_texture = nullptr;
+    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    if (!m_surface) {
+        log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
+        return nullptr;
+    }
+    m_texture = uploadSurface(renderer, m_surface);
     m_epoch = g_epoch;
-    if (m_texture)
+    if (m_texture) {
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-    else
+        if (!m_path.empty()) {
+            SDL_FreeSurface(m_surface);
+            m_surface = nullptr;
+        }
+    } else {
         log("image: cannot upload %s: %s", m_path.c_str(), SDL_GetError());
+    }
     return m_texture;
+}
+
+namespace {
+struct SdlDecodedImage : DecodedImage {
+    explicit SdlDecodedImage(SDL_Surface* s) : surface(s) {}
+    ~SdlDecodedImage() override
+    {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface;
+};
+} // namespace
+
+std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath)
+{
+    SDL_Surface* rgba = decodeRgba(fullPath);
+    return rgba ? std::make_unique<SdlDecodedImage>(rgba) : nullptr;
+}
+
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath)
+{
+    auto* decoded = static_cast<SdlDecodedImage*>(image.get());
+    if (!decoded || !decoded->surface) return nullptr;
+    SDL_Surface* surface = decoded->surface;
+    decoded->surface = nullptr;
+    return std::make_shared<SdlTexture>(surface, fullPath);
 }
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* rgba = decodeRgba(fullPath);
     if (!rgba) return nullptr;
     return std::make_shared<SdlTexture>(rgba, fullPath);
 }

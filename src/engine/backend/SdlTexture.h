@@ -1,5 +1,9 @@
 #pragma once
-// A texture kept as an RGBA surface and uploaded to the current SDL renderer on first use.
+// A texture made from an RGBA surface for the current SDL renderer. An image from a file
+// keeps no decoded copy once its texture exists (the renderer has its own: the software
+// one inside the SDL texture, OpenGL in the driver); should a new renderer need the
+// texture again, or a tool ask for a pixel, the file is decoded anew. A picture made in
+// memory (a label's text) has no file to go back to and keeps its pixels.
 // Destroying a renderer frees its textures, so each upload remembers which renderer it was
 // made for and is made again for a new one.
 #include "engine/core/Renderer.h"
@@ -10,14 +14,16 @@ namespace engine::backend {
 
 class SdlTexture : public Texture {
 public:
+    // Takes the surface. `path` is the file it was decoded from ("" for none).
     SdlTexture(SDL_Surface* rgbaSurface, const std::string& path);
     ~SdlTexture() override;
     Color4B pixelAt(int x, int y) const override;
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
-    SDL_Surface* surface() const { return m_surface; }
+    // Whether the decoded pixels are still held (tests of the memory rule).
+    bool holdsPixels() const { return m_surface != nullptr; }
 
 private:
-    SDL_Surface* m_surface;
+    mutable SDL_Surface* m_surface;
     mutable SDL_Texture* m_texture = nullptr;
     mutable unsigned m_epoch = 0;
 };

@@ -9,6 +9,13 @@
 #include "engine/backend/SdlTexture.h"
 
 #include <SDL.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <SDL_image.h>
 
 namespace engine::backend {
@@ -216,9 +223,38 @@ bool Window::pumpEvents(Application& app)
     return running;
 }
 
+namespace {
+
+// Milliseconds since the kernel started this process (to 10 ms: the kernel counts in ticks).
+double msSinceProcessStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');  // the program's name may hold spaces
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
 void Window::present()
 {
-    if (m_sdl) SDL_RenderPresent(m_sdl);
+    if (!m_sdl) return;
+    SDL_RenderPresent(m_sdl);
+    // Start-up as the player sees it, for whoever tunes it.
+    if (!m_presentedOnce) {
+        m_presentedOnce = true;
+        log("window: first frame shown %.0f ms after the start", msSinceProcessStart());
+    }
 }
 
 bool Window::saveScreenshot(const std::string& path)

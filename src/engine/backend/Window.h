@@ -51,6 +51,7 @@ private:
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdl = nullptr;
+    bool m_presentedOnce = false;
     std::unique_ptr<SdlRenderer> m_renderer;
     SdlAudio* m_audioRaw = nullptr;
     bool m_background = false;

@@ -4,6 +4,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FrameSync.h"
 #include "engine/services/MainThreadQueue.h"
+#include "engine/services/TextureCache.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 
@@ -89,6 +90,10 @@ void Director::switchTo(Scene* scene)
     applyPendingScene();
 }
 
+namespace {
+constexpr double kPreloadMsPerFrame = 4;
+} // namespace
+
 void Director::stepFrame(float dt)
 {
     if (dt < 0) dt = 0;
@@ -99,6 +104,9 @@ void Director::stepFrame(float dt)
     MainThreadQueue::getInstance().drain();
     m_actions.update(dt);
     m_scheduler.update(dt);
+    // What is loading ahead becomes textures a few milliseconds at a time, so no frame
+    // stalls on a whole screen's images.
+    TextureCache::getInstance().pumpPreloads(kPreloadMsPerFrame);
     if (m_drawEachFrame) drawScene();
     freeOrphans();
     ++m_frames;

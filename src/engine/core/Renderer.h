@@ -18,12 +18,15 @@ public:
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }
     const std::string& getPath() const { return m_path; }
+    // True when no pixel has alpha below 255: drawn at full opacity it needs no blending.
+    bool isOpaque() const { return m_opaque; }
     // RGBA of one pixel (x right, y down from the top-left), for tests and tools.
     virtual Color4B pixelAt(int x, int y) const = 0;
 
 protected:
     int m_width = 0, m_height = 0;
     std::string m_path;
+    bool m_opaque = false;
 };
 
 struct Vertex {
@@ -37,7 +40,9 @@ public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Color4B clear) = 0;
     // Adds a quad: v[0] top-left, v[1] top-right, v[2] bottom-right, v[3] bottom-left.
-    virtual void drawQuad(const Texture* texture, const Vertex quad[4]) = 0;
+    // `opaqueTexels`: every texel the quad shows has alpha 255 (an opaque image, or an
+    // opaque image's rectangle of an atlas), so at full opacity it may skip blending.
+    virtual void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false) = 0;
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
     virtual void endFrame() = 0;

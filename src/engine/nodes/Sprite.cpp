@@ -1,5 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
+#include <cmath>
+
 namespace engine {
 
 Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
@@ -43,14 +45,28 @@ void Sprite::setTextureRect(const Rect& rect)
     setSpriteFrame(frame);
 }
 
+namespace {
+
+// The texture coordinate of a texel edge. SDL's software renderer turns it back into a texel
+// as (int)(u * size): for an image deep in an atlas x / size may round to a hair below, and
+// the image would start a texel early. The smallest u that comes back whole is taken.
+float texCoord(float texel, float size)
+{
+    float u = texel / size;
+    while (u * size < texel) u = std::nextafter(u, 2.0f);
+    return u;
+}
+
+} // namespace
+
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY)
+                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY, bool opaqueTexels)
 {
     if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
-    float u0 = texRect.origin.x / tw, u1 = (texRect.origin.x + texRect.size.width) / tw;
-    float v0 = texRect.origin.y / th, v1 = (texRect.origin.y + texRect.size.height) / th;
+    float u0 = texCoord(texRect.origin.x, tw), u1 = texCoord(texRect.origin.x + texRect.size.width, tw);
+    float v0 = texCoord(texRect.origin.y, th), v1 = texCoord(texRect.origin.y + texRect.size.height, th);
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(v0, v1);
     const Vec2 corners[4] = {{o.x, o.y + size.height}, {o.x + size.width, o.y + size.height}, {o.x + size.width, o.y}, o};
@@ -61,14 +77,14 @@ void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Te
         Vec2 p = world.apply(corners[i]);
         quad[i] = Vertex{p.x, p.y, color.r, color.g, color.b, opacity, us[i], vs[i]};
     }
-    renderer.drawQuad(texture, quad);
+    renderer.drawQuad(texture, quad, opaqueTexels);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
     if (!m_frame || !m_frame->texture) return;
-    drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->rect, {0, 0}, getContentSize(), opacity, color,
-                     isFlippedX(), isFlippedY());
+    drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->textureRect(), {0, 0}, getContentSize(), opacity,
+                     color, isFlippedX(), isFlippedY(), m_frame->opaque);
 }
 
 } // namespace engine

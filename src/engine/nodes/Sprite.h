@@ -34,6 +34,7 @@ private:
 
 // Emits the quad of a texture rectangle stretched over `size` in local space.
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                      Vec2 localOrigin, Size size, uint8_t opacity, Color3B color, bool flipX = false, bool flipY = false);
+                      Vec2 localOrigin, Size size, uint8_t opacity, Color3B color, bool flipX = false, bool flipY = false,
+                      bool opaqueTexels = false);
 
 } // namespace engine

@@ -147,14 +147,15 @@ void drawWidgetImage(Renderer& renderer, const AffineTransform& world, const Spr
 {
     if (!frame || !frame->texture) return;
     if (scale9)
-        drawNineSlice(renderer, world, frame->texture.get(), frame->rect, effectiveCapInsets(capInsets, frame->rect.size),
-                      size, opacity, color);
+        drawNineSlice(renderer, world, frame->texture.get(), frame->textureRect(),
+                      effectiveCapInsets(capInsets, frame->rect.size), size, opacity, color, frame->opaque);
     else
-        drawTexturedQuad(renderer, world, frame->texture.get(), frame->rect, {0, 0}, size, opacity, color, flipX, flipY);
+        drawTexturedQuad(renderer, world, frame->texture.get(), frame->textureRect(), {0, 0}, size, opacity, color, flipX,
+                         flipY, frame->opaque);
 }
 
 void drawNineSlice(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color)
+                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels)
 {
     if (!texture) return;
     const float left = capInsets.origin.x, top = capInsets.origin.y;
@@ -173,7 +174,8 @@ void drawNineSlice(Renderer& renderer, const AffineTransform& world, const Textu
             Size part(xs[col + 1] - xs[col], ys[row] - ys[row + 1]);
             Rect tex(us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]);
             if (part.width <= 0 || part.height <= 0 || tex.size.width <= 0 || tex.size.height <= 0) continue;
-            drawTexturedQuad(renderer, world, texture, tex, {xs[col], ys[row + 1]}, part, opacity, color);
+            drawTexturedQuad(renderer, world, texture, tex, {xs[col], ys[row + 1]}, part, opacity, color, false, false,
+                             opaqueTexels);
         }
 }
 

@@ -75,6 +75,6 @@ void drawWidgetImage(class Renderer& renderer, const AffineTransform& world, con
 // Draws a texture rectangle over `size` as nine parts: corners kept, edges and centre
 // stretched. `capInsets` is the centre part within the rectangle, in pixels.
 void drawNineSlice(class Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color);
+                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels = false);
 
 } // namespace engine
