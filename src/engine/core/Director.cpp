@@ -93,6 +93,12 @@ void Director::stepFrame(float dt)
 {
     if (dt < 0) dt = 0;
     m_lastDelta = dt;
+    // Simulated input first, where a device's events come. By index: a source may add or
+    // remove sources (its own included) while it runs, so it runs from a copy.
+    for (size_t i = 0; i < m_inputSources.size(); ++i) {
+        InputSource source = m_inputSources[i].second;
+        source(dt);
+    }
     Clock::advance(dt);
     AudioEngine::update(dt);
     FrameSync::advance(dt);
@@ -102,6 +108,25 @@ void Director::stepFrame(float dt)
     if (m_drawEachFrame) drawScene();
     freeOrphans();
     ++m_frames;
+}
+
+void Director::addInputSource(const std::string& key, InputSource source)
+{
+    for (auto& [name, existing] : m_inputSources)
+        if (name == key) {
+            existing = std::move(source);
+            return;
+        }
+    m_inputSources.emplace_back(key, std::move(source));
+}
+
+void Director::removeInputSource(const std::string& key)
+{
+    for (size_t i = 0; i < m_inputSources.size(); ++i)
+        if (m_inputSources[i].first == key) {
+            m_inputSources.erase(m_inputSources.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
 }
 
 void Director::drawScene()
@@ -157,6 +182,7 @@ void Director::reset()
     m_actions.clear();
     m_scheduler.clear();
     m_events.clear();
+    m_inputSources.clear();
     m_ending = false;
     m_frames = 0;
 }

@@ -1,0 +1,319 @@
+#include "app/FrameReport.h"
+
+#include "app/CIScene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
+#include "engine/services/Log.h"
+#include "engine/tooling/Inspectors.h"
+#include "engine/tooling/JsonWriter.h"
+#include "flow/SceneFlow.h"
+#include "game/MainScene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+namespace frostel {
+using namespace engine;
+
+namespace {
+
+AllocationCounter g_allocations = nullptr;
+
+int64_t clockNs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// steady_clock is CLOCK_MONOTONIC here, the clock a launcher reads for its own start.
+int64_t monotonicNs() { return clockNs(CLOCK_MONOTONIC); }
+
+// When the program's own code began, after the loader had brought in the libraries.
+const int64_t g_programLoadedNs = monotonicNs();
+
+// The process's start in seconds since boot (in the kernel's clock ticks, 10 ms here), or
+// a negative number when /proc cannot tell.
+double processStartSinceBoot()
+{
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold spaces; the fields after it do not.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // Field 22 of the file is the start time; the state (field 3) comes first here.
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22) return std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return -1;
+}
+
+// A "VmHWM:   1234 kB" line of /proc/self/status, in kB; -1 when it is not there.
+long statusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
+            return std::strtol(line.c_str() + length + 1, nullptr, 10);
+    return -1;
+}
+
+FrameReport::Phase currentPhase()
+{
+    if (CMainScene* game = GetScene()) {
+        if (game->getChildByName("CRankingLayer")) return FrameReport::Phase::Results;
+        if (game->m_bPlaying && !game->m_bPause && !game->m_bGameOver) return FrameReport::Phase::Play;
+        return FrameReport::Phase::Show;
+    }
+    if (GetMenuLayer()) return FrameReport::Phase::Menu;
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        for (Node* child : scene->getChildren())
+            if (dynamic_cast<CCIScene*>(child)) return FrameReport::Phase::Logo;
+    return FrameReport::Phase::Other;
+}
+
+const char* phaseName(FrameReport::Phase phase)
+{
+    switch (phase) {
+    case FrameReport::Phase::Logo: return "logo";
+    case FrameReport::Phase::Menu: return "menu";
+    case FrameReport::Phase::Play: return "play";
+    case FrameReport::Phase::Show: return "show";
+    case FrameReport::Phase::Results: return "results";
+    case FrameReport::Phase::Other: return "other";
+    }
+    return "other";
+}
+
+// Nearest rank: the smallest value with at least that share of the values at or below it.
+double percentile(std::vector<double>& sorted, double share)
+{
+    if (sorted.empty()) return 0;
+    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
+
+void writeDistribution(JsonWriter& out, const char* key, std::vector<double> values)
+{
+    out.Key(key);
+    if (values.empty()) {
+        out.Null();
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    double sum = 0;
+    for (double v : values) sum += v;
+    out.StartObject();
+    out.Key("median");
+    out.Double(percentile(values, 0.5));
+    out.Key("p99");
+    out.Double(percentile(values, 0.99));
+    out.Key("max");
+    out.Double(values.back());
+    out.Key("mean");
+    out.Double(sum / static_cast<double>(values.size()));
+    out.EndObject();
+}
+
+using Samples = std::vector<FrameReport::Sample>;
+
+void writeFrames(JsonWriter& out, const Samples& samples, const std::function<bool(const FrameReport::Sample&)>& wanted)
+{
+    std::vector<double> wall, threadCpu, processCpu, calls, allocations;
+    unsigned over16 = 0, over33 = 0;
+    for (const auto& s : samples) {
+        if (!wanted(s)) continue;
+        wall.push_back(s.wallMs);
+        threadCpu.push_back(s.threadCpuMs);
+        processCpu.push_back(s.processCpuMs);
+        if (s.drawCalls >= 0) calls.push_back(s.drawCalls);
+        if (g_allocations) allocations.push_back(s.allocations);
+        over16 += s.wallMs > 1000.0f / 60.0f;
+        over33 += s.wallMs > 1000.0f / 30.0f;
+    }
+    out.StartObject();
+    out.Key("frames");
+    out.Uint64(wall.size());
+    out.Key("over16_7ms");
+    out.Uint(over16);
+    out.Key("over33ms");
+    out.Uint(over33);
+    writeDistribution(out, "wallMs", std::move(wall));
+    writeDistribution(out, "threadCpuMs", std::move(threadCpu));
+    writeDistribution(out, "processCpuMs", std::move(processCpu));
+    writeDistribution(out, "drawCalls", std::move(calls));
+    writeDistribution(out, "allocations", std::move(allocations));
+    out.EndObject();
+}
+
+} // namespace
+
+void setAllocationCounter(AllocationCounter counter) { g_allocations = counter; }
+
+FrameReport::FrameReport()
+{
+    // Ten minutes at 60 frames a second without growing.
+    m_samples.reserve(60 * 60 * 10 + 600);
+}
+
+void FrameReport::frameBegan()
+{
+    m_allocations = g_allocations ? g_allocations() : 0;
+    m_threadCpuNs = clockNs(CLOCK_THREAD_CPUTIME_ID);
+    m_processCpuNs = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+    m_beganNs = monotonicNs();
+}
+
+void FrameReport::frameEnded(bool leaveOut)
+{
+    const int64_t ended = monotonicNs();
+    const int64_t processCpu = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+    const int64_t threadCpu = clockNs(CLOCK_THREAD_CPUTIME_ID);
+    const uint64_t allocations = g_allocations ? g_allocations() : 0;
+    auto* director = Director::getInstance();
+    const bool drawn = director->isDrawingEachFrame() && director->getRenderer();
+
+    Sample s{};
+    s.wallMs = static_cast<float>(ended - m_beganNs) / 1e6f;
+    s.threadCpuMs = static_cast<float>(threadCpu - m_threadCpuNs) / 1e6f;
+    s.processCpuMs = static_cast<float>(processCpu - m_processCpuNs) / 1e6f;
+    s.dt = director->getDeltaTime();
+    s.allocations = static_cast<uint32_t>(allocations - m_allocations);
+    s.drawCalls = drawn ? static_cast<int16_t>(std::min(director->getRenderer()->drawCallsLastFrame(), 32767)) : -1;
+    s.phase = currentPhase();
+    if (s.phase == Phase::Menu) {
+        const void* menu = GetMenuLayer();
+        if (!m_menu) m_menu = menu;
+        if (menu == m_menu) m_menuTime += s.dt;
+        s.menuFirstSecond = menu == m_menu && m_menuTime <= 1.0f + 1e-4f;
+    }
+    m_gameSeconds += s.dt;
+    if (leaveOut && !m_samples.empty()) {
+        ++m_leftOut;
+        return;
+    }
+    if (m_samples.empty()) {
+        m_firstFrameNs = ended;
+        const double start = processStartSinceBoot();
+        if (start >= 0) m_firstFrameSinceProcessStartMs = (static_cast<double>(clockNs(CLOCK_BOOTTIME)) / 1e9 - start) * 1e3;
+    }
+    m_samples.push_back(s);
+}
+
+std::string FrameReport::toJson() const
+{
+    JsonText out;
+    out.StartObject();
+    out.Key("frames");
+    out.Uint64(m_samples.size());
+    size_t drawn = 0;
+    for (const auto& s : m_samples) drawn += s.drawCalls >= 0;
+    out.Key("drawnFrames");
+    out.Uint64(drawn);
+    out.Key("framesLeftOut");
+    out.Uint64(m_leftOut);
+    out.Key("gameSeconds");
+    out.Double(m_gameSeconds);
+    out.Key("allocationsCounted");
+    out.Bool(g_allocations != nullptr);
+
+    out.Key("startup");
+    out.StartObject();
+    out.Key("firstFrameDrawn");
+    out.Bool(!m_samples.empty() && m_samples.front().drawCalls >= 0);
+    out.Key("firstFramePhase");
+    out.String(m_samples.empty() ? "none" : phaseName(m_samples.front().phase));
+    out.Key("sinceProcessStartMs");
+    if (m_samples.empty() || m_firstFrameSinceProcessStartMs < 0)
+        out.Null();
+    else
+        out.Double(m_firstFrameSinceProcessStartMs);
+    out.Key("sinceProgramLoadMs");
+    out.Double(m_samples.empty() ? 0 : static_cast<double>(m_firstFrameNs - g_programLoadedNs) / 1e6);
+    out.Key("firstFrameMs");
+    out.Double(m_samples.empty() ? 0 : m_samples.front().wallMs);
+    // For a launcher that noted its own CLOCK_MONOTONIC when it started the program.
+    out.Key("firstFrameMonotonicNs");
+    out.Int64(m_firstFrameNs);
+    out.EndObject();
+
+    out.Key("memory");
+    out.StartObject();
+    out.Key("peakRssKb");
+    out.Int64(statusKb("VmHWM"));
+    out.Key("rssKb");
+    out.Int64(statusKb("VmRSS"));
+    out.EndObject();
+
+    // Every frame after the first, then per screen.
+    Samples rest(m_samples.begin() + (m_samples.empty() ? 0 : 1), m_samples.end());
+    out.Key("all");
+    writeFrames(out, rest, [](const Sample&) { return true; });
+    out.Key("phases");
+    out.StartObject();
+    for (Phase phase : {Phase::Logo, Phase::Menu, Phase::Play, Phase::Show, Phase::Results, Phase::Other}) {
+        out.Key(phaseName(phase));
+        writeFrames(out, rest, [phase](const Sample& s) { return s.phase == phase; });
+    }
+    out.Key("menuFirstSecond");
+    writeFrames(out, rest, [](const Sample& s) { return s.menuFirstSecond; });
+    out.EndObject();
+
+    // The slowest frames, to find what made them slow.
+    std::vector<size_t> order(m_samples.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const size_t worst = std::min<size_t>(10, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(worst), order.end(),
+                      [this](size_t a, size_t b) { return m_samples[a].wallMs > m_samples[b].wallMs; });
+    out.Key("slowest");
+    out.StartArray();
+    for (size_t i = 0; i < worst; ++i) {
+        const Sample& s = m_samples[order[i]];
+        out.StartObject();
+        out.Key("frame");
+        out.Uint64(order[i]);
+        out.Key("phase");
+        out.String(phaseName(s.phase));
+        out.Key("wallMs");
+        out.Double(s.wallMs);
+        out.Key("drawCalls");
+        out.Int(s.drawCalls);
+        out.Key("allocations");
+        out.Uint(s.allocations);
+        out.EndObject();
+    }
+    out.EndArray();
+
+    if (auto autoplay = Inspectors::all().find("autoplay"); autoplay != Inspectors::all().end()) {
+        out.Key("autoplay");
+        autoplay->second(out);
+    }
+    out.EndObject();
+    return out.str();
+}
+
+bool FrameReport::write(const std::string& path) const
+{
+    std::ofstream file(path, std::ios::binary);
+    file << toJson() << '\n';
+    if (!file) {
+        log("frame report: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace frostel
