@@ -30,6 +30,17 @@ constexpr const char* kUsage = "autoplay takes on [REACTION] [MISS_RATE] or off"
 // A different stream from the game's own generator when both get the same --seed.
 constexpr uint32_t kSeedSalt = 0x5eed'a11e;
 
+// Names it looks for every frame, made once: a name too long for a string's own buffer
+// would cost an allocation a frame, and the benchmarks count those.
+const std::string kResults = "CRankingLayer";
+const std::string kOffer = "CContinuePopUpLayer";
+const std::string kItemButton = "ContinueItemButton";
+const std::string kCloseButton = "CloseButton";
+const std::string kRetryButton = "RetryButton";
+const std::string kIntro = CGameStartSeqLayer::NAME;
+const std::string kPause = CPauseLayer::NAME;
+const std::string kResumeButton = CPauseLayer::RESUME_BUTTON_NAME;
+
 bool parseNumber(const std::string& text, double& out)
 {
     char* end = nullptr;
@@ -164,28 +175,28 @@ Autoplay::Sight Autoplay::look() const
     CMainScene* game = GetScene();
     if (!game || !game->isRunning()) return sight;
 
-    if (Node* results = game->getChildByName("CRankingLayer")) {
-        if (Node* offer = results->getChildByName("CContinuePopUpLayer")) {
+    if (Node* results = game->getChildByName(kResults)) {
+        if (Node* offer = results->getChildByName(kOffer)) {
             const bool hasItem = Player() && Player()->HasItem(ITEM_KIND_CONTINUE);
-            if (Node* button = tappable(findNamed(offer, hasItem ? "ContinueItemButton" : "CloseButton")))
+            if (Node* button = tappable(findNamed(offer, hasItem ? kItemButton : kCloseButton)))
                 sight = {Aim::Offer, offer, 0, button};
             return sight;
         }
         // The retry button takes a tap once it has flown in, as the back key does.
         auto* ranking = dynamic_cast<CRankingLayer*>(results);
         if (ranking && ranking->CanLeave())
-            if (Node* button = tappable(findNamed(results, "RetryButton"))) sight = {Aim::Retry, results, 0, button};
+            if (Node* button = tappable(findNamed(results, kRetryButton))) sight = {Aim::Retry, results, 0, button};
         return sight;
     }
     if (game->m_pUILayer)
-        if (Node* pause = game->m_pUILayer->getChildByName(CPauseLayer::NAME)) {
-            if (Node* button = tappable(findNamed(pause, CPauseLayer::RESUME_BUTTON_NAME)))
+        if (Node* pause = game->m_pUILayer->getChildByName(kPause)) {
+            if (Node* button = tappable(findNamed(pause, kResumeButton)))
                 sight = {Aim::Resume, pause, 0, button};
             return sight;
         }
 
     // The house can be answered: the game runs, or the early-answer window of a show is open.
-    if (game->getChildByName(CGameStartSeqLayer::NAME) || game->m_bGameOver || !game->m_bPlaying) return sight;
+    if (game->getChildByName(kIntro) || game->m_bGameOver || !game->m_bPlaying) return sight;
     if (game->m_bPause && !game->m_bWaitFirstAnswer) return sight;
     if (Node* button = game->FindTappablePresentButton(game->m_nCurPresent))
         sight = {Aim::Answer, game, Player() ? Player()->GetPresentCount() : 0, button};

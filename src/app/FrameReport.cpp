@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace frostel {
 using namespace engine;
@@ -59,16 +60,22 @@ double processStartSinceBoot()
     return -1;
 }
 
-// A "VmHWM:   1234 kB" line of /proc/self/status, in kB; -1 when it is not there.
-long statusKb(const char* key)
+// The peak and the current resident set, in kB, from one reading of /proc/self/status (two
+// readings would see the memory move in between); -1 where it does not tell.
+std::pair<long, long> residentKb()
 {
     std::ifstream in("/proc/self/status");
     std::string line;
-    const size_t length = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
-            return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    return -1;
+    long peak = -1, now = -1;
+    auto field = [&line](const char* key, long& out) {
+        const size_t length = std::strlen(key);
+        if (line.compare(0, length, key) == 0) out = std::strtol(line.c_str() + length, nullptr, 10);
+    };
+    while (std::getline(in, line)) {
+        field("VmHWM:", peak);
+        field("VmRSS:", now);
+    }
+    return {peak, now};
 }
 
 FrameReport::Phase currentPhase()
@@ -250,12 +257,13 @@ std::string FrameReport::toJson() const
     out.Int64(m_firstFrameNs);
     out.EndObject();
 
+    const auto [peakKb, rssKb] = residentKb();
     out.Key("memory");
     out.StartObject();
     out.Key("peakRssKb");
-    out.Int64(statusKb("VmHWM"));
+    out.Int64(peakKb);
     out.Key("rssKb");
-    out.Int64(statusKb("VmRSS"));
+    out.Int64(rssKb);
     out.EndObject();
 
     // Every frame after the first, then per screen.
