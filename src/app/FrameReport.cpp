@@ -18,7 +18,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <unistd.h>
 #include <utility>
@@ -105,64 +104,39 @@ const char* phaseName(FrameReport::Phase phase)
     return "other";
 }
 
-// Nearest rank: the smallest value with at least that share of the values at or below it.
-double percentile(std::vector<double>& sorted, double share)
-{
-    if (sorted.empty()) return 0;
-    const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
-}
-
-void writeDistribution(JsonWriter& out, const char* key, std::vector<double> values)
+void writeDistribution(JsonWriter& out, const char* key, const Histogram& values)
 {
     out.Key(key);
-    if (values.empty()) {
+    if (values.count() == 0) {
         out.Null();
         return;
     }
-    std::sort(values.begin(), values.end());
-    double sum = 0;
-    for (double v : values) sum += v;
     out.StartObject();
     out.Key("median");
-    out.Double(percentile(values, 0.5));
+    out.Double(values.percentile(0.5));
     out.Key("p99");
-    out.Double(percentile(values, 0.99));
+    out.Double(values.percentile(0.99));
     out.Key("max");
-    out.Double(values.back());
+    out.Double(values.max());
     out.Key("mean");
-    out.Double(sum / static_cast<double>(values.size()));
+    out.Double(values.mean());
     out.EndObject();
 }
 
-using Samples = std::vector<FrameReport::Sample>;
-
-void writeFrames(JsonWriter& out, const Samples& samples, const std::function<bool(const FrameReport::Sample&)>& wanted)
+void writeFrames(JsonWriter& out, const FrameReport::Frames& frames)
 {
-    std::vector<double> wall, threadCpu, processCpu, calls, allocations;
-    unsigned over16 = 0, over33 = 0;
-    for (const auto& s : samples) {
-        if (!wanted(s)) continue;
-        wall.push_back(s.wallMs);
-        threadCpu.push_back(s.threadCpuMs);
-        processCpu.push_back(s.processCpuMs);
-        if (s.drawCalls >= 0) calls.push_back(s.drawCalls);
-        if (g_allocations) allocations.push_back(s.allocations);
-        over16 += s.wallMs > 1000.0f / 60.0f;
-        over33 += s.wallMs > 1000.0f / 30.0f;
-    }
     out.StartObject();
     out.Key("frames");
-    out.Uint64(wall.size());
+    out.Uint64(frames.wallMs.count());
     out.Key("over16_7ms");
-    out.Uint(over16);
+    out.Uint64(frames.over16);
     out.Key("over33ms");
-    out.Uint(over33);
-    writeDistribution(out, "wallMs", std::move(wall));
-    writeDistribution(out, "threadCpuMs", std::move(threadCpu));
-    writeDistribution(out, "processCpuMs", std::move(processCpu));
-    writeDistribution(out, "drawCalls", std::move(calls));
-    writeDistribution(out, "allocations", std::move(allocations));
+    out.Uint64(frames.over33);
+    writeDistribution(out, "wallMs", frames.wallMs);
+    writeDistribution(out, "threadCpuMs", frames.threadCpuMs);
+    writeDistribution(out, "processCpuMs", frames.processCpuMs);
+    writeDistribution(out, "drawCalls", frames.drawCalls);
+    writeDistribution(out, "allocations", frames.allocations);
     out.EndObject();
 }
 
@@ -170,10 +144,17 @@ void writeFrames(JsonWriter& out, const Samples& samples, const std::function<bo
 
 void setAllocationCounter(AllocationCounter counter) { g_allocations = counter; }
 
-FrameReport::FrameReport()
+FrameReport::FrameReport() = default;
+
+void FrameReport::Frames::add(const Sample& s)
 {
-    // Ten minutes at 60 frames a second without growing.
-    m_samples.reserve(60 * 60 * 10 + 600);
+    wallMs.add(s.wallMs);
+    threadCpuMs.add(s.threadCpuMs);
+    processCpuMs.add(s.processCpuMs);
+    if (s.drawCalls >= 0) drawCalls.add(s.drawCalls);
+    if (g_allocations) allocations.add(s.allocations);
+    over16 += s.wallMs > 1000.0f / 60.0f;
+    over33 += s.wallMs > 1000.0f / 30.0f;
 }
 
 void FrameReport::frameBegan()
@@ -193,31 +174,43 @@ void FrameReport::frameEnded(bool leaveOut)
     auto* director = Director::getInstance();
     const bool drawn = director->isDrawingEachFrame() && director->getRenderer();
 
-    Sample s{};
+    Sample s;
+    s.frame = m_frames++;
     s.wallMs = static_cast<float>(ended - m_beganNs) / 1e6f;
     s.threadCpuMs = static_cast<float>(threadCpu - m_threadCpuNs) / 1e6f;
     s.processCpuMs = static_cast<float>(processCpu - m_processCpuNs) / 1e6f;
-    s.dt = director->getDeltaTime();
     s.allocations = static_cast<uint32_t>(allocations - m_allocations);
-    s.drawCalls = drawn ? static_cast<int16_t>(std::min(director->getRenderer()->drawCallsLastFrame(), 32767)) : -1;
+    s.drawCalls = drawn ? director->getRenderer()->drawCallsLastFrame() : -1;
     s.phase = currentPhase();
+    const float dt = director->getDeltaTime();
+    m_gameSeconds += dt;
+    m_drawn += drawn;
+    bool menuFirstSecond = false;
     if (s.phase == Phase::Menu) {
         const void* menu = GetMenuLayer();
         if (!m_menu) m_menu = menu;
-        if (menu == m_menu) m_menuTime += s.dt;
-        s.menuFirstSecond = menu == m_menu && m_menuTime <= 1.0f + 1e-4f;
+        if (menu == m_menu) m_menuTime += dt;
+        menuFirstSecond = menu == m_menu && m_menuTime <= 1.0f + 1e-4f;
     }
-    m_gameSeconds += s.dt;
-    if (leaveOut && !m_samples.empty()) {
-        ++m_leftOut;
-        return;
-    }
-    if (m_samples.empty()) {
+    if (s.frame == 0) {
+        m_first = s;
         m_firstFrameNs = ended;
         const double start = processStartSinceBoot();
         if (start >= 0) m_firstFrameSinceProcessStartMs = (static_cast<double>(clockNs(CLOCK_BOOTTIME)) / 1e9 - start) * 1e3;
+        return;
     }
-    m_samples.push_back(s);
+    if (leaveOut) {
+        ++m_leftOut;
+        return;
+    }
+    m_all.add(s);
+    m_phases[static_cast<size_t>(s.phase)].add(s);
+    if (menuFirstSecond) m_menuFirstSecond.add(s);
+    if (s.wallMs > m_slowest.back().wallMs) {
+        auto at = std::find_if(m_slowest.begin(), m_slowest.end(), [&s](const Sample& o) { return s.wallMs > o.wallMs; });
+        std::move_backward(at, m_slowest.end() - 1, m_slowest.end());
+        *at = s;
+    }
 }
 
 std::string FrameReport::toJson() const
@@ -225,11 +218,9 @@ std::string FrameReport::toJson() const
     JsonText out;
     out.StartObject();
     out.Key("frames");
-    out.Uint64(m_samples.size());
-    size_t drawn = 0;
-    for (const auto& s : m_samples) drawn += s.drawCalls >= 0;
+    out.Uint64(m_frames - m_leftOut);
     out.Key("drawnFrames");
-    out.Uint64(drawn);
+    out.Uint64(m_drawn);
     out.Key("framesLeftOut");
     out.Uint64(m_leftOut);
     out.Key("gameSeconds");
@@ -240,18 +231,18 @@ std::string FrameReport::toJson() const
     out.Key("startup");
     out.StartObject();
     out.Key("firstFrameDrawn");
-    out.Bool(!m_samples.empty() && m_samples.front().drawCalls >= 0);
+    out.Bool(m_frames > 0 && m_first.drawCalls >= 0);
     out.Key("firstFramePhase");
-    out.String(m_samples.empty() ? "none" : phaseName(m_samples.front().phase));
+    out.String(m_frames == 0 ? "none" : phaseName(m_first.phase));
     out.Key("sinceProcessStartMs");
-    if (m_samples.empty() || m_firstFrameSinceProcessStartMs < 0)
+    if (m_frames == 0 || m_firstFrameSinceProcessStartMs < 0)
         out.Null();
     else
         out.Double(m_firstFrameSinceProcessStartMs);
     out.Key("sinceProgramLoadMs");
-    out.Double(m_samples.empty() ? 0 : static_cast<double>(m_firstFrameNs - g_programLoadedNs) / 1e6);
+    out.Double(m_frames == 0 ? 0 : static_cast<double>(m_firstFrameNs - g_programLoadedNs) / 1e6);
     out.Key("firstFrameMs");
-    out.Double(m_samples.empty() ? 0 : m_samples.front().wallMs);
+    out.Double(m_first.wallMs);
     // For a launcher that noted its own CLOCK_MONOTONIC when it started the program.
     out.Key("firstFrameMonotonicNs");
     out.Int64(m_firstFrameNs);
@@ -267,32 +258,26 @@ std::string FrameReport::toJson() const
     out.EndObject();
 
     // Every frame after the first, then per screen.
-    Samples rest(m_samples.begin() + (m_samples.empty() ? 0 : 1), m_samples.end());
     out.Key("all");
-    writeFrames(out, rest, [](const Sample&) { return true; });
+    writeFrames(out, m_all);
     out.Key("phases");
     out.StartObject();
     for (Phase phase : {Phase::Logo, Phase::Menu, Phase::Play, Phase::Show, Phase::Results, Phase::Other}) {
         out.Key(phaseName(phase));
-        writeFrames(out, rest, [phase](const Sample& s) { return s.phase == phase; });
+        writeFrames(out, m_phases[static_cast<size_t>(phase)]);
     }
     out.Key("menuFirstSecond");
-    writeFrames(out, rest, [](const Sample& s) { return s.menuFirstSecond; });
+    writeFrames(out, m_menuFirstSecond);
     out.EndObject();
 
     // The slowest frames, to find what made them slow.
-    std::vector<size_t> order(m_samples.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const size_t worst = std::min<size_t>(10, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(worst), order.end(),
-                      [this](size_t a, size_t b) { return m_samples[a].wallMs > m_samples[b].wallMs; });
     out.Key("slowest");
     out.StartArray();
-    for (size_t i = 0; i < worst; ++i) {
-        const Sample& s = m_samples[order[i]];
+    for (const Sample& s : m_slowest) {
+        if (s.wallMs <= 0) break;
         out.StartObject();
         out.Key("frame");
-        out.Uint64(order[i]);
+        out.Uint64(s.frame);
         out.Key("phase");
         out.String(phaseName(s.phase));
         out.Key("wallMs");

@@ -9,9 +9,11 @@
 //
 // The frame's wait for the next one is not work and is left out. The first frame is
 // start-up (loading); it is reported there, not among the frames.
+#include "app/Histogram.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace frostel {
 
@@ -23,6 +25,7 @@ void setAllocationCounter(AllocationCounter counter);
 class FrameReport {
 public:
     enum class Phase : uint8_t { Logo, Menu, Play, Show, Results, Other };
+    static constexpr size_t kPhases = 6;
 
     FrameReport();
     void frameBegan();
@@ -32,24 +35,38 @@ public:
     // Writes the report; false (and logs why) when the file cannot be written.
     bool write(const std::string& path) const;
     std::string toJson() const;
-    size_t frameCount() const { return m_samples.size(); }
+    // Frames seen: the first, those measured and those left out.
+    uint64_t frameCount() const { return m_frames; }
 
+    // One frame's figures.
     struct Sample {
-        float wallMs;
-        float threadCpuMs;
-        float processCpuMs;
-        float dt;
-        uint32_t allocations;
-        int16_t drawCalls;  // -1: the frame was not drawn
-        Phase phase;
-        bool menuFirstSecond;
+        uint64_t frame = 0;
+        float wallMs = 0;
+        float threadCpuMs = 0;
+        float processCpuMs = 0;
+        uint32_t allocations = 0;
+        int32_t drawCalls = -1;  // -1: the frame was not drawn
+        Phase phase = Phase::Other;
     };
-    const std::vector<Sample>& samples() const { return m_samples; }
+
+    // The frames of one kind: their distributions (of a fixed size, so that a report of an
+    // hour does not grow with it) and how many were slow.
+    struct Frames {
+        Histogram wallMs, threadCpuMs, processCpuMs, drawCalls{true}, allocations{true};
+        uint64_t over16 = 0, over33 = 0;
+        void add(const Sample& s);
+    };
 
 private:
-    std::vector<Sample> m_samples;
-    size_t m_leftOut = 0;
+    uint64_t m_frames = 0;
+    uint64_t m_drawn = 0;
+    uint64_t m_leftOut = 0;
     double m_gameSeconds = 0;
+    Frames m_all;
+    std::array<Frames, kPhases> m_phases;
+    Frames m_menuFirstSecond;
+    Sample m_first;
+    std::array<Sample, 10> m_slowest{};  // slowest first
     int64_t m_beganNs = 0;
     int64_t m_threadCpuNs = 0;
     int64_t m_processCpuNs = 0;
