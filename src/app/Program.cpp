@@ -54,6 +54,11 @@ double msSince(SteadyClock::time_point since)
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - since).count();
 }
 
+// When the program started, for --quit-after.
+SteadyClock::time_point g_started;
+
+bool timeIsUp(const LaunchOptions& options) { return options.quitAfter && msSince(g_started) >= *options.quitAfter * 1000; }
+
 // What a run measures when asked: every frame's cost, and the quads of some frames. Made
 // once the back end has installed its renderer; the recorder then stands in front of it
 // until the run ends.
@@ -190,7 +195,8 @@ int runWindowed(const LaunchOptions& options, AppDelegate& app)
     auto* director = Director::getInstance();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!director->isEnding() && !g_interrupted) {
+    // Time is also up while the window is away (minimised), where no frame runs.
+    while (!director->isEnding() && !g_interrupted && !timeIsUp(options)) {
         measuring.frameBegan();
         if (!window.pumpEvents(app)) break;
         if (app.IsInBackground()) {
@@ -260,7 +266,7 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
 
 int runProgram(int argc, char** argv)
 {
-    const auto started = SteadyClock::now();
+    g_started = SteadyClock::now();
     std::string error;
     auto parsed = parseLaunchOptions(argc, argv, error);
     if (!parsed) {
@@ -336,9 +342,10 @@ int runProgram(int argc, char** argv)
     // The autoplay draws from a generator of its own, seeded from the same --seed.
     Autoplay autoplay(options.seed ? *options.seed : std::random_device{}());
     if (options.autoplay) autoplay.start(*options.autoplay);
+    // A script's frames are stepped by the script driver: the time is looked at each frame.
     if (options.quitAfter)
-        Director::getInstance()->addInputSource("quit-after", [started, seconds = *options.quitAfter](float) {
-            if (msSince(started) >= seconds * 1000) Director::getInstance()->end();
+        Director::getInstance()->addInputSource("quit-after", [&options](float) {
+            if (timeIsUp(options)) Director::getInstance()->end();
         });
 
     int code = 0;
@@ -347,6 +354,7 @@ int runProgram(int argc, char** argv)
         code = options.headless ? runHeadless(options, script, app) : runWindowed(options, app);
         platform::SimulatedAdNetwork::instance().setAppLifecycle(nullptr);
     }
+    Director::getInstance()->removeInputSource("quit-after");
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

@@ -93,12 +93,14 @@ void Director::stepFrame(float dt)
 {
     if (dt < 0) dt = 0;
     m_lastDelta = dt;
-    // Simulated input first, where a device's events come. By index: a source may add or
-    // remove sources (its own included) while it runs, so it runs from a copy.
-    for (size_t i = 0; i < m_inputSources.size(); ++i) {
-        InputSource source = m_inputSources[i].second;
-        source(dt);
-    }
+    // Simulated input first, where a device's events come. The walk holds each source while
+    // it runs (it may replace or remove itself) and tidies the removed ones afterwards; a
+    // steady frame allocates nothing here.
+    m_walkingInputSources = true;
+    for (size_t i = 0, n = m_inputSources.size(); i < n; ++i)
+        if (std::shared_ptr<InputSource> source = m_inputSources[i].source) (*source)(dt);
+    m_walkingInputSources = false;
+    std::erase_if(m_inputSources, [](const InputSourceEntry& e) { return !e.source; });
     Clock::advance(dt);
     AudioEngine::update(dt);
     FrameSync::advance(dt);
@@ -112,21 +114,20 @@ void Director::stepFrame(float dt)
 
 void Director::addInputSource(const std::string& key, InputSource source)
 {
-    for (auto& [name, existing] : m_inputSources)
-        if (name == key) {
-            existing = std::move(source);
+    auto held = std::make_shared<InputSource>(std::move(source));
+    for (auto& entry : m_inputSources)
+        if (entry.key == key && entry.source) {
+            entry.source = std::move(held);
             return;
         }
-    m_inputSources.emplace_back(key, std::move(source));
+    m_inputSources.push_back({key, std::move(held)});
 }
 
 void Director::removeInputSource(const std::string& key)
 {
-    for (size_t i = 0; i < m_inputSources.size(); ++i)
-        if (m_inputSources[i].first == key) {
-            m_inputSources.erase(m_inputSources.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+    for (auto& entry : m_inputSources)
+        if (entry.key == key) entry.source.reset();
+    if (!m_walkingInputSources) std::erase_if(m_inputSources, [](const InputSourceEntry& e) { return !e.source; });
 }
 
 void Director::drawScene()

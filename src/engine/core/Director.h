@@ -9,9 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -63,6 +63,8 @@ public:
     // Input that no device gives: a simulated player taps as a person would, so it comes at
     // the frame's input stage, before the main-thread queue, and lasts across scene changes.
     // Called with the frame's dt, in the order added; adding a key again replaces its source.
+    // A source may add and remove sources while it runs: what it removes is not called
+    // again, what it adds starts with the next frame.
     using InputSource = std::function<void(float dt)>;
     void addInputSource(const std::string& key, InputSource source);
     void removeInputSource(const std::string& key);
@@ -106,7 +108,12 @@ private:
     ActionManager m_actions;
     EventDispatcher m_events;
     std::unordered_set<Node*> m_orphans;
-    std::vector<std::pair<std::string, InputSource>> m_inputSources;
+    struct InputSourceEntry {
+        std::string key;
+        std::shared_ptr<InputSource> source;  // null once removed during a walk
+    };
+    std::vector<InputSourceEntry> m_inputSources;
+    bool m_walkingInputSources = false;
 };
 
 } // namespace engine
