@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-normal test-asan bench fuzz contact-sheet gallery clean install package kill-test
+.PHONY: all deps configure build run test test-normal test-asan bench bench-game soak fuzz contact-sheet gallery clean install package kill-test
 
 all: build
 
@@ -41,6 +41,17 @@ bench: deps
 	./build-bench/bench/engine_bench
 	./build-bench/bench/game_bench
 
+# The whole game measured: BENCH_SECONDS (default 600) of autoplay headless and in a window
+# under Xvfb, against the floor of bare SDL. Not run by CI; takes about twice BENCH_SECONDS.
+bench-game: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFROSTEL_BENCH=ON -DFROSTEL_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target frostel_counted floor_replay
+	python3 bench/bench_game.py --build build-bench
+
+# SOAK_MINUTES (default 60) of headless autoplay, Release and sanitizers side by side.
+soak: deps
+	bash scripts/soak.sh
+
 contact-sheet: build
 	bash tools/contact_sheet.sh $(BUILD)/assets $(BUILD)/contact_sheet.png
 	@echo "wrote $(BUILD)/contact_sheet.png"
@@ -61,7 +72,7 @@ kill-test: build
 	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-soak build-soak-asan
 
 # Fuzzers of the data loaders (clang's libFuzzer), each run for FUZZ_SECONDS; not in CI.
 FUZZ_SECONDS ?= 60

@@ -2,6 +2,8 @@
 
 #include "platform/SimulatedAdNetwork.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +27,12 @@ const char* usageText()
            "  --gallery            the same as --scene gallery\n"
            "  --ads MODE           the simulated video-ad network: ok, fail-connect, fail-request,\n"
            "                       fail-video, close-early (default: $FROSTEL_ADS, else ok)\n"
+           "  --draw-frames        headless: draw every frame, as a window does (to measure drawing)\n"
+           "  --frame-report FILE  at exit, write what every frame cost (time, draw calls, memory) as JSON\n"
+           "  --record-quads FILE  record the quads of some frames drawn, for the benchmark's floor\n"
+           "  --record-every N     which: every Nth (default 10), 600 at most\n"
+           "  --autoplay R[,M]     the game plays itself: answers after R seconds, wrongly with chance M\n"
+           "  --quit-after SECONDS end the program after that many seconds of real time\n"
            "  --help               this text\n";
 }
 
@@ -100,6 +108,34 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             options.headless = true;
         } else if (arg == "--now") {
             if (!value(options.now)) return std::nullopt;
+        } else if (arg == "--draw-frames") {
+            options.drawFrames = true;
+        } else if (arg == "--frame-report") {
+            if (!value(options.frameReport)) return std::nullopt;
+        } else if (arg == "--record-quads") {
+            if (!value(options.recordQuads)) return std::nullopt;
+        } else if (arg == "--record-every") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const long every = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || every < 1 || every > 1000000) {
+                error = "--record-every takes a whole number from 1";
+                return std::nullopt;
+            }
+            options.recordEvery = static_cast<int>(every);
+        } else if (arg == "--autoplay") {
+            if (!value(v)) return std::nullopt;
+            options.autoplay = parseAutoplayOption(v, error);
+            if (!options.autoplay) return std::nullopt;
+        } else if (arg == "--quit-after") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const double seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !(seconds > 0) || !std::isfinite(seconds)) {
+                error = "--quit-after takes a number of seconds above 0";
+                return std::nullopt;
+            }
+            options.quitAfter = seconds;
         } else {
             error = "unknown option " + arg;
             return std::nullopt;

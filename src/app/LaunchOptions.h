@@ -1,5 +1,7 @@
 #pragma once
 // What the command line asked for, parsed once at start.
+#include "app/Autoplay.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +24,16 @@ struct LaunchOptions {
     // How the simulated video-ad network behaves: "ok", "fail-connect", "fail-request",
     // "fail-video" or "close-early"; "" takes FROSTEL_ADS, else "ok".
     std::string adsMode;
+    // Measuring: a headless run draws every frame (else only its screenshots); a report of
+    // every frame's cost is written at exit; the quads of some frames are recorded for the
+    // benchmark's floor; the game plays itself from the start; the program ends after that
+    // many seconds of real time.
+    bool drawFrames = false;
+    std::string frameReport;
+    std::string recordQuads;
+    int recordEvery = 10;
+    std::optional<AutoplaySettings> autoplay;
+    std::optional<double> quitAfter;
     bool help = false;
 };
 

@@ -1,7 +1,10 @@
 #include "app/Program.h"
 
 #include "app/AppDelegate.h"
+#include "app/Autoplay.h"
+#include "app/FrameReport.h"
 #include "app/LaunchOptions.h"
+#include "app/QuadRecorder.h"
 #include "app/ScriptDriver.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
@@ -28,7 +31,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -39,7 +44,74 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The number of the signal that asked the program to end, or 0.
 volatile std::sig_atomic_t g_interrupted = 0;
+
+using SteadyClock = std::chrono::steady_clock;
+
+double msSince(SteadyClock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - since).count();
+}
+
+// When the program started, for --quit-after.
+SteadyClock::time_point g_started;
+
+bool timeIsUp(const LaunchOptions& options) { return options.quitAfter && msSince(g_started) >= *options.quitAfter * 1000; }
+
+// What a run measures when asked: every frame's cost, and the quads of some frames. Made
+// once the back end has installed its renderer; the recorder then stands in front of it
+// until the run ends.
+class Measuring {
+public:
+    explicit Measuring(const LaunchOptions& options) : m_reportPath(options.frameReport)
+    {
+        auto* director = Director::getInstance();
+        if (!m_reportPath.empty()) m_report = std::make_unique<FrameReport>();
+        if (!options.recordQuads.empty() && director->getRenderer()) {
+            m_inner = director->getRenderer();
+            m_recorder = std::make_unique<QuadRecorder>(*m_inner, options.recordQuads, options.recordEvery);
+            if (m_recorder->ok())
+                director->setRenderer(m_recorder.get());
+            else
+                m_recorder.reset();
+        }
+    }
+    ~Measuring()
+    {
+        if (m_recorder && Director::getInstance()->getRenderer() == m_recorder.get())
+            Director::getInstance()->setRenderer(m_inner);
+    }
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+
+    void frameBegan()
+    {
+        if (m_recorder) m_recordedBefore = m_recorder->framesRecorded();
+        if (m_report) m_report->frameBegan();
+    }
+    void frameEnded()
+    {
+        if (m_report) m_report->frameEnded(m_recorder && m_recorder->framesRecorded() != m_recordedBefore);
+    }
+    void presented(double ms)
+    {
+        if (m_recorder) m_recorder->notePresent(ms);
+    }
+    // Written while the run's last scene is still up, so the memory is the run's.
+    void finish()
+    {
+        if (m_report) m_report->write(m_reportPath);
+        m_report.reset();
+    }
+
+private:
+    std::string m_reportPath;
+    std::unique_ptr<FrameReport> m_report;
+    Renderer* m_inner = nullptr;
+    std::unique_ptr<QuadRecorder> m_recorder;
+    int m_recordedBefore = 0;
+};
 
 std::string defaultDataDir()
 {
@@ -128,10 +200,13 @@ int runWindowed(const LaunchOptions& options, AppDelegate& app)
     platform::SimulatedAdNetwork::instance().setAppLifecycle(
         [&window, &app](bool background) { window.setBackground(background, app); });
     app.applicationDidFinishLaunching();
+    Measuring measuring(options);
     auto* director = Director::getInstance();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!director->isEnding() && !g_interrupted) {
+    // Time is also up while the window is away (minimised), where no frame runs.
+    while (!director->isEnding() && !g_interrupted && !timeIsUp(options)) {
+        measuring.frameBegan();
         if (!window.pumpEvents(app)) break;
         if (app.IsInBackground()) {
             // Minimised or out of focus: no frames, so a game waits where it was left; the
@@ -152,11 +227,15 @@ int runWindowed(const LaunchOptions& options, AppDelegate& app)
         last = now;
         // A long stall (a dragged window, a debugger) is not a long frame for the game.
         director->stepFrame(std::min(dt, 0.1f));
+        const auto presenting = clock::now();
         window.present();
+        measuring.presented(msSince(presenting));
+        measuring.frameEnded();
         auto frameEnd = last + std::chrono::duration_cast<clock::duration>(
                                    std::chrono::duration<double>(director->getAnimationInterval()));
         std::this_thread::sleep_until(frameEnd);
     }
+    measuring.finish();
     director->reset();
     return 0;
 }
@@ -171,8 +250,12 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
         else
             app.applicationWillEnterForeground();
     });
+    if (options.drawFrames) Director::getInstance()->setDrawEachFrame(true);
     app.applicationDidFinishLaunching();
+    Measuring measuring(options);
     ScriptDriver driver(app, headless);
+    driver.setInterruptFlag(&g_interrupted);
+    driver.setFrameHooks([&measuring] { measuring.frameBegan(); }, [&measuring] { measuring.frameEnded(); });
     int code = 0;
     if (!options.scriptFile.empty()) {
         code = driver.runText(script, options.scriptFile);
@@ -183,6 +266,7 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     }
+    measuring.finish();
     Director::getInstance()->reset();
     return code;
 }
@@ -191,6 +275,7 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
 
 int runProgram(int argc, char** argv)
 {
+    g_started = SteadyClock::now();
     std::string error;
     auto parsed = parseLaunchOptions(argc, argv, error);
     if (!parsed) {
@@ -240,8 +325,8 @@ int runProgram(int argc, char** argv)
             return 2;
         }
     }
-    std::signal(SIGINT, [](int) { g_interrupted = 1; });
-    std::signal(SIGTERM, [](int) { g_interrupted = 1; });
+    std::signal(SIGINT, [](int signal) { g_interrupted = signal; });
+    std::signal(SIGTERM, [](int signal) { g_interrupted = signal; });
 
     if (options.seed)
         Random::seed(*options.seed);
@@ -263,12 +348,22 @@ int runProgram(int argc, char** argv)
     platform::setJavaActivity(activity);
     if (!options.adsMode.empty()) platform::SimulatedAdNetwork::instance().setMode(*platform::parseAdNetworkMode(options.adsMode));
 
+    // The autoplay draws from a generator of its own, seeded from the same --seed.
+    Autoplay autoplay(options.seed ? *options.seed : std::random_device{}());
+    if (options.autoplay) autoplay.start(*options.autoplay);
+    // A script's frames are stepped by the script driver: the time is looked at each frame.
+    if (options.quitAfter)
+        Director::getInstance()->addInputSource("quit-after", [&options](float) {
+            if (timeIsUp(options)) Director::getInstance()->end();
+        });
+
     int code = 0;
     {
         AppDelegate app(assets, options.scene);
         code = options.headless ? runHeadless(options, script, app) : runWindowed(options, app);
         platform::SimulatedAdNetwork::instance().setAppLifecycle(nullptr);
     }
+    Director::getInstance()->removeInputSource("quit-after");
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

@@ -65,7 +65,11 @@ ScriptDriver::ScriptDriver(Application& app, backend::Headless& headless) : m_ap
 void ScriptDriver::stepFrames(int frames)
 {
     auto* director = Director::getInstance();
-    for (int i = 0; i < frames && !director->isEnding(); ++i) director->stepFrame(kFrame);
+    for (int i = 0; i < frames && !director->isEnding() && !interrupted(); ++i) {
+        if (m_beforeFrame) m_beforeFrame();
+        director->stepFrame(kFrame);
+        if (m_afterFrame) m_afterFrame();
+    }
 }
 
 bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string& error)
@@ -169,6 +173,10 @@ int ScriptDriver::runText(const std::string& text, const std::string& name)
         if (!runCommand(splitWords(line), error)) {
             log("%s:%d: %s", name.c_str(), number, error.c_str());
             return 1;
+        }
+        if (interrupted()) {
+            log("%s:%d: interrupted", name.c_str(), number);
+            return 128 + *m_interrupt;
         }
         if (m_quit || Director::getInstance()->isEnding()) break;
     }

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace engine;
 
@@ -36,8 +35,6 @@ constexpr const char* kResultsName = "CRankingLayer";
 constexpr const char* kPopUpName = "CPopUpLayer";
 constexpr const char* kInspectorName = "game";
 constexpr const char* kAnswerCommand = "answer";
-constexpr const char* kAutoplayCommand = "autoplay";
-constexpr const char* kAutoplayKey = "autoplay";
 
 CSoundManager* Sound() { return CSoundManager::m_pInstance; }
 CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
@@ -463,31 +460,6 @@ void CMainScene::RegisterScriptHooks()
         return false;
     });
 
-    // Plays by itself: a right answer every `interval` seconds whenever one can be given.
-    ScriptCommands::add(kAutoplayCommand, [](const std::vector<std::string>& args, std::string& error) {
-        CMainScene* game = GetScene();
-        float interval = 0.2f;
-        const bool on = !args.empty() && args[0] == "on";
-        if (args.empty() || (args[0] != "on" && args[0] != "off") || args.size() > 2 ||
-            (args.size() == 2 && (!on || std::sscanf(args[1].c_str(), "%f", &interval) != 1 || !(interval > 0)))) {
-            error = "autoplay takes on [SECONDS] or off";
-            return false;
-        }
-        if (!game) {
-            error = "autoplay: no game is running";
-            return false;
-        }
-        game->unschedule(kAutoplayKey);
-        if (on)
-            game->schedule(
-                [game](float) {
-                    if (!WhyNoAnswer(game, true).empty()) return;
-                    if (Node* button = game->FindTappablePresentButton(game->m_nCurPresent)) TapNode(button);
-                },
-                interval, kAutoplayKey);
-        return true;
-    });
-
     Inspectors::add(kInspectorName, [](JsonWriter& out) {
         const CMainScene* g = GetScene();
         if (!g) {
@@ -549,6 +521,5 @@ void CMainScene::UnregisterScriptHooks()
     // A newer game layer may already have put its own hooks in.
     if (GetScene() != this) return;
     ScriptCommands::remove(kAnswerCommand);
-    ScriptCommands::remove(kAutoplayCommand);
     Inspectors::remove(kInspectorName);
 }

@@ -251,7 +251,10 @@ void CFreeGiftLayer::ProcessFreeGift(FREE_GIFT_TYPE type)
 
     if (grant.showCount) {
         // A child of the gift, at its bottom-right corner, so it pulses with it.
-        auto* label = revealText("x" + std::to_string(count), 50);
+        // Appended rather than "x" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+        std::string text = "x";
+        text += std::to_string(count);
+        auto* label = revealText(text, 50);
         label->setName("FreeGiftCount");
         label->setAnchorPoint(Vec2(1, 0));
         label->setPosition(gift->getContentSize().width, 0);

@@ -234,7 +234,9 @@ void CItemShopLayer::InitItemButtons()
         shadow->setPosition(0.5f * cs.width, 0.5f * cs.height - 10);
         button->addChild(shadow, -1);
 
-        const std::string count = "x" + std::to_string(player() ? player()->GetItemCount(kind) : 0u);
+        // Appended rather than "x" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+        std::string count = "x";
+        count += std::to_string(player() ? player()->GetItemCount(kind) : 0u);
         auto* countShadow = text(count, 50);
         countShadow->setAnchorPoint(Vec2(1, 0));
         countShadow->setPosition(cs.width - 5, 0);

@@ -46,4 +46,37 @@ TEST(LaunchOptionsTest, AnUnknownSceneIsRefused)
     EXPECT_NE(std::string(frostel::usageText()).find("--scene NAME"), std::string::npos);
 }
 
+TEST(LaunchOptionsTest, MeasuringOptionsAreReadAndCheckedLikeTheOthers)
+{
+    std::string error;
+    auto options = Parse({"--draw-frames", "--frame-report", "r.json", "--record-quads", "q.bin", "--record-every", "30",
+                          "--autoplay", "0.3,0.01", "--quit-after", "2.5"},
+                         error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->drawFrames);
+    EXPECT_EQ(options->frameReport, "r.json");
+    EXPECT_EQ(options->recordQuads, "q.bin");
+    EXPECT_EQ(options->recordEvery, 30);
+    ASSERT_TRUE(options->autoplay);
+    EXPECT_EQ(options->autoplay->reaction, 0.3);
+    EXPECT_EQ(options->autoplay->missRate, 0.01);
+    EXPECT_EQ(options->quitAfter, 2.5);
+
+    auto plain = Parse({}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->drawFrames || plain->autoplay || plain->quitAfter);
+    EXPECT_TRUE(plain->frameReport.empty() && plain->recordQuads.empty());
+
+    const std::vector<std::string> wrong[] = {{"--quit-after", "0"},    {"--quit-after", "soon"}, {"--record-every", "0"},
+                                              {"--record-every", "2x"}, {"--autoplay", "quick"},  {"--autoplay", "0.2,3"},
+                                              {"--frame-report"},       {"--record-quads"}};
+    for (const auto& args : wrong) {
+        error.clear();
+        EXPECT_FALSE(Parse(args, error)) << args[0];
+        EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+    }
+    for (const char* option : {"--draw-frames", "--frame-report FILE", "--record-quads FILE", "--autoplay", "--quit-after"})
+        EXPECT_NE(std::string(frostel::usageText()).find(option), std::string::npos) << option;
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "harness/EngineTest.h"
 
+#include "engine/actions/Actions.h"
 #include "engine/nodes/Button.h"
+#include "engine/services/MainThreadQueue.h"
 
 #include <string>
 #include <vector>
@@ -109,6 +111,62 @@ TEST_F(DirectorTest, TheLastSceneAskedForDuringOneDispatchIsTheOneThatComes)
     step();
     EXPECT_TRUE(firstFreed) << "the scene that never came is freed with the old one";
     EXPECT_EQ(director->getRunningScene(), second);
+}
+
+} // namespace
+
+namespace {
+
+using InputSourceTest = harness::EngineTest;
+
+// A simulated player's taps come where a device's would: before the main-thread queue and
+// the actions of the frame, with that frame's dt, in the order the sources were added.
+TEST_F(InputSourceTest, SourcesRunFirstInEachFrameInTheirOrder)
+{
+    auto* director = Director::getInstance();
+    std::vector<std::string> heard;
+    director->addInputSource("a", [&heard](float dt) { heard.push_back("a " + std::to_string(static_cast<int>(dt * 1000))); });
+    director->addInputSource("b", [&heard](float) {
+        heard.push_back("b");
+        MainThreadQueue::getInstance().post([&heard] { heard.push_back("queued"); });
+    });
+    scene()->runAction(call([&heard] { heard.push_back("action"); }));
+    step(1, 0.02f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a 20", "b", "queued", "action"}));
+
+    // Added again under its key, a source is replaced; removed, it is silent.
+    heard.clear();
+    director->addInputSource("a", [&heard](float) { heard.push_back("a again"); });
+    director->removeInputSource("b");
+    step(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a again", "a again"}));
+    director->removeInputSource("a");
+    director->removeInputSource("never added");
+    step();
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(InputSourceTest, ASourceMayRemoveItselfAndOthersWhileItRuns)
+{
+    auto* director = Director::getInstance();
+    int first = 0, second = 0;
+    director->addInputSource("first", [&first, director](float) {
+        ++first;
+        director->removeInputSource("first");
+        director->removeInputSource("second");
+        director->addInputSource("third", [&first](float) { first += 100; });
+    });
+    director->addInputSource("second", [&second](float) { ++second; });
+    step();
+    // The second, removed before its turn, was not called; the third waits for a frame.
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    step();
+    EXPECT_EQ(first, 101);
+    EXPECT_EQ(second, 0);
+    director->reset();
+    step();
+    EXPECT_EQ(first, 101) << "a reset engine has no sources";
 }
 
 } // namespace

@@ -98,6 +98,14 @@ void Director::stepFrame(float dt)
 {
     if (dt < 0) dt = 0;
     m_lastDelta = dt;
+    // Simulated input first, where a device's events come. The walk holds each source while
+    // it runs (it may replace or remove itself) and tidies the removed ones afterwards; a
+    // steady frame allocates nothing here.
+    m_walkingInputSources = true;
+    for (size_t i = 0, n = m_inputSources.size(); i < n; ++i)
+        if (std::shared_ptr<InputSource> source = m_inputSources[i].source) (*source)(dt);
+    m_walkingInputSources = false;
+    std::erase_if(m_inputSources, [](const InputSourceEntry& e) { return !e.source; });
     Clock::advance(dt);
     AudioEngine::update(dt);
     FrameSync::advance(dt);
@@ -110,6 +118,24 @@ void Director::stepFrame(float dt)
     if (m_drawEachFrame) drawScene();
     freeOrphans();
     ++m_frames;
+}
+
+void Director::addInputSource(const std::string& key, InputSource source)
+{
+    auto held = std::make_shared<InputSource>(std::move(source));
+    for (auto& entry : m_inputSources)
+        if (entry.key == key && entry.source) {
+            entry.source = std::move(held);
+            return;
+        }
+    m_inputSources.push_back({key, std::move(held)});
+}
+
+void Director::removeInputSource(const std::string& key)
+{
+    for (auto& entry : m_inputSources)
+        if (entry.key == key) entry.source.reset();
+    if (!m_walkingInputSources) std::erase_if(m_inputSources, [](const InputSourceEntry& e) { return !e.source; });
 }
 
 void Director::drawScene()
@@ -165,6 +191,7 @@ void Director::reset()
     m_actions.clear();
     m_scheduler.clear();
     m_events.clear();
+    m_inputSources.clear();
     m_ending = false;
     m_frames = 0;
 }

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -55,6 +58,16 @@ public:
     Renderer* getRenderer() const { return m_renderer; }
     // Whether stepFrame draws; headless runs draw only when a picture is asked for.
     void setDrawEachFrame(bool draw) { m_drawEachFrame = draw; }
+    bool isDrawingEachFrame() const { return m_drawEachFrame; }
+
+    // Input that no device gives: a simulated player taps as a person would, so it comes at
+    // the frame's input stage, before the main-thread queue, and lasts across scene changes.
+    // Called with the frame's dt, in the order added; adding a key again replaces its source.
+    // A source may add and remove sources while it runs: what it removes is not called
+    // again, what it adds starts with the next frame.
+    using InputSource = std::function<void(float dt)>;
+    void addInputSource(const std::string& key, InputSource source);
+    void removeInputSource(const std::string& key);
 
     Scheduler* getScheduler() { return &m_scheduler; }
     ActionManager* getActionManager() { return &m_actions; }
@@ -95,6 +108,12 @@ private:
     ActionManager m_actions;
     EventDispatcher m_events;
     std::unordered_set<Node*> m_orphans;
+    struct InputSourceEntry {
+        std::string key;
+        std::shared_ptr<InputSource> source;  // null once removed during a walk
+    };
+    std::vector<InputSourceEntry> m_inputSources;
+    bool m_walkingInputSources = false;
 };
 
 } // namespace engine
