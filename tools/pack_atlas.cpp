@@ -1,5 +1,5 @@
-// Packs the images that are drawn together into atlases: pack_atlas ASSET_DIR SPEC.
-// For each atlas of SPEC it writes ASSET_DIR/atlas/NAME.png, and for all of them
+// Packs the images that are drawn together into atlases: pack_atlas ASSET_DIR LIST.
+// For each atlas of LIST it writes ASSET_DIR/atlas/NAME.png, and for all of them
 // ASSET_DIR/atlas/index.txt, a line per image:
 //     image-path atlas-path x y width height opaque
 // (opaque is 1 when no pixel of the image has alpha below 255). Each image is surrounded by
@@ -81,7 +81,7 @@ void place(SDL_Surface* atlas, SDL_Surface* image, int x, int y)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: pack_atlas ASSET_DIR SPEC\n");
+        std::fprintf(stderr, "usage: pack_atlas ASSET_DIR LIST\n");
         return 2;
     }
     const fs::path root = argv[1];
