@@ -285,7 +285,7 @@ def table(headless, window, args):
          f"<= {TARGETS['startup_frame_ms']} {verdict(worst('menu_max'), TARGETS['startup_frame_ms'])}"),
         ("engine draw, median recorded frame (ms)", "engine_draw_ms", "{:.2f}", ""),
         ("floor draw, median recorded frame (ms)", "floor_draw_ms", "{:.2f}", ""),
-        ("engine / floor (sum of recorded frames)", "ratio", "{:.2f}", f"<= {TARGETS['ratio']} (window) {verdict(w.get('ratio'), TARGETS['ratio'])}"),
+        ("engine / floor (sum of recorded frames)", "ratio", "{:.3f}", f"<= {TARGETS['ratio']} (window) {verdict(w.get('ratio'), TARGETS['ratio'])}"),
         ("  frames recorded and replayed", "recorded", "{:d}", ""),
         ("autoplay: highest level", "level", "{:d}", "4"),
         ("autoplay: longest combo", "combo", "{:d}", ""),

@@ -214,7 +214,6 @@ void Autoplay::frame(float dt)
         m_waited = 0;
         return;
     }
-    m_seen.button = sight.button;
     if (sight.aim == Aim::Nothing) return;
     m_waited += dt;
     // A small allowance, so that 15 frames of 1/60 s make a quarter of a second.

@@ -43,6 +43,26 @@ TEST_F(AudioTest, SilentBackEndKeepsAJournalOfEveryCall)
     EXPECT_TRUE(AudioEngine::isPlaying(effect));
 }
 
+TEST_F(AudioTest, TheJournalKeepsTheNewestCallsAndStaysBounded)
+{
+    const std::string path = "sound/android/econovation/fx/click2.ogg";
+    const size_t calls = AudioEngine::kJournalLimit * 2 + 123;
+    int last = -1;
+    for (size_t i = 0; i < calls; ++i) {
+        last = AudioEngine::play2d(path);
+        AudioEngine::stop(last);
+    }
+    const auto& j = AudioEngine::journal();
+    EXPECT_LT(j.size(), AudioEngine::kJournalLimit);
+    EXPECT_GE(j.size(), AudioEngine::kJournalLimit / 2);
+    // The newest calls, in order, to the last one.
+    EXPECT_EQ(j.back().op, Op::Stop);
+    EXPECT_EQ(j.back().id, last);
+    EXPECT_EQ(j[j.size() - 2].op, Op::Play);
+    EXPECT_EQ(j[j.size() - 2].id, last);
+    EXPECT_GT(j.front().id, 0);
+}
+
 TEST_F(AudioTest, AMissingFilePlaysNothing)
 {
     LogCapture logs;
