@@ -44,6 +44,7 @@ struct Case {
     float size;
     int outline;
     bool shadow;
+    bool glyphs;  // drawn glyph by glyph, as the HUD's numbers are
 };
 
 void LabelChange(benchmark::State& state, Case c)
@@ -60,6 +61,7 @@ void LabelChange(benchmark::State& state, Case c)
         label->setPosition(360, 1070);
         if (c.shadow) label->enableShadow(Color4B::BLACK(), Size(0, -2));
         if (c.outline) label->enableOutline(Color4B::BLACK(), c.outline);
+        label->setGlyphCache(c.glyphs);
         scene->addChild(label);
         Director::getInstance()->stepFrame(1.0f / 60);
         unsigned score = 1234;
@@ -87,8 +89,12 @@ void LabelChange(benchmark::State& state, Case c)
 
 } // namespace
 
-BENCHMARK_CAPTURE(LabelChange, score_70_outline2_shadow, Case{"fonts/helsinki.ttf", 70, 2, true})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LabelChange, coins_40_outline1, Case{"fonts/helsinki.ttf", 40, 1, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LabelChange, plain_40, Case{"fonts/helsinki.ttf", 40, 0, false})->Unit(benchmark::kMicrosecond);
+// The HUD's numbers as the game draws them (glyph by glyph), and the same as whole pictures.
+BENCHMARK_CAPTURE(LabelChange, score_70_outline2_shadow, Case{"fonts/helsinki.ttf", 70, 2, true, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LabelChange, coins_40_outline1, Case{"fonts/helsinki.ttf", 40, 1, false, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LabelChange, combo_200_outline10, Case{"fonts/helsinki.ttf", 200, 10, false, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LabelChange, score_as_picture, Case{"fonts/helsinki.ttf", 70, 2, true, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LabelChange, coins_as_picture, Case{"fonts/helsinki.ttf", 40, 1, false, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LabelChange, plain_40_as_picture, Case{"fonts/helsinki.ttf", 40, 0, false, false})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -128,6 +128,7 @@ void CEffectorLayer::onEnter()
             Label* number = Label::createWithTTF("1000", BANNER_FONT, 200);
             number->setAnchorPoint(Vec2(1, 0));
             number->enableOutline(Color4B::BLACK(), 10);
+            number->setGlyphCache(true); // the count goes up with every right answer
             number->setSkewX(20);
             number->setPosition(0.5f * vs.width, 0.68f * vs.height);
             number->setVisible(false);

@@ -153,6 +153,8 @@ void CUILayer::CreateScore()
     m_pScoreLabel->setPosition(m_VisibleSize.width / 2, m_VisibleSize.height - 210);
     m_pScoreLabel->enableShadow(Color4B::BLACK(), Size(0, -2));
     m_pScoreLabel->enableOutline(Color4B::BLACK(), 2);
+    // The score changes with every present: drawn glyph by glyph, a change draws no text.
+    m_pScoreLabel->setGlyphCache(true);
     m_pScoreLabel->setName("ScoreLabel");
     addChild(m_pScoreLabel);
 }
@@ -170,6 +172,7 @@ void CUILayer::CreateSantaCoin()
     m_pSantaCoinLabel = Label::createWithTTF(std::to_string(coins), SCORE_FONT, 40);
     m_pSantaCoinLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pSantaCoinLabel->enableOutline(Color4B::BLACK(), 1);
+    m_pSantaCoinLabel->setGlyphCache(true);
     m_pSantaCoinLabel->setPosition(m_pSantaCoinLabel->getContentSize().width / 2 + 70, y);
     m_pSantaCoinLabel->setName("SantaCoinLabel");
     addChild(m_pSantaCoinLabel);

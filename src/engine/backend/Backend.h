@@ -31,9 +31,33 @@ std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vec
 int measureText(const LabelStyle& style, const std::string& utf8);
 // True when the label's font opens and has a glyph for every character of the text.
 bool fontHasGlyphs(const LabelStyle& style, const std::string& utf8);
+// The size in pixels of the picture renderText makes for the same arguments, without
+// drawing it; false when the font does not open (renderText then makes none).
+bool textPictureSize(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth, float boxHeight,
+                     int& width, int& height);
 // The label's whole picture (lines already broken), or null when nothing can be drawn.
 std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
                                     float boxHeight);
+
+// Text drawn glyph by glyph: a font at one size and outline keeps the pictures of the glyphs
+// it has drawn in one texture, and a line of text is a quad per glyph and layer from it, in
+// the order they are drawn. A number that changes every frame then costs no drawing of
+// text: only glyphs never seen before are drawn, once.
+class GlyphAtlas;
+enum class GlyphLayer : uint8_t { Shadow, Outline, Fill };
+struct GlyphPiece {
+    float x, y, w, h;  // where in the picture renderText would make, pixels from its top-left
+    float u, v;        // top-left in the atlas texture, pixels
+    GlyphLayer layer;
+};
+// The atlas of the style's font, size and outline; null when the font does not open.
+std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle& style);
+const Texture* glyphAtlasTexture(const GlyphAtlas& atlas);
+// Lays one line out as renderText would draw it, in `pieces` (cleared first) with the
+// picture's size. False when some character cannot be drawn glyph by glyph (it reaches
+// outside the line's height, or the atlas is full): the text is then drawn as a picture.
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+                    int& width, int& height);
 // Frees cached fonts (tests, exit).
 void releaseFonts();
 

@@ -11,6 +11,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -189,32 +191,66 @@ bool fontHasGlyphs(const LabelStyle& style, const std::string& utf8)
     return true;
 }
 
-std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
-                                    float boxHeight)
+namespace {
+
+// What renderText and textPictureSize both work out: the picture's size and where its lines go.
+struct TextBlock {
+    TTF_Font* font = nullptr;
+    int pad = 0, lineSkip = 0, shadowX = 0, shadowY = 0;
+    int W = 1, H = 1, textH = 0;
+    std::vector<int> widths;
+};
+
+bool planTextBlock(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth, float boxHeight,
+                   TextBlock& block)
 {
     TTF_Font* font = fontFor(style, 0);
-    if (!font) return nullptr;
-    TTF_Font* outlineFont = style.outlineSize > 0 ? fontFor(style, style.outlineSize) : nullptr;
-    const int pad = style.outlineSize;
-    const int lineSkip = TTF_FontLineSkip(font);
-    const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
-    const int shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0; // up is down in pixels
-
-    std::vector<int> widths;
+    if (!font) return false;
+    block.font = font;
+    block.pad = style.outlineSize;
+    block.lineSkip = TTF_FontLineSkip(font);
+    block.shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
+    block.shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0; // up is down in pixels
     int textW = 0;
+    block.widths.clear();
     for (auto& line : lines) {
         int w = 0, h = 0;
         if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
-        widths.push_back(w);
+        block.widths.push_back(w);
         textW = std::max(textW, w);
     }
-    const int textH = std::max(1, static_cast<int>(lines.size())) * lineSkip;
-    int W = textW + 2 * pad + std::abs(shadowX);
-    int H = textH + 2 * pad + std::abs(shadowY);
+    block.textH = std::max(1, static_cast<int>(lines.size())) * block.lineSkip;
+    int W = textW + 2 * block.pad + std::abs(block.shadowX);
+    int H = block.textH + 2 * block.pad + std::abs(block.shadowY);
     if (boxWidth > 0) W = static_cast<int>(std::lround(boxWidth));
     if (boxHeight > 0) H = static_cast<int>(std::lround(boxHeight));
-    W = std::max(W, 1);
-    H = std::max(H, 1);
+    block.W = std::max(W, 1);
+    block.H = std::max(H, 1);
+    return true;
+}
+
+} // namespace
+
+bool textPictureSize(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth, float boxHeight,
+                     int& width, int& height)
+{
+    TextBlock block;
+    if (!planTextBlock(style, lines, boxWidth, boxHeight, block)) return false;
+    width = block.W;
+    height = block.H;
+    return true;
+}
+
+std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
+                                    float boxHeight)
+{
+    TextBlock block;
+    if (!planTextBlock(style, lines, boxWidth, boxHeight, block)) return nullptr;
+    TTF_Font* font = block.font;
+    TTF_Font* outlineFont = style.outlineSize > 0 ? fontFor(style, style.outlineSize) : nullptr;
+    const int pad = block.pad, lineSkip = block.lineSkip, shadowX = block.shadowX, shadowY = block.shadowY;
+    const int W = block.W, H = block.H, textH = block.textH;
+    const std::vector<int>& widths = block.widths;
 
     int blockY = 0; // top of the text block within the picture
     const int blockH = textH + 2 * pad + std::abs(shadowY);
@@ -260,11 +296,341 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
     return std::make_shared<SdlTexture>(picture, "");
 }
 
+// --- glyph by glyph ---------------------------------------------------------------------
+//
+// A line as the font library draws it: each glyph's bitmap at the floor of the pen position,
+// the pen moving on by the glyph's advance in 1/64 pixels, the line's picture starting at the
+// leftmost bitmap (or at the pen's start) and ending at the rightmost (or at the pen's end).
+// A glyph's picture here is that glyph drawn alone, so it is placed at the pen position less
+// where its own picture put the pen. A text with two glyphs the font kerns is drawn whole
+// instead, and so is one that shapes (this is for numbers and short words, not Arabic).
+class GlyphAtlas {
+public:
+    struct Image {
+        int u = 0, v = 0, w = 0, h = 0;  // in the atlas; 0 wide for a glyph with no ink
+        int dx = 0, dy = 0;              // its top-left within the glyph's own picture
+    };
+    struct Glyph {
+        bool ok = false;
+        int advance = 0;                 // 1/64 pixels
+        int left = 0, width = 0;         // the fill bitmap's box, pixels from the pen
+        int outlineLeft = 0;             // the outline bitmap's left edge from the pen
+        Image fill, outline;
+    };
+
+    GlyphAtlas(LabelStyle style, int lineSkip) : m_style(std::move(style)), m_lineSkip(lineSkip) {}
+    int lineSkip() const { return m_lineSkip; }
+    const Texture* texture() const { return m_texture.get(); }
+    const Glyph* glyph(char32_t c);
+    // False when the font kerns the two glyphs (moves one nearer the other or away from it).
+    bool keepsAdvances(char32_t a, char32_t b);
+
+private:
+    bool drawGlyph(TTF_Font* font, int outline, char32_t c, Image& image, int& left);
+    bool place(SDL_Surface* glyph, int x0, int y0, int w, int h, Image& image);
+    bool grow();
+
+    LabelStyle m_style;                  // font file, size and outline
+    int m_lineSkip;
+    std::shared_ptr<SdlTexture> m_texture;
+    int m_shelfX = 0, m_shelfY = 0, m_shelfH = 0;
+    std::array<Glyph, 128> m_ascii{};
+    std::array<bool, 128> m_asciiTried{};
+    std::unordered_map<char32_t, Glyph> m_others;
+    // Pairs already checked: 1 kept, 2 kerned; ASCII pairs in a table, others by key.
+    std::array<uint8_t, 128 * 128> m_asciiPairs{};
+    std::unordered_map<uint64_t, bool> m_otherPairs;
+};
+
+namespace {
+
+constexpr int kAtlasStart = 256, kAtlasMax = 2048, kAtlasGap = 2;
+
+SDL_Surface* blankAtlas(int w, int h)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface) SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * static_cast<size_t>(h));
+    return surface;
+}
+
+// The width, in 1/64 pixels, the pen moves on after one glyph: told apart from its bitmap by
+// lines of 512 and 1024 of it, whose widths differ by 512 advances to within a pixel.
+int measuredAdvance(TTF_Font* font, const std::string& utf8)
+{
+    std::string shortLine, longLine;
+    for (int i = 0; i < 512; ++i) shortLine += utf8;
+    longLine = shortLine + shortLine;
+    int w1 = 0, w2 = 0, h = 0;
+    if (TTF_SizeUTF8(font, shortLine.c_str(), &w1, &h) != 0 || TTF_SizeUTF8(font, longLine.c_str(), &w2, &h) != 0) return -1;
+    return static_cast<int>(std::lround((w2 - w1) / 8.0));
+}
+
+std::map<FontKey, std::shared_ptr<GlyphAtlas>>& atlases()
+{
+    static std::map<FontKey, std::shared_ptr<GlyphAtlas>> cache;
+    return cache;
+}
+
+std::string encodeUtf8(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Reads one UTF-8 character at `i` and moves past it; a stray byte reads as itself.
+char32_t nextCharacter(const std::string& text, size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (i + static_cast<size_t>(extra) >= text.size()) extra = 0; // cut short: the lead byte alone
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(extra) + 1;
+    return c;
+}
+
+} // namespace
+
+const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t c)
+{
+    Glyph* g;
+    if (c < 128) {
+        g = &m_ascii[c];
+        if (m_asciiTried[c]) return g->ok ? g : nullptr;
+        m_asciiTried[c] = true;
+    } else {
+        auto [it, fresh] = m_others.try_emplace(c);
+        g = &it->second;
+        if (!fresh) return g->ok ? g : nullptr;
+    }
+    TTF_Font* font = fontFor(m_style, 0);
+    TTF_Font* outlineFont = m_style.outlineSize > 0 ? fontFor(m_style, m_style.outlineSize) : nullptr;
+    if (!font || (m_style.outlineSize > 0 && !outlineFont)) return nullptr;
+    if (!TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) return nullptr;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+    g->left = minx;
+    g->width = maxx - minx;
+    g->advance = measuredAdvance(font, encodeUtf8(c));
+    if (g->advance < 0) return nullptr;
+    int left = 0;
+    if (!drawGlyph(font, 0, c, g->fill, left)) return nullptr;
+    if (outlineFont) {
+        if (TTF_GlyphMetrics32(outlineFont, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+        g->outlineLeft = minx;
+        if (!drawGlyph(outlineFont, m_style.outlineSize, c, g->outline, left)) return nullptr;
+    }
+    g->ok = true;
+    return g;
+}
+
+bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
+{
+    uint8_t* known = a < 128 && b < 128 ? &m_asciiPairs[a * 128 + b] : nullptr;
+    if (known && *known) return *known == 1;
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    if (!known)
+        if (auto it = m_otherPairs.find(key); it != m_otherPairs.end()) return it->second;
+    // The two together advance by the sum of their own advances unless the font kerns them.
+    TTF_Font* font = fontFor(m_style, 0);
+    const Glyph* first = glyph(a);
+    const Glyph* second = glyph(b);
+    const bool kept = font && first && second && measuredAdvance(font, encodeUtf8(a) + encodeUtf8(b)) == first->advance + second->advance;
+    if (known)
+        *known = kept ? 1 : 2;
+    else
+        m_otherPairs[key] = kept;
+    return kept;
+}
+
+// Draws the glyph alone, keeps its inked part in the atlas and notes where that part sat in
+// the glyph's own picture, measured from the pen's start there.
+bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, Image& image, int& left)
+{
+    SDL_Surface* drawn = renderRun(font, encodeUtf8(c));
+    if (!drawn) return false;
+    SDL_Surface* argb = drawn->format->format == SDL_PIXELFORMAT_ARGB8888 ? drawn : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    bool ok = argb != nullptr;
+    // A glyph reaching above or below the font's line would move the whole line's picture.
+    ok = ok && argb->h == TTF_FontHeight(font) + 2 * outline;
+    int x0 = argb ? argb->w : 0, x1 = -1, y0 = argb ? argb->h : 0, y1 = -1;
+    for (int y = 0; ok && y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    if (ok) {
+        // The pen's start in this picture: past a bitmap that reaches left of it, and the outline.
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
+        left = (minx < 0 ? -minx : 0) + outline;
+        if (x1 < 0) {
+            image = Image{};
+        } else {
+            ok = place(argb, x0, y0, x1 - x0 + 1, y1 - y0 + 1, image);
+            image.dx = x0 - left;
+            image.dy = y0;
+        }
+    }
+    if (argb && argb != drawn) SDL_FreeSurface(argb);
+    SDL_FreeSurface(drawn);
+    return ok;
+}
+
+bool GlyphAtlas::place(SDL_Surface* glyph, int x0, int y0, int w, int h, Image& image)
+{
+    if (!m_texture) {
+        SDL_Surface* blank = blankAtlas(kAtlasStart, kAtlasStart);
+        if (!blank) return false;
+        m_texture = std::make_shared<SdlTexture>(blank, "");
+    }
+    SDL_Surface* atlas = m_texture->pixels();
+    while (true) {
+        if (m_shelfX + w + kAtlasGap > atlas->w) {
+            m_shelfY += m_shelfH;
+            m_shelfX = 0;
+            m_shelfH = 0;
+        }
+        if (w + kAtlasGap <= atlas->w && m_shelfY + h + kAtlasGap <= atlas->h) break;
+        if (!grow()) return false;
+        atlas = m_texture->pixels();
+    }
+    const int u = m_shelfX + kAtlasGap / 2, v = m_shelfY + kAtlasGap / 2;
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyph->pixels) + (y0 + y) * glyph->pitch) + x0;
+        auto* dst = static_cast<uint8_t*>(atlas->pixels) + (v + y) * atlas->pitch + u * 4;
+        for (int x = 0; x < w; ++x, dst += 4) {
+            dst[0] = dst[1] = dst[2] = 255;
+            dst[3] = static_cast<uint8_t>(src[x] >> 24);
+        }
+    }
+    m_shelfX += w + kAtlasGap;
+    m_shelfH = std::max(m_shelfH, h + kAtlasGap);
+    image.u = u, image.v = v, image.w = w, image.h = h;
+    m_texture->refreshRegion(SDL_Rect{u, v, w, h});
+    return true;
+}
+
+// Twice as wide, or twice as high once as wide as high; what is there stays where it is.
+bool GlyphAtlas::grow()
+{
+    SDL_Surface* old = m_texture->pixels();
+    const int w = old->w <= old->h ? old->w * 2 : old->w, h = old->w <= old->h ? old->h : old->h * 2;
+    if (w > kAtlasMax || h > kAtlasMax) {
+        log("font: the glyphs of %s at %d do not fit in one texture; its texts are drawn whole", m_style.fontFile.c_str(),
+            static_cast<int>(std::lround(m_style.fontSize)));
+        return false;
+    }
+    SDL_Surface* bigger = blankAtlas(w, h);
+    if (!bigger) return false;
+    for (int y = 0; y < old->h; ++y)
+        SDL_memcpy(static_cast<uint8_t*>(bigger->pixels) + y * bigger->pitch, static_cast<const uint8_t*>(old->pixels) + y * old->pitch,
+                   static_cast<size_t>(old->w) * 4);
+    // A new shelf starts beside the old picture when it grew wider.
+    if (w > old->w && m_shelfY > 0) {
+        m_shelfX = old->w;
+        m_shelfY = 0;
+        m_shelfH = old->h;
+    }
+    m_texture->replacePixels(bigger);
+    return true;
+}
+
+std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle& style)
+{
+    TTF_Font* font = fontFor(style, 0);
+    if (!font) return nullptr;
+    FontKey key{style.fontFile, std::max(1, static_cast<int>(std::lround(style.fontSize))), style.outlineSize};
+    auto& cache = atlases();
+    auto& atlas = cache[key];
+    if (!atlas) {
+        LabelStyle own;
+        own.fontFile = style.fontFile;
+        own.fontSize = style.fontSize;
+        own.outlineSize = style.outlineSize;
+        atlas = std::make_shared<GlyphAtlas>(own, TTF_FontLineSkip(font));
+    }
+    return atlas;
+}
+
+const Texture* glyphAtlasTexture(const GlyphAtlas& atlas) { return atlas.texture(); }
+
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+                    int& width, int& height)
+{
+    pieces.clear();
+    const int pad = style.outlineSize;
+    const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
+    const int shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0;
+
+    // First the line's box, as the font library works it out for the fill and the outline.
+    int pen = 0, minx = 0, maxx = 0, outlineMinx = 0;
+    char32_t previous = 0;
+    for (size_t i = 0; i < line.size();) {
+        const char32_t c = nextCharacter(line, i);
+        const GlyphAtlas::Glyph* g = atlas.glyph(c);
+        if (!g || (previous && !atlas.keepsAdvances(previous, c))) return false;
+        previous = c;
+        const int at = pen >> 6; // floor, pens are never negative here
+        minx = std::min(minx, at + g->left);
+        maxx = std::max(maxx, at + g->left + g->width);
+        outlineMinx = std::min(outlineMinx, at + g->outlineLeft);
+        pen += g->advance;
+    }
+    maxx = std::max(maxx, pen >> 6);
+    const int textW = line.empty() ? 0 : maxx - minx;
+    width = std::max(1, textW + 2 * pad + std::abs(shadowX));
+    height = std::max(1, atlas.lineSkip() + 2 * pad + std::abs(shadowY));
+
+    // Then the pieces, a layer at a time, each run placed where renderText places it.
+    const int x = shadowX < 0 ? -shadowX : 0, y = shadowY < 0 ? -shadowY : 0;
+    const int fillStart = minx < 0 ? -minx : 0, outlineStart = (outlineMinx < 0 ? -outlineMinx : 0) + pad;
+    auto lay = [&](bool outlineGlyphs, int runX, int runY, GlyphLayer layer) {
+        int at = 0;
+        for (size_t i = 0; i < line.size();) {
+            const GlyphAtlas::Glyph* g = atlas.glyph(nextCharacter(line, i));
+            const GlyphAtlas::Image& image = outlineGlyphs ? g->outline : g->fill;
+            if (image.w > 0)
+                pieces.push_back(GlyphPiece{static_cast<float>(runX + (outlineGlyphs ? outlineStart : fillStart) + (at >> 6) + image.dx),
+                                            static_cast<float>(runY + image.dy), static_cast<float>(image.w),
+                                            static_cast<float>(image.h), static_cast<float>(image.u), static_cast<float>(image.v),
+                                            layer});
+            at += g->advance;
+        }
+    };
+    const bool outline = pad > 0;
+    if (style.shadow) {
+        if (outline)
+            lay(true, x + shadowX, y + shadowY, GlyphLayer::Shadow);
+        else
+            lay(false, x + pad + shadowX, y + pad + shadowY, GlyphLayer::Shadow);
+    }
+    if (outline) lay(true, x, y, GlyphLayer::Outline);
+    lay(false, x + pad, y + pad, GlyphLayer::Fill);
+    return true;
+}
+
 void releaseFonts()
 {
     for (auto& [key, font] : fonts())
         if (font) TTF_CloseFont(font);
     fonts().clear();
+    atlases().clear();
 }
 
 } // namespace engine::backend

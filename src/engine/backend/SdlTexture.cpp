@@ -48,10 +48,11 @@ bool everyPixelOpaque(const SDL_Surface* surface)
 // SDL_CreateTextureFromSurface converts to the renderer's first format with alpha, a third
 // copy of the pixels for a moment (42 MB at once for the biggest atlas). A renderer that
 // takes the surface's own format gets the pixels as they are.
-SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface)
+SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& sameFormat)
 {
     SDL_RendererInfo info;
     bool direct = false;
+    sameFormat = false;
     if (SDL_GetRendererInfo(renderer, &info) == 0)
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == surface->format->format;
     if (!direct) return SDL_CreateTextureFromSurface(renderer, surface);
@@ -60,6 +61,7 @@ SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface)
         SDL_DestroyTexture(texture);
         return SDL_CreateTextureFromSurface(renderer, surface);
     }
+    sameFormat = texture != nullptr;
     return texture;
 }
 
@@ -111,7 +113,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
         log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
         return nullptr;
     }
-    m_texture = uploadSurface(renderer, m_surface);
+    m_texture = uploadSurface(renderer, m_surface, m_sameFormat);
     m_epoch = g_epoch;
     if (m_texture) {
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
@@ -123,6 +125,33 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
         log("image: cannot upload %s: %s", m_path.c_str(), SDL_GetError());
     }
     return m_texture;
+}
+
+void SdlTexture::dropTexture() const
+{
+    if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+}
+
+void SdlTexture::refreshRegion(const SDL_Rect& rect)
+{
+    if (!m_surface || !m_texture || m_epoch != g_epoch) return; // the next upload takes everything
+    if (!m_sameFormat) {
+        dropTexture();
+        return;
+    }
+    const auto* first = static_cast<const uint8_t*>(m_surface->pixels) + rect.y * m_surface->pitch + rect.x * 4;
+    if (SDL_UpdateTexture(m_texture, &rect, first, m_surface->pitch) != 0) dropTexture();
+}
+
+void SdlTexture::replacePixels(SDL_Surface* rgbaSurface)
+{
+    dropTexture();
+    if (m_surface) SDL_FreeSurface(m_surface);
+    m_surface = rgbaSurface;
+    m_width = rgbaSurface->w;
+    m_height = rgbaSurface->h;
+    m_opaque = false;
 }
 
 namespace {

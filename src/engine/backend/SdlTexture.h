@@ -22,10 +22,22 @@ public:
     // Whether the decoded pixels are still held (tests of the memory rule).
     bool holdsPixels() const { return m_surface != nullptr; }
 
+    // A picture made in memory may be drawn on after it is made (the glyph atlases are):
+    // its pixels, and the rectangle of them to hand to the renderer again.
+    SDL_Surface* pixels() { return m_path.empty() ? m_surface : nullptr; }
+    void refreshRegion(const SDL_Rect& rect);
+    // A bigger picture in place of this one (the old pixels copied in by the caller); the
+    // texture is made again when it is next drawn.
+    void replacePixels(SDL_Surface* rgbaSurface);
+
 private:
+    void dropTexture() const;
+
     mutable SDL_Surface* m_surface;
     mutable SDL_Texture* m_texture = nullptr;
     mutable unsigned m_epoch = 0;
+    // The texture holds the surface's own format, so a region can be handed over as it is.
+    mutable bool m_sameFormat = false;
 };
 
 // One pixel of an RGBA surface (x right, y down); transparent black outside it.

@@ -190,10 +190,49 @@ const std::vector<std::string>& Label::getLines()
     return m_lines;
 }
 
-void Label::updateContent()
+void Label::setGlyphCache(bool on)
+{
+    if (on == m_glyphCache) return;
+    m_glyphCache = on;
+    markDirty();
+}
+
+bool Label::drawsGlyphByGlyph()
+{
+    layout();
+    return m_glyphRun;
+}
+
+void Label::layout()
 {
     if (!m_dirty) return;
     m_dirty = false;
+    m_pictureDirty = true;
+    m_texture.reset();
+
+    const bool oneLine = m_text.find('\n') == std::string::npos;
+    if (m_glyphCache && m_fallbackFonts.empty() && m_dimensions.width <= 0 && m_dimensions.height <= 0 &&
+        m_maxLineWidth <= 0 && oneLine) {
+        if (!m_atlas || m_atlasFont != m_style.fontFile || m_atlasSize != m_style.fontSize ||
+            m_atlasOutline != m_style.outlineSize) {
+            m_atlas = backend::glyphAtlasFor(m_style);
+            m_atlasFont = m_style.fontFile;
+            m_atlasSize = m_style.fontSize;
+            m_atlasOutline = m_style.outlineSize;
+        }
+        int w = 0, h = 0;
+        if (m_atlas && backend::layoutGlyphRun(*m_atlas, m_style, m_text, m_pieces, w, h)) {
+            m_glyphRun = true;
+            if (m_drawnFont != m_style.fontFile) m_drawnFont = m_style.fontFile;
+            m_lines.resize(1);
+            m_lines[0] = m_text;
+            Node::setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
+            return;
+        }
+    }
+    m_glyphRun = false;
+    m_pieces.clear();
+
     float limit = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
     LabelStyle style = m_style;
     if (!m_fallbackFonts.empty() && !backend::fontHasGlyphs(style, m_text)) {
@@ -210,22 +249,67 @@ void Label::updateContent()
     m_lines = breakLines(m_text, limit, [&style](const std::string& s) {
         return static_cast<float>(backend::measureText(style, s));
     });
-    m_texture = backend::renderText(style, m_lines, m_dimensions.width, m_dimensions.height);
-    if (m_texture)
-        Node::setContentSize(m_texture->getContentSize());
+    int w = 0, h = 0;
+    if (backend::textPictureSize(style, m_lines, m_dimensions.width, m_dimensions.height, w, h))
+        Node::setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
     else
         Node::setContentSize(Size(m_dimensions.width, m_dimensions.height));
 }
 
+void Label::makePicture()
+{
+    layout();
+    if (!m_pictureDirty) return;
+    m_pictureDirty = false;
+    LabelStyle style = m_style;
+    style.fontFile = m_drawnFont;
+    m_texture = backend::renderText(style, m_lines, m_dimensions.width, m_dimensions.height);
+}
+
+void Label::updateContent()
+{
+    layout();
+    if (!m_glyphRun) makePicture();
+}
+
 const Texture* Label::getRenderedTexture()
 {
-    updateContent();
+    makePicture();
     return m_texture.get();
+}
+
+void Label::drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
+{
+    const Texture* atlas = backend::glyphAtlasTexture(*m_atlas);
+    if (!atlas) return; // nothing inked (spaces only)
+    const float height = getContentSize().height;
+    auto tint = [&](const Color4B& layer, Color3B& rgb) {
+        rgb = Color3B(static_cast<uint8_t>(layer.r * color.r / 255), static_cast<uint8_t>(layer.g * color.g / 255),
+                      static_cast<uint8_t>(layer.b * color.b / 255));
+        return static_cast<uint8_t>(layer.a * opacity / 255);
+    };
+    Color3B rgb[3];
+    uint8_t alpha[3];
+    alpha[static_cast<int>(backend::GlyphLayer::Shadow)] = tint(m_style.shadowColor, rgb[0]);
+    alpha[static_cast<int>(backend::GlyphLayer::Outline)] = tint(m_style.outlineColor, rgb[1]);
+    alpha[static_cast<int>(backend::GlyphLayer::Fill)] = tint(m_style.textColor, rgb[2]);
+    for (const backend::GlyphPiece& piece : m_pieces) {
+        const int layer = static_cast<int>(piece.layer);
+        drawTexturedQuad(renderer, world, atlas, Rect(piece.u, piece.v, piece.w, piece.h),
+                         Vec2(piece.x, height - piece.y - piece.h), Size(piece.w, piece.h), alpha[layer], rgb[layer]);
+    }
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
-    updateContent();
+    layout();
+    // Layers laid straight on the screen look as their picture would only while the text is
+    // opaque: see-through, the outline would show through the letters.
+    if (m_glyphRun && (opacity == 255 || (m_style.outlineSize == 0 && !m_style.shadow))) {
+        drawGlyphs(renderer, world, opacity, color);
+        return;
+    }
+    makePicture();
     if (!m_texture) return;
     Size size = m_texture->getContentSize();
     drawTexturedQuad(renderer, world, m_texture.get(), Rect(0, 0, size.width, size.height), {0, 0}, size, opacity, color);

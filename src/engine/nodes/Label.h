@@ -2,6 +2,7 @@
 // TrueType text. The picture of the text is made once per change of text or style and
 // kept; drawing it is one quad. Lines break at spaces where they can, and between any two
 // characters where they cannot (Korean and Japanese run without spaces).
+#include "engine/backend/Backend.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
 
@@ -68,19 +69,35 @@ public:
     const LabelStyle& getStyle() const { return m_style; }
     const std::vector<std::string>& getLines();
 
+    // Draws the text glyph by glyph from pictures of single glyphs that every label of the
+    // same font, size and outline shares, instead of as one picture of its own: for numbers
+    // that change every frame (a score, a count of coins), whose changes then draw no text.
+    // One line only; text with a line break, a label with a box or a line width, and text in
+    // a fallback font are drawn as a picture as before.
+    void setGlyphCache(bool on);
+    bool drawsGlyphByGlyph();
+
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) override;
     const char* typeName() const override { return "Label"; }
-    // Makes the picture now if it is out of date (drawing does it too).
+    // Lays the text out and makes its picture now if that is out of date (drawing does it
+    // too); a label drawn glyph by glyph makes no picture.
     void updateContent();
+    // The text's whole picture, made for the asking even when the label draws glyph by glyph
+    // (tools and tests).
     const Texture* getRenderedTexture();
 
 private:
-    // Eager, so the content size is right the moment the text or style changes.
+    // The layout is eager, so the content size is right the moment the text or style
+    // changes; the picture waits for the next draw, so a label made and then styled in a
+    // few steps is drawn once.
     void markDirty()
     {
         m_dirty = true;
-        updateContent();
+        layout();
     }
+    void layout();
+    void makePicture();
+    void drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color);
 
     std::string m_text;
     LabelStyle m_style;
@@ -91,6 +108,15 @@ private:
     std::vector<std::string> m_lines;
     std::shared_ptr<Texture> m_texture;
     bool m_dirty = true;
+    bool m_pictureDirty = true;
+
+    bool m_glyphCache = false;
+    bool m_glyphRun = false;  // the current text is laid out glyph by glyph
+    std::shared_ptr<backend::GlyphAtlas> m_atlas;
+    std::string m_atlasFont;  // the font, size and outline m_atlas is for
+    float m_atlasSize = 0;
+    int m_atlasOutline = -1;
+    std::vector<backend::GlyphPiece> m_pieces;
 };
 
 } // namespace engine
