@@ -84,6 +84,7 @@ void SdlAudio::close()
 
 SdlAudio::~SdlAudio()
 {
+    endStream();
     Mix_HaltChannel(-1);
     for (auto& [path, c] : m_chunks)
         if (c) Mix_FreeChunk(c);
@@ -98,8 +99,33 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path)
     return c;
 }
 
+bool SdlAudio::stream(int id, const std::string& fullPath, float volume)
+{
+    Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
+    if (!music || Mix_PlayMusic(music, -1) != 0) {
+        log("audio: cannot stream %s (%s); it is decoded whole instead", fullPath.c_str(), Mix_GetError());
+        if (music) Mix_FreeMusic(music);
+        return false;
+    }
+    Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+    m_music = music;
+    m_musicId = id;
+    return true;
+}
+
+void SdlAudio::endStream()
+{
+    if (!m_music) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(m_music);
+    m_music = nullptr;
+    m_musicId = -1;
+}
+
 bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume)
 {
+    // There is one music stream; a second loop at the same time plays as a whole sound.
+    if (loop && !m_music && stream(id, fullPath, volume)) return true;
     Mix_Chunk* c = chunk(fullPath);
     if (!c) return false;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -124,6 +150,10 @@ bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume
 
 void SdlAudio::stop(int id)
 {
+    if (id == m_musicId) {
+        endStream();
+        return;
+    }
     auto it = m_channelOfId.find(id);
     if (it == m_channelOfId.end()) return;
     Mix_HaltChannel(it->second);
@@ -132,12 +162,22 @@ void SdlAudio::stop(int id)
 
 void SdlAudio::setVolume(int id, float volume)
 {
+    if (id == m_musicId) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
     if (auto it = m_channelOfId.find(id); it != m_channelOfId.end())
         Mix_Volume(it->second, static_cast<int>(volume * MIX_MAX_VOLUME));
 }
 
-void SdlAudio::pauseAll() { Mix_Pause(-1); }
-void SdlAudio::resumeAll() { Mix_Resume(-1); }
+void SdlAudio::pauseAll()
+{
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void SdlAudio::resumeAll()
+{
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
 
 void SdlAudio::poll()
 {
@@ -146,6 +186,11 @@ void SdlAudio::poll()
         if (!Mix_Playing(channel) && !Mix_Paused(channel)) ended.push_back(id);
     for (int id : ended) {
         m_channelOfId.erase(id);
+        AudioEngine::finished(id);
+    }
+    if (m_music && !Mix_PlayingMusic() && !Mix_PausedMusic()) {
+        const int id = m_musicId;
+        endStream();
         AudioEngine::finished(id);
     }
 }
