@@ -32,9 +32,11 @@ AudioState& state()
 void record(AudioJournalEntry entry)
 {
     // Long headless runs loop music and effects for a long time; the journal keeps the last
-    // half hour or so of a game's sound (about ten calls a second). Any more is memory that
-    // grows for an hour of a soak run without telling anything about the game.
+    // few minutes of a game's sound (about ten calls a second), in room taken once. Any more
+    // is memory that grows through an hour of a soak run without telling anything about the
+    // game.
     auto& journal = state().journal;
+    if (journal.capacity() < AudioEngine::kJournalLimit) journal.reserve(AudioEngine::kJournalLimit);
     if (journal.size() >= AudioEngine::kJournalLimit)
         journal.erase(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(AudioEngine::kJournalLimit / 2));
     entry.frame = Director::getInstance()->getTotalFrames();

@@ -56,7 +56,7 @@ public:
     static void setBackend(std::unique_ptr<AudioBackend> backend);
     static void useSilentBackend();
     // The journal holds at most this many calls; when full, the older half goes.
-    static constexpr size_t kJournalLimit = 20000;
+    static constexpr size_t kJournalLimit = 5000;
     static const std::vector<AudioJournalEntry>& journal();
     static void clearJournal();
     // Forgets every id (used between test runs and at shutdown).
