@@ -84,6 +84,7 @@ void SdlAudio::close()
 
 SdlAudio::~SdlAudio()
 {
+    endStream();
     Mix_HaltChannel(-1);
     for (auto& [path, c] : m_chunks)
         if (c) Mix_FreeChunk(c);
@@ -98,8 +99,52 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path)
     return c;
 }
 
+size_t SdlAudio::decodedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [path, c] : m_chunks)
+        if (c) bytes += c->alen;
+    return bytes;
+}
+
+bool SdlAudio::stream(int id, const std::string& path, float volume)
+{
+    if (m_music || m_chunks.count(path)) return false;
+    auto known = m_lengths.find(path);
+    if (known != m_lengths.end() && known->second < kStreamSeconds) return false;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    // A file the streamer cannot open, or one whose length it cannot tell, is decoded whole
+    // as before (and logged there if it cannot be read at all).
+    const double seconds = music ? Mix_MusicDuration(music) : -1;
+    m_lengths[path] = seconds;
+    if (!music || seconds < kStreamSeconds) {
+        if (music) Mix_FreeMusic(music);
+        return false;
+    }
+    Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (Mix_PlayMusic(music, -1) != 0) {
+        log("audio: cannot stream %s: %s", path.c_str(), Mix_GetError());
+        Mix_FreeMusic(music);
+        m_lengths[path] = -1;
+        return false;
+    }
+    m_music = music;
+    m_streamedId = id;
+    return true;
+}
+
+void SdlAudio::endStream()
+{
+    if (!m_music) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(m_music);
+    m_music = nullptr;
+    m_streamedId = -1;
+}
+
 bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume)
 {
+    if (loop && stream(id, fullPath, volume)) return true;
     Mix_Chunk* c = chunk(fullPath);
     if (!c) return false;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -124,6 +169,10 @@ bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume
 
 void SdlAudio::stop(int id)
 {
+    if (id == m_streamedId) {
+        endStream();
+        return;
+    }
     auto it = m_channelOfId.find(id);
     if (it == m_channelOfId.end()) return;
     Mix_HaltChannel(it->second);
@@ -132,12 +181,22 @@ void SdlAudio::stop(int id)
 
 void SdlAudio::setVolume(int id, float volume)
 {
+    if (id == m_streamedId) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
     if (auto it = m_channelOfId.find(id); it != m_channelOfId.end())
         Mix_Volume(it->second, static_cast<int>(volume * MIX_MAX_VOLUME));
 }
 
-void SdlAudio::pauseAll() { Mix_Pause(-1); }
-void SdlAudio::resumeAll() { Mix_Resume(-1); }
+void SdlAudio::pauseAll()
+{
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void SdlAudio::resumeAll()
+{
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
 
 void SdlAudio::poll()
 {
@@ -146,6 +205,11 @@ void SdlAudio::poll()
         if (!Mix_Playing(channel) && !Mix_Paused(channel)) ended.push_back(id);
     for (int id : ended) {
         m_channelOfId.erase(id);
+        AudioEngine::finished(id);
+    }
+    if (m_music && !Mix_PlayingMusic()) {
+        const int id = m_streamedId;
+        endStream();
         AudioEngine::finished(id);
     }
 }
