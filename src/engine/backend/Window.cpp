@@ -12,9 +12,6 @@
 
 #include <ctime>
 #include <fstream>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -25,14 +22,6 @@ namespace engine::backend {
 
 Window::Window(const WindowOptions& options)
 {
-#if defined(__GLIBC__)
-    // Big blocks (a decoded atlas, the driver's copies of pictures while it takes them)
-    // come and go while the game loads. After the first big one is freed, glibc would serve
-    // the next ones from its heap, which it seldom gives back: the window kept 10 MB it no
-    // longer used. With the threshold fixed, every big block is mapped on its own and goes
-    // back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     // Input methods hand over long compositions whole (SDL_TEXTEDITING_EXT), not cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
