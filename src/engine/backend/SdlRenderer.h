@@ -27,14 +27,14 @@ public:
     void popClip() override;
     void endFrame() override;
     int drawCallsLastFrame() const override { return m_lastCalls; }
+    // Of those, the calls drawn with blending.
+    int blendedCallsLastFrame() const { return m_lastBlendedCalls; }
     // The area of the triangles handed to SDL in the last frame, in output pixels.
     double pixelsLastFrame() const { return m_lastPixels; }
     // Whether quads hidden under a later opaque rectangle are left out, and a large hidden
     // part of one clipped away. The frame is then handed to SDL at its end. The picture is
     // the same, pixel for pixel.
     void setSkipHidden(bool skip) { m_skipHidden = skip; }
-    // Of those, the calls drawn with blending.
-    int blendedCallsLastFrame() const { return m_lastBlendedCalls; }
 
     // Window pixels to design points (for the mouse).
     Vec2 toDesign(float px, float py) const;
