@@ -1,66 +1,103 @@
-// The mixer back end on SDL's dummy device, which mixes like a real one but plays nowhere.
+// SDL_mixer playback on SDL's dummy audio driver: the game's music streams from its file,
+// effects are decoded, and the calls the screens make reach whichever plays the id.
+#include "harness/EngineTest.h"
+
 #include "engine/backend/SdlAudio.h"
+#include "engine/services/AudioEngine.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
-#include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
-using engine::backend::SdlAudio;
+using namespace engine;
 
 namespace {
 
-class SdlAudioTest : public ::testing::Test {
+const char* const kGameMusic = "sound/android/econovation/158.ogg";             // 77 s
+const char* const kMenuMusic = "sound/android/music_box_joy_to_the_world.ogg";  // 27 s
+const char* const kClick = "sound/android/econovation/fx/click2.ogg";
+
+class SdlAudioTest : public harness::EngineTest {
 protected:
     void SetUp() override
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_TRUE(SdlAudio::open()) << "the dummy device always opens";
+        harness::EngineTest::SetUp();
+        ASSERT_TRUE(backend::SdlAudio::open());
+        auto audio = std::make_unique<backend::SdlAudio>();
+        sdl = audio.get();
+        AudioEngine::setBackend(std::move(audio));
     }
-    void TearDown() override { SdlAudio::close(); }
-    static std::string asset(const char* path) { return std::string(FROSTEL_TEST_ASSETS) + "/" + path; }
+    void TearDown() override
+    {
+        AudioEngine::useSilentBackend();
+        backend::SdlAudio::close();
+        harness::EngineTest::TearDown();
+    }
+    backend::SdlAudio* sdl = nullptr;
 };
 
-TEST_F(SdlAudioTest, MusicStreamsFromItsFileAndAnswersStopPauseAndVolume)
+TEST_F(SdlAudioTest, TheMusicStreamsWhileEffectsAreDecoded)
 {
-    const std::string music = asset("sound/android/music_box_joy_to_the_world.ogg");
-    const std::string click = asset("sound/android/econovation/fx/click2.ogg");
-    SdlAudio audio;
-    ASSERT_TRUE(audio.play(1, music, true, 0.5f));
-    EXPECT_EQ(audio.streamingId(), 1);
-    EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
-    audio.setVolume(1, 0.25f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    const int music = AudioEngine::play2d(kGameMusic, true, 0.5f);
+    ASSERT_GE(music, 0);
+    EXPECT_EQ(sdl->streamedId(), music);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(sdl->decodedBytes(), 0u);  // 77 s of samples would be 13 MB
 
-    // An effect plays beside it on a channel; a second loop cannot take the one stream.
-    ASSERT_TRUE(audio.play(2, click, false, 1.0f));
-    ASSERT_TRUE(audio.play(3, music, true, 1.0f));
-    EXPECT_EQ(audio.streamingId(), 1);
-    EXPECT_GE(Mix_Playing(-1), 2);
+    const int click = AudioEngine::play2d(kClick);
+    ASSERT_GE(click, 0);
+    EXPECT_GT(sdl->decodedBytes(), 0u);
+    EXPECT_EQ(sdl->streamedId(), music);
 
-    audio.pauseAll();
-    EXPECT_TRUE(Mix_PausedMusic());
-    audio.poll();
-    EXPECT_EQ(audio.streamingId(), 1) << "paused music has not ended";
-    audio.resumeAll();
-    EXPECT_FALSE(Mix_PausedMusic());
-
-    audio.stop(1);
-    EXPECT_EQ(audio.streamingId(), -1);
-    EXPECT_FALSE(Mix_PlayingMusic());
-    // The stream is free again for the next track.
-    ASSERT_TRUE(audio.play(4, music, true, 1.0f));
-    EXPECT_EQ(audio.streamingId(), 4);
+    sdl->poll();  // a looping track never ends on its own
+    EXPECT_TRUE(AudioEngine::isPlaying(music));
+    AudioEngine::stop(music);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(sdl->streamedId(), -1);
 }
 
-TEST_F(SdlAudioTest, AMusicFileThatCannotBeReadPlaysNothing)
+TEST_F(SdlAudioTest, PauseResumeAndVolumeReachTheStreamedTrack)
 {
-    SdlAudio audio;
-    EXPECT_FALSE(audio.play(1, asset("sound/no_such_music.ogg"), true, 1.0f));
-    EXPECT_EQ(audio.streamingId(), -1);
+    const int music = AudioEngine::play2d(kGameMusic, true, 1.0f);
+    ASSERT_EQ(sdl->streamedId(), music);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    AudioEngine::setVolume(music, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    AudioEngine::pauseAll();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    sdl->poll();  // paused is not ended
+    EXPECT_TRUE(AudioEngine::isPlaying(music));
+    AudioEngine::resumeAll();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+TEST_F(SdlAudioTest, OnlyOneLongLoopStreamsAndShortLoopsAreDecoded)
+{
+    // A short looping effect stays a decoded sound.
+    const int loopClick = AudioEngine::play2d(kClick, true, 1.0f);
+    ASSERT_GE(loopClick, 0);
+    EXPECT_EQ(sdl->streamedId(), -1);
+    const size_t clickBytes = sdl->decodedBytes();
+    EXPECT_GT(clickBytes, 0u);
+
+    // While one track streams, a second long loop still plays, decoded.
+    const int game = AudioEngine::play2d(kGameMusic, true, 1.0f);
+    const int menu = AudioEngine::play2d(kMenuMusic, true, 1.0f);
+    ASSERT_GE(menu, 0);
+    EXPECT_EQ(sdl->streamedId(), game);
+    EXPECT_GT(sdl->decodedBytes(), clickBytes + 4'000'000u);
+    EXPECT_TRUE(AudioEngine::isPlaying(menu));
+
+    // Once the stream is free again, a long loop that is not decoded yet takes it.
+    AudioEngine::stop(game);
+    AudioEngine::stop(menu);
+    const int again = AudioEngine::play2d(kGameMusic, true, 1.0f);
+    EXPECT_EQ(sdl->streamedId(), again);
+}
+
+TEST_F(SdlAudioTest, AFileThatCannotBeReadPlaysNothing)
+{
+    EXPECT_FALSE(sdl->play(7, "/nonexistent/music.ogg", true, 1.0f));
+    EXPECT_EQ(sdl->streamedId(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 } // namespace

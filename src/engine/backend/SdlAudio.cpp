@@ -99,17 +99,37 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path)
     return c;
 }
 
-bool SdlAudio::stream(int id, const std::string& fullPath, float volume)
+size_t SdlAudio::decodedBytes() const
 {
-    Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
-    if (!music || Mix_PlayMusic(music, -1) != 0) {
-        log("audio: cannot stream %s (%s); it is decoded whole instead", fullPath.c_str(), Mix_GetError());
+    size_t bytes = 0;
+    for (const auto& [path, c] : m_chunks)
+        if (c) bytes += c->alen;
+    return bytes;
+}
+
+bool SdlAudio::stream(int id, const std::string& path, float volume)
+{
+    if (m_music || m_chunks.count(path)) return false;
+    auto known = m_lengths.find(path);
+    if (known != m_lengths.end() && known->second < kStreamSeconds) return false;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    // A file the streamer cannot open, or one whose length it cannot tell, is decoded whole
+    // as before (and logged there if it cannot be read at all).
+    const double seconds = music ? Mix_MusicDuration(music) : -1;
+    m_lengths[path] = seconds;
+    if (!music || seconds < kStreamSeconds) {
         if (music) Mix_FreeMusic(music);
         return false;
     }
     Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (Mix_PlayMusic(music, -1) != 0) {
+        log("audio: cannot stream %s: %s", path.c_str(), Mix_GetError());
+        Mix_FreeMusic(music);
+        m_lengths[path] = -1;
+        return false;
+    }
     m_music = music;
-    m_musicId = id;
+    m_streamedId = id;
     return true;
 }
 
@@ -119,13 +139,12 @@ void SdlAudio::endStream()
     Mix_HaltMusic();
     Mix_FreeMusic(m_music);
     m_music = nullptr;
-    m_musicId = -1;
+    m_streamedId = -1;
 }
 
 bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume)
 {
-    // There is one music stream; a second loop at the same time plays as a whole sound.
-    if (loop && !m_music && stream(id, fullPath, volume)) return true;
+    if (loop && stream(id, fullPath, volume)) return true;
     Mix_Chunk* c = chunk(fullPath);
     if (!c) return false;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -150,7 +169,7 @@ bool SdlAudio::play(int id, const std::string& fullPath, bool loop, float volume
 
 void SdlAudio::stop(int id)
 {
-    if (id == m_musicId) {
+    if (id == m_streamedId) {
         endStream();
         return;
     }
@@ -162,7 +181,7 @@ void SdlAudio::stop(int id)
 
 void SdlAudio::setVolume(int id, float volume)
 {
-    if (id == m_musicId) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (id == m_streamedId) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
     if (auto it = m_channelOfId.find(id); it != m_channelOfId.end())
         Mix_Volume(it->second, static_cast<int>(volume * MIX_MAX_VOLUME));
 }
@@ -188,8 +207,8 @@ void SdlAudio::poll()
         m_channelOfId.erase(id);
         AudioEngine::finished(id);
     }
-    if (m_music && !Mix_PlayingMusic() && !Mix_PausedMusic()) {
-        const int id = m_musicId;
+    if (m_music && !Mix_PlayingMusic()) {
+        const int id = m_streamedId;
         endStream();
         AudioEngine::finished(id);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Playback through SDL_mixer. Each audio id plays on a mixer channel; a channel that has
-// gone quiet ends its id, found by polling once a frame on the main thread. A loop (the
-// game's music) streams from its file on the mixer's music stream instead: decoded whole,
-// a track of two minutes is over 20 MB held for good and tens of milliseconds of decoding
-// in the frame that starts it.
+// gone quiet ends its id, found by polling once a frame on the main thread. A long sound
+// that loops (a track of music) is streamed from its file instead of decoded whole: the
+// game's music would be 13 MB of samples in memory, its file under 1 MB. SDL_mixer streams
+// one sound at a time; a second long loop while one streams is decoded as any other.
 #include "engine/services/AudioEngine.h"
 
 #include <SDL_mixer.h>
@@ -27,17 +27,24 @@ public:
     void resumeAll() override;
     // Ends the ids whose channel has stopped playing.
     void poll();
-    // The id streaming on the music stream, -1 for none (tests).
-    int streamingId() const { return m_musicId; }
+    // The id being streamed from its file (-1 for none), and the bytes of decoded samples
+    // held for the sounds played so far.
+    int streamedId() const { return m_streamedId; }
+    size_t decodedBytes() const;
+
+    // A looping sound at least this long is streamed.
+    static constexpr double kStreamSeconds = 10.0;
 
 private:
     Mix_Chunk* chunk(const std::string& path);
-    bool stream(int id, const std::string& fullPath, float volume);
+    bool stream(int id, const std::string& path, float volume);
     void endStream();
-    Mix_Music* m_music = nullptr;
-    int m_musicId = -1;
     std::map<std::string, Mix_Chunk*> m_chunks;
     std::map<int, int> m_channelOfId;
+    // Lengths in seconds of the looping sounds asked for (-1: it cannot be streamed).
+    std::map<std::string, double> m_lengths;
+    Mix_Music* m_music = nullptr;
+    int m_streamedId = -1;
 };
 
 } // namespace engine::backend

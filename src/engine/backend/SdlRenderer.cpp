@@ -50,6 +50,9 @@ void SdlRenderer::beginFrame(Color4B clear)
 {
     m_calls = 0;
     m_blendedCalls = 0;
+    m_pixels = 0;
+    m_frame.clear();
+    m_frameOpen = false;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -62,6 +65,7 @@ void SdlRenderer::beginFrame(Color4B clear)
     SDL_Rect full = area;
     m_clips.push_back(full);
     applyClip();
+    m_frameOpen = true;
 }
 
 namespace {
@@ -141,6 +145,17 @@ bool outside(const SDL_Vertex* corners, int n, const SDL_Rect& clip)
            maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h);
 }
 
+SDL_Rect boundsOf(const SDL_Vertex v[4])
+{
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    return SDL_Rect{left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
+}
+
 } // namespace
 
 void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels)
@@ -150,10 +165,6 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
     if (!m_clips.empty() && (outside(mapped, 4, m_clips.back()) || !clipUprightQuad(mapped, m_clips.back()))) return;
     const bool blended = !(texture && opaqueTexels && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
                            mapped[2].color.a == 255 && mapped[3].color.a == 255);
-    if (m_batchOpen && (texture != m_batchTexture || blended != m_batchBlended)) flush();
-    m_batchTexture = texture;
-    m_batchBlended = blended;
-    m_batchOpen = true;
     float minX = mapped[0].position.x, maxX = minX, minY = mapped[0].position.y, maxY = minY;
     for (const SDL_Vertex& v : mapped) {
         minX = std::min(minX, v.position.x);
@@ -167,23 +178,109 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
     const int pieces = extent > kMaxPiecePixels ? static_cast<int>(std::ceil(extent / kMaxPiecePixels)) : 1;
     for (int j = 0; j < pieces; ++j)
         for (int i = 0; i < pieces; ++i) {
-            SDL_Vertex piece[4];
+            Piece piece{{}, texture, blended, upright};
             if (pieces == 1) {
-                std::copy(mapped, mapped + 4, piece);
+                std::copy(mapped, mapped + 4, piece.v);
             } else {
                 const float s0 = static_cast<float>(i) / pieces, s1 = static_cast<float>(i + 1) / pieces;
                 const float t0 = static_cast<float>(j) / pieces, t1 = static_cast<float>(j + 1) / pieces;
-                piece[0] = quadPoint(mapped, s0, t0);
-                piece[1] = quadPoint(mapped, s1, t0);
-                piece[2] = quadPoint(mapped, s1, t1);
-                piece[3] = quadPoint(mapped, s0, t1);
-                if (!m_clips.empty() && outside(piece, 4, m_clips.back())) continue;
+                piece.v[0] = quadPoint(mapped, s0, t0);
+                piece.v[1] = quadPoint(mapped, s1, t0);
+                piece.v[2] = quadPoint(mapped, s1, t1);
+                piece.v[3] = quadPoint(mapped, s0, t1);
+                if (!m_clips.empty() && outside(piece.v, 4, m_clips.back())) continue;
             }
-            const int base = static_cast<int>(m_vertices.size());
-            m_vertices.insert(m_vertices.end(), piece, piece + 4);
-            const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-            m_indices.insert(m_indices.end(), idx, idx + 6);
+            piece.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
+            if (m_skipHidden) {
+                m_frame.push_back(piece);
+            } else {
+                emit(piece);
+            }
         }
+}
+
+void SdlRenderer::emit(const Piece& piece)
+{
+    const bool blended = piece.blended;
+    if (m_batchOpen && (piece.texture != m_batchTexture || blended != m_batchBlended)) flush();
+    m_batchTexture = piece.texture;
+    m_batchBlended = blended;
+    m_batchOpen = true;
+    const int base = static_cast<int>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), piece.v, piece.v + 4);
+    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    m_indices.insert(m_indices.end(), idx, idx + 6);
+    const SDL_Rect bounds = boundsOf(piece.v);
+    SDL_Rect shown;
+    if (SDL_IntersectRect(&bounds, &piece.clip, &shown)) m_pixels += static_cast<double>(shown.w) * shown.h;
+}
+
+namespace {
+
+// What is left of `shown` (where a quad draws) once `cover` hides its part, where that is
+// still a rectangle (the cover spans the whole width or height). Empty when all is hidden.
+SDL_Rect uncovered(const SDL_Rect& shown, const SDL_Rect& cover)
+{
+    const int x0 = shown.x, x1 = shown.x + shown.w, y0 = shown.y, y1 = shown.y + shown.h;
+    const int cx0 = cover.x, cx1 = cover.x + cover.w, cy0 = cover.y, cy1 = cover.y + cover.h;
+    const bool acrossX = x0 >= cx0 && x1 <= cx1, acrossY = y0 >= cy0 && y1 <= cy1;
+    if (acrossX && acrossY) return SDL_Rect{x0, y0, 0, 0};
+    if (acrossX && cy0 <= y0 && cy1 > y0) return SDL_Rect{x0, cy1, shown.w, y1 - cy1};
+    if (acrossX && cy1 >= y1 && cy0 < y1) return SDL_Rect{x0, y0, shown.w, cy0 - y0};
+    if (acrossY && cx0 <= x0 && cx1 > x0) return SDL_Rect{cx1, y0, x1 - cx1, shown.h};
+    if (acrossY && cx1 >= x1 && cx0 < x1) return SDL_Rect{x0, y0, cx0 - x0, shown.h};
+    return shown;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+} // namespace
+
+void SdlRenderer::drawDeferred()
+{
+    // The opaque rectangles drawn without blending, last first: whatever lies under one of
+    // them, drawn before it, cannot be seen. Small ones are not worth asking about.
+    const int outputPixels = m_outW * m_outH;
+    const int minCover = outputPixels / 64;
+    constexpr size_t kMostCovers = 16;
+    m_covers.clear();
+    for (size_t i = m_frame.size(); i-- > 0 && m_covers.size() < kMostCovers;) {
+        const Piece& p = m_frame[i];
+        if (p.blended || !p.upright || !p.texture) continue;
+        // A texture that cannot be made draws nothing and hides nothing.
+        if (!static_cast<const SdlTexture*>(p.texture)->textureFor(m_renderer)) continue;
+        const SDL_Rect r = boundsOf(p.v);  // whole pixels: upright quads have whole corners
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&r, &p.clip, &shown) || shown.w * shown.h < minCover) continue;
+        m_covers.push_back(Cover{i, shown});
+    }
+    // A quad wholly hidden is left out. One of which a large part is hidden (the sky under
+    // the ground) is drawn under a narrower clip: cutting its corners instead would move
+    // the rasteriser's texture coordinates by a rounding, and a texel here and there would
+    // change. A narrower clip is a draw call of its own, so only a large part pays.
+    const int minCut = outputPixels / 4;
+    m_applied = m_frame.empty() ? SDL_Rect{} : m_frame.front().clip;
+    SDL_RenderSetClipRect(m_renderer, &m_applied);
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        Piece& p = m_frame[i];
+        SDL_Rect bounds = boundsOf(p.v), shown;
+        if (!SDL_IntersectRect(&bounds, &p.clip, &shown)) continue;
+        const SDL_Rect drawn = shown;
+        // m_covers runs from the last cover to the first: those after this quad come first.
+        for (const Cover& cover : m_covers) {
+            if (cover.index <= i || shown.w <= 0 || shown.h <= 0) break;
+            shown = uncovered(shown, cover.rect);
+        }
+        if (shown.w <= 0 || shown.h <= 0) continue;
+        if (drawn.w * drawn.h - shown.w * shown.h >= minCut) p.clip = shown;
+        if (!sameRect(p.clip, m_applied)) {
+            flush();
+            m_applied = p.clip;
+            SDL_RenderSetClipRect(m_renderer, &m_applied);
+        }
+        emit(p);
+    }
+    m_frame.clear();
 }
 
 void SdlRenderer::flush()
@@ -212,6 +309,7 @@ void SdlRenderer::flush()
 
 void SdlRenderer::applyClip()
 {
+    if (m_skipHidden && m_frameOpen) return;  // each held quad carries its clip
     if (m_clips.empty())
         SDL_RenderSetClipRect(m_renderer, nullptr);
     else
@@ -220,7 +318,7 @@ void SdlRenderer::applyClip()
 
 void SdlRenderer::pushClip(const Rect& r)
 {
-    flush();
+    if (!m_frameOpen || !m_skipHidden) flush();
     int x0 = static_cast<int>(std::floor(m_offsetX + r.getMinX() * m_scale));
     int x1 = static_cast<int>(std::ceil(m_offsetX + r.getMaxX() * m_scale));
     int y0 = static_cast<int>(std::floor(static_cast<float>(m_outH) - (m_offsetY + r.getMaxY() * m_scale)));
@@ -237,14 +335,17 @@ void SdlRenderer::pushClip(const Rect& r)
 
 void SdlRenderer::popClip()
 {
-    flush();
+    if (!m_frameOpen || !m_skipHidden) flush();
     if (!m_clips.empty()) m_clips.pop_back();
     applyClip();
 }
 
 void SdlRenderer::endFrame()
 {
+    if (m_frameOpen && m_skipHidden) drawDeferred();
+    m_frameOpen = false;
     flush();
+    m_lastPixels = m_pixels;
     m_lastCalls = m_calls;
     m_lastBlendedCalls = m_blendedCalls;
 }

@@ -29,12 +29,31 @@ public:
     int drawCallsLastFrame() const override { return m_lastCalls; }
     // Of those, the calls drawn with blending.
     int blendedCallsLastFrame() const { return m_lastBlendedCalls; }
+    // The area of the triangles handed to SDL in the last frame, in output pixels.
+    double pixelsLastFrame() const { return m_lastPixels; }
+    // Whether quads hidden under a later opaque rectangle are left out, and a large hidden
+    // part of one clipped away. The frame is then handed to SDL at its end. The picture is
+    // the same, pixel for pixel.
+    void setSkipHidden(bool skip) { m_skipHidden = skip; }
 
     // Window pixels to design points (for the mouse).
     Vec2 toDesign(float px, float py) const;
     SDL_Renderer* sdl() const { return m_renderer; }
 
 private:
+    struct Piece {
+        SDL_Vertex v[4];
+        const Texture* texture;
+        bool blended;
+        bool upright;
+        SDL_Rect clip{};  // in effect where it is drawn (frames held to their end)
+    };
+    struct Cover {
+        size_t index;
+        SDL_Rect rect;
+    };
+    void emit(const Piece& piece);
+    void drawDeferred();
     void flush();
     void applyClip();
 
@@ -50,6 +69,12 @@ private:
     std::vector<SDL_Rect> m_clips;
     int m_calls = 0, m_lastCalls = 0;
     int m_blendedCalls = 0, m_lastBlendedCalls = 0;
+    double m_pixels = 0, m_lastPixels = 0;
+    bool m_skipHidden = false;
+    bool m_frameOpen = false;
+    std::vector<Piece> m_frame;
+    SDL_Rect m_applied{};  // the clip SDL has, while a held frame is drawn
+    std::vector<Cover> m_covers;
 };
 
 } // namespace engine::backend

@@ -48,6 +48,9 @@ Window::Window(const WindowOptions& options)
     setCurrentRenderer(m_sdl);
     auto* director = Director::getInstance();
     m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
+    // The window's rasteriser pays for every pixel of every quad: the street's sky is drawn
+    // only where the ground does not cover it.
+    m_renderer->setSkipHidden(true);
     director->setRenderer(m_renderer.get());
     director->setDrawEachFrame(true);
 
