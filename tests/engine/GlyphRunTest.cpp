@@ -163,6 +163,29 @@ TEST_F(GlyphRunTest, TextTheGlyphsCannotDrawFallsBackToAPicture)
     EXPECT_FALSE(kerned->drawsGlyphByGlyph());
 }
 
+TEST_F(GlyphRunTest, AStyleSetInStepsDrawsGlyphsOnlyForTheStyleDrawn)
+{
+    // The combo count goes up a size as an outline and then a size: the style between the
+    // two calls is never shown, and no glyph of it may be drawn into an atlas.
+    Label* label = makeLabel(kStyles[1], "25", true);
+    scene()->addChild(label);
+    step();
+    headless().drawFrame();
+    label->enableOutline(Color4B::BLACK(), 7);
+    label->setFontSize(135);
+    EXPECT_GT(label->getContentSize().width, 0) << "the size is known before it is drawn";
+    const Size before = label->getContentSize();
+    step();
+    headless().drawFrame();
+    EXPECT_TRUE(label->drawsGlyphByGlyph());
+    EXPECT_EQ(label->getContentSize().width, before.width);
+    EXPECT_EQ(label->getContentSize().height, before.height);
+    LabelStyle between = label->getStyle();
+    between.fontSize = kStyles[1].size;
+    EXPECT_EQ(backend::glyphAtlasTexture(*backend::glyphAtlasFor(between)), nullptr);
+    EXPECT_NE(backend::glyphAtlasTexture(*backend::glyphAtlasFor(label->getStyle())), nullptr);
+}
+
 TEST_F(GlyphRunTest, TheAtlasGrowsWithoutMovingWhatItHolds)
 {
     // A big font's every digit and letter outgrows the first texture several times; the

@@ -199,22 +199,32 @@ void Label::setGlyphCache(bool on)
 
 bool Label::drawsGlyphByGlyph()
 {
-    layout();
+    layout(true);
     return m_glyphRun;
 }
 
-void Label::layout()
+bool Label::glyphsEligible() const
 {
+    return m_glyphCache && m_fallbackFonts.empty() && m_dimensions.width <= 0 && m_dimensions.height <= 0 &&
+           m_maxLineWidth <= 0 && m_text.find('\n') == std::string::npos;
+}
+
+bool Label::atlasIsForStyle() const
+{
+    return m_atlasFont == m_style.fontFile && m_atlasSize == m_style.fontSize && m_atlasOutline == m_style.outlineSize;
+}
+
+void Label::layout(bool makeAtlas)
+{
+    // A style whose atlas is not made yet: laid out as a picture until it is drawn.
+    if (!m_dirty && makeAtlas && !m_glyphRun && glyphsEligible() && !atlasIsForStyle()) m_dirty = true;
     if (!m_dirty) return;
     m_dirty = false;
     m_pictureDirty = true;
     m_texture.reset();
 
-    const bool oneLine = m_text.find('\n') == std::string::npos;
-    if (m_glyphCache && m_fallbackFonts.empty() && m_dimensions.width <= 0 && m_dimensions.height <= 0 &&
-        m_maxLineWidth <= 0 && oneLine) {
-        if (!m_atlas || m_atlasFont != m_style.fontFile || m_atlasSize != m_style.fontSize ||
-            m_atlasOutline != m_style.outlineSize) {
+    if (glyphsEligible() && (makeAtlas || atlasIsForStyle())) {
+        if (!atlasIsForStyle()) {
             m_atlas = backend::glyphAtlasFor(m_style);
             m_atlasFont = m_style.fontFile;
             m_atlasSize = m_style.fontSize;
@@ -268,7 +278,7 @@ void Label::makePicture()
 
 void Label::updateContent()
 {
-    layout();
+    layout(true);
     if (!m_glyphRun) makePicture();
 }
 
@@ -302,7 +312,7 @@ void Label::drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
-    layout();
+    layout(true);
     // Layers laid straight on the screen look as their picture would only while the text is
     // opaque: see-through, the outline would show through the letters.
     if (m_glyphRun && (opacity == 255 || (m_style.outlineSize == 0 && !m_style.shadow))) {

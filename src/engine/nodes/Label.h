@@ -95,8 +95,13 @@ private:
         m_dirty = true;
         layout();
     }
-    void layout();
+    // `makeAtlas`: glyphs of a style not drawn before may be drawn into an atlas now. Only a
+    // draw does that: a style is often set in steps (an outline, then a size), and an atlas
+    // for each step between would be memory for glyphs never shown.
+    void layout(bool makeAtlas = false);
     void makePicture();
+    bool glyphsEligible() const;
+    bool atlasIsForStyle() const;
     void drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color);
 
     std::string m_text;
