@@ -326,7 +326,7 @@ public:
     bool keepsAdvances(char32_t a, char32_t b);
 
 private:
-    bool drawGlyph(TTF_Font* font, int outline, char32_t c, Image& image, int& left);
+    bool drawGlyph(TTF_Font* font, int outline, char32_t c, int bitmapLeft, Image& image);
     bool place(SDL_Surface* glyph, int x0, int y0, int w, int h, Image& image);
     bool grow();
 
@@ -371,39 +371,6 @@ std::map<FontKey, std::shared_ptr<GlyphAtlas>>& atlases()
     return cache;
 }
 
-std::string encodeUtf8(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-// Reads one UTF-8 character at `i` and moves past it; a stray byte reads as itself.
-char32_t nextCharacter(const std::string& text, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (i + static_cast<size_t>(extra) >= text.size()) extra = 0; // cut short: the lead byte alone
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
-    i += static_cast<size_t>(extra) + 1;
-    return c;
-}
-
 } // namespace
 
 const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t c)
@@ -426,14 +393,13 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t c)
     if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
     g->left = minx;
     g->width = maxx - minx;
-    g->advance = measuredAdvance(font, encodeUtf8(c));
+    g->advance = measuredAdvance(font, utf8::encode(c));
     if (g->advance < 0) return nullptr;
-    int left = 0;
-    if (!drawGlyph(font, 0, c, g->fill, left)) return nullptr;
+    if (!drawGlyph(font, 0, c, g->left, g->fill)) return nullptr;
     if (outlineFont) {
         if (TTF_GlyphMetrics32(outlineFont, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
         g->outlineLeft = minx;
-        if (!drawGlyph(outlineFont, m_style.outlineSize, c, g->outline, left)) return nullptr;
+        if (!drawGlyph(outlineFont, m_style.outlineSize, c, g->outlineLeft, g->outline)) return nullptr;
     }
     g->ok = true;
     return g;
@@ -450,7 +416,7 @@ bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
     TTF_Font* font = fontFor(m_style, 0);
     const Glyph* first = glyph(a);
     const Glyph* second = glyph(b);
-    const bool kept = font && first && second && measuredAdvance(font, encodeUtf8(a) + encodeUtf8(b)) == first->advance + second->advance;
+    const bool kept = font && first && second && measuredAdvance(font, utf8::encode(a) + utf8::encode(b)) == first->advance + second->advance;
     if (known)
         *known = kept ? 1 : 2;
     else
@@ -459,10 +425,11 @@ bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
 }
 
 // Draws the glyph alone, keeps its inked part in the atlas and notes where that part sat in
-// the glyph's own picture, measured from the pen's start there.
-bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, Image& image, int& left)
+// the glyph's own picture, measured from the pen's start there. `bitmapLeft`: where the
+// font puts the glyph's bitmap from the pen.
+bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, int bitmapLeft, Image& image)
 {
-    SDL_Surface* drawn = renderRun(font, encodeUtf8(c));
+    SDL_Surface* drawn = renderRun(font, utf8::encode(c));
     if (!drawn) return false;
     SDL_Surface* argb = drawn->format->format == SDL_PIXELFORMAT_ARGB8888 ? drawn : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
     bool ok = argb != nullptr;
@@ -476,9 +443,7 @@ bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, Image& image
     }
     if (ok) {
         // The pen's start in this picture: past a bitmap that reaches left of it, and the outline.
-        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance);
-        left = (minx < 0 ? -minx : 0) + outline;
+        const int left = (bitmapLeft < 0 ? -bitmapLeft : 0) + outline;
         if (x1 < 0) {
             image = Image{};
         } else {
@@ -581,8 +546,11 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
     // First the line's box, as the font library works it out for the fill and the outline.
     int pen = 0, minx = 0, maxx = 0, outlineMinx = 0;
     char32_t previous = 0;
-    for (size_t i = 0; i < line.size();) {
-        const char32_t c = nextCharacter(line, i);
+    uint32_t c = 0;
+    for (size_t i = 0, n = 0; i < line.size(); i += n) {
+        // Bytes that are not UTF-8 are drawn as the font library draws them, in a picture.
+        n = utf8::sequenceAt(line, i, c);
+        if (n == 0) return false;
         const GlyphAtlas::Glyph* g = atlas.glyph(c);
         if (!g || (previous && !atlas.keepsAdvances(previous, c))) return false;
         previous = c;
@@ -602,8 +570,10 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
     const int fillStart = minx < 0 ? -minx : 0, outlineStart = (outlineMinx < 0 ? -outlineMinx : 0) + pad;
     auto lay = [&](bool outlineGlyphs, int runX, int runY, GlyphLayer layer) {
         int at = 0;
-        for (size_t i = 0; i < line.size();) {
-            const GlyphAtlas::Glyph* g = atlas.glyph(nextCharacter(line, i));
+        uint32_t cp = 0;
+        for (size_t i = 0, n = 0; i < line.size(); i += n) {
+            n = utf8::sequenceAt(line, i, cp); // well-formed: the first pass saw to that
+            const GlyphAtlas::Glyph* g = atlas.glyph(cp);
             const GlyphAtlas::Image& image = outlineGlyphs ? g->outline : g->fill;
             if (image.w > 0)
                 pieces.push_back(GlyphPiece{static_cast<float>(runX + (outlineGlyphs ? outlineStart : fillStart) + (at >> 6) + image.dx),

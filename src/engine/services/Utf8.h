@@ -3,6 +3,7 @@
 // UTF-8, no control characters, a limit counted in whole characters so a cut never halves
 // one, and spaces at the ends trimmed.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace engine::utf8 {
@@ -17,6 +18,11 @@ std::string clean(const std::string& text, size_t maxChars);
 std::string trim(const std::string& text);
 // The characters (code points) of the text; invalid byte sequences are skipped.
 std::u32string decode(const std::string& text);
+// The bytes of the well-formed character at byte `i` (its code point in `cp`), or 0 where
+// none starts (overlong forms, surrogates and values past U+10FFFF are not well-formed).
+size_t sequenceAt(const std::string& text, size_t i, uint32_t& cp);
+// One character as UTF-8.
+std::string encode(char32_t c);
 // The text less its last character.
 std::string dropLast(const std::string& text);
 
