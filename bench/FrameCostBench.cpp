@@ -6,6 +6,7 @@
 // `frame_cost_bench [PLAY.png [RESULTS.png]]` also saves the last measured frame and, after
 // the player stops answering and the game ends, the results screen: pictures to compare
 // from one build of the renderer to the next.
+#include "BenchGame.h"
 #include "app/AppDelegate.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
@@ -34,48 +35,18 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 600;
 constexpr int kFramesPerAnswer = 6;
 constexpr int kDrawCallTarget = 25;
 
-double Percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
-bool AnswerRight()
-{
-    std::string error;
-    const ScriptCommand* answer = ScriptCommands::find("answer");
-    return answer && (*answer)({"right"}, error);
-}
 
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string dataDir = (std::filesystem::temp_directory_path() / "frostel-frame-cost-bench/").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
-    FileUtils::getInstance().setWritablePath(dataDir);
-    Random::seed(20261224);
-    auto activity = std::make_shared<platform::DesktopActivity>();
-    activity->setLanguage("en");
-    platform::setJavaActivity(activity);
+    const std::string dataDir = bench::prepareGame("frame-cost-bench");
 
     int code = 0;
     {
@@ -89,39 +60,27 @@ int main(int argc, char** argv)
         app.startScene("game-quick");
         auto* director = Director::getInstance();
         int frame = 0;
-        auto playing = [] {
-            CMainScene* game = GetScene();
-            return game && game->m_nLevel >= 4 && CPlayerManager::m_pInstance->m_nComboCount > 50 && !game->m_bPause;
-        };
-        for (; frame < 60 * 120 && !playing(); ++frame) {
-            if (frame % kFramesPerAnswer == 0) AnswerRight();
-            director->stepFrame(kFrame);
-            if (GetScene() && GetScene()->m_bGameOver) break;
-        }
-        if (!playing()) {
-            std::fprintf(stderr, "frame_cost_bench: the game did not reach level 4 with a combo above 50\n");
-            return 1;
-        }
+        if (!bench::reachBusyPlay("frame_cost_bench", kFramesPerAnswer, frame)) return 1;
         std::vector<double> calls, draw;
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
-            if (frame % kFramesPerAnswer == 0) AnswerRight();
-            director->stepFrame(kFrame);
+            if (frame % kFramesPerAnswer == 0) bench::answerRight();
+            director->stepFrame(bench::kFrame);
             auto t0 = std::chrono::steady_clock::now();
             headless.drawFrame();
             auto t1 = std::chrono::steady_clock::now();
             draw.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             calls.push_back(director->getRenderer()->drawCallsLastFrame());
         }
-        const double most = Percentile(calls, 1.0);
+        const double most = bench::percentile(calls, 1.0);
         std::printf("level %u, combo %u\n", GetScene()->m_nLevel, CPlayerManager::m_pInstance->m_nComboCount);
-        std::printf("draw calls per frame: median %.0f, most %.0f (target <= %d: %s)\n", Percentile(calls, 0.5), most,
+        std::printf("draw calls per frame: median %.0f, most %.0f (target <= %d: %s)\n", bench::percentile(calls, 0.5), most,
                     kDrawCallTarget, most <= kDrawCallTarget ? "met" : "MISSED");
-        std::printf("headless draw per frame: median %.3f ms, p99 %.3f ms\n", Percentile(draw, 0.5), Percentile(draw, 0.99));
-        std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), ResidentKb());
+        std::printf("headless draw per frame: median %.3f ms, p99 %.3f ms\n", bench::percentile(draw, 0.5), bench::percentile(draw, 0.99));
+        std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), bench::residentKb());
         if (argc > 1) headless.saveScreenshot(argv[1]);
         if (argc > 2) {
-            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director->stepFrame(kFrame);
-            for (int i = 0; i < 60 * 5; ++i) director->stepFrame(kFrame);
+            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director->stepFrame(bench::kFrame);
+            for (int i = 0; i < 60 * 5; ++i) director->stepFrame(bench::kFrame);
             headless.saveScreenshot(argv[2]);
         }
     }

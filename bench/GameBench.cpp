@@ -6,6 +6,7 @@
 //  - draw: drawing that frame with the headless software renderer.
 // It prints the median and the 99th percentile of each, and whether the update stays at
 // or below 1 ms at the 99th percentile.
+#include "BenchGame.h"
 #include "app/AppDelegate.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
@@ -34,7 +35,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMeasuredFrames = 600;   // ten seconds
 constexpr int kFramesPerAnswer = 6;    // ten answers a second keep the combo going
 constexpr double kUpdateTargetMs = 1.0;
@@ -43,36 +43,14 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
-bool AnswerRight()
-{
-    std::string error;
-    const ScriptCommand* answer = ScriptCommands::find("answer");
-    return answer && (*answer)({"right"}, error);
-}
 
 } // namespace
 
 int main()
 {
-    const std::string dataDir = (std::filesystem::temp_directory_path() / "frostel-game-bench/").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-
-    FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
-    FileUtils::getInstance().setWritablePath(dataDir);
-    Random::seed(20261224);
+    const std::string dataDir = bench::prepareGame("game-bench");
     IMG_Init(IMG_INIT_PNG);
-    auto activity = std::make_shared<platform::DesktopActivity>();
-    activity->setLanguage("en");
-    platform::setJavaActivity(activity);
 
     int code = 0;
     {
@@ -88,19 +66,7 @@ int main()
 
         // Into the thick of it: level 4 with a long combo.
         int frame = 0;
-        auto playing = [] {
-            CMainScene* game = GetScene();
-            return game && game->m_nLevel >= 4 && CPlayerManager::m_pInstance->m_nComboCount > 50 && !game->m_bPause;
-        };
-        for (; frame < 60 * 120 && !playing(); ++frame) {
-            if (frame % kFramesPerAnswer == 0) AnswerRight();
-            director->stepFrame(kFrame);
-            if (GetScene() && GetScene()->m_bGameOver) break;
-        }
-        if (!playing()) {
-            std::fprintf(stderr, "game_bench: the game did not reach level 4 with a combo above 50\n");
-            return 1;
-        }
+        if (!bench::reachBusyPlay("game_bench", kFramesPerAnswer, frame)) return 1;
         std::printf("reached level %u, combo %u, after %.1f s of play\n", GetScene()->m_nLevel,
                     CPlayerManager::m_pInstance->m_nComboCount, frame / 60.0);
 
@@ -108,8 +74,8 @@ int main()
         unsigned answered = 0;
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
             auto t0 = Clock::now();
-            if (frame % kFramesPerAnswer == 0) answered += AnswerRight();
-            director->stepFrame(kFrame);
+            if (frame % kFramesPerAnswer == 0) answered += bench::answerRight();
+            director->stepFrame(bench::kFrame);
             auto t1 = Clock::now();
             headless.drawFrame();
             auto t2 = Clock::now();
@@ -124,12 +90,12 @@ int main()
             std::printf("measured %d frames at level %u, combo %u, %u right answers\n", kMeasuredFrames, game->m_nLevel,
                         CPlayerManager::m_pInstance->m_nComboCount, answered);
         }
-        const double p99 = Percentile(update, 0.99);
+        const double p99 = bench::percentile(update, 0.99);
         std::printf("update per frame: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 <= %.1f ms: %s)\n",
-                    Percentile(update, 0.5), p99, Percentile(update, 1.0), kUpdateTargetMs,
+                    bench::percentile(update, 0.5), p99, bench::percentile(update, 1.0), kUpdateTargetMs,
                     p99 <= kUpdateTargetMs ? "met" : "MISSED");
-        std::printf("draw per frame:   median %.3f ms, p99 %.3f ms, max %.3f ms\n", Percentile(draw, 0.5),
-                    Percentile(draw, 0.99), Percentile(draw, 1.0));
+        std::printf("draw per frame:   median %.3f ms, p99 %.3f ms, max %.3f ms\n", bench::percentile(draw, 0.5),
+                    bench::percentile(draw, 0.99), bench::percentile(draw, 1.0));
         if (p99 > kUpdateTargetMs) code = 1;
     }
     Director::getInstance()->reset();

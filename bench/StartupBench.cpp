@@ -2,6 +2,7 @@
 // starts it, and run frame by frame (update and drawing, each frame timed) through the
 // logo's 3.5 s and the menu's first second. Prints the time to the first frame, the
 // slowest frame of the logo and of the menu's first second, and the memory at the end.
+#include "BenchGame.h"
 #include "app/AppDelegate.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
@@ -27,26 +28,10 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameTargetMs = 33;
 constexpr float kLogoSeconds = 3.5f;
 
-double Percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 } // namespace
 
@@ -55,15 +40,7 @@ int main()
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const auto start = Clock::now();
-    const std::string dataDir = (std::filesystem::temp_directory_path() / "frostel-startup-bench/").string();
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
-    FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
-    FileUtils::getInstance().setWritablePath(dataDir);
-    Random::seed(20261224);
-    auto activity = std::make_shared<platform::DesktopActivity>();
-    activity->setLanguage("en");
-    platform::setJavaActivity(activity);
+    const std::string dataDir = bench::prepareGame("startup-bench");
 
     int code = 0;
     {
@@ -81,7 +58,7 @@ int main()
         const int logoFrames = static_cast<int>(kLogoSeconds * 60 + 0.5f);
         for (int frame = 0; frame < logoFrames + 60; ++frame) {
             const auto t0 = Clock::now();
-            if (frame > 0) director->stepFrame(kFrame);
+            if (frame > 0) director->stepFrame(bench::kFrame);
             const auto tu = Clock::now();
             headless.drawFrame();
             const auto t1 = Clock::now();
@@ -90,12 +67,12 @@ int main()
             if (frame == 0) first = ms(t1 - start);
             (frame < logoFrames ? logo : menu).push_back(ms(t1 - t0));
         }
-        const double worst = std::max(Percentile(logo, 1.0), Percentile(menu, 1.0));
+        const double worst = std::max(bench::percentile(logo, 1.0), bench::percentile(menu, 1.0));
         std::printf("first frame %.1f ms after start (the program adds its own start-up to this)\n", first);
-        std::printf("logo frames: median %.2f ms, slowest %.2f ms\n", Percentile(logo, 0.5), Percentile(logo, 1.0));
-        std::printf("menu's first second: median %.2f ms, slowest %.2f ms (target <= %.0f ms: %s)\n", Percentile(menu, 0.5),
-                    Percentile(menu, 1.0), kFrameTargetMs, worst <= kFrameTargetMs ? "met" : "MISSED");
-        std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), ResidentKb());
+        std::printf("logo frames: median %.2f ms, slowest %.2f ms\n", bench::percentile(logo, 0.5), bench::percentile(logo, 1.0));
+        std::printf("menu's first second: median %.2f ms, slowest %.2f ms (target <= %.0f ms: %s)\n", bench::percentile(menu, 0.5),
+                    bench::percentile(menu, 1.0), kFrameTargetMs, worst <= kFrameTargetMs ? "met" : "MISSED");
+        std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), bench::residentKb());
     }
     Director::getInstance()->reset();
     platform::setJavaActivity(nullptr);
