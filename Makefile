@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-normal test-asan bench bench-game soak fuzz contact-sheet gallery clean install package kill-test
+.PHONY: all deps configure build program run test test-normal test-asan bench bench-game soak fuzz contact-sheet gallery clean install package kill-test
 
 all: build
 
@@ -19,10 +19,14 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and its assets only: a first `make run` does not compile the tests.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target program
+
+run: program
 	./$(BUILD)/frostel $(ARGS)
 
-gallery: build
+gallery: program
 	./$(BUILD)/frostel --gallery $(ARGS)
 
 test: test-normal test-asan

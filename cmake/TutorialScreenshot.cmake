@@ -20,7 +20,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TUTORIAL_SHOT_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
           $<TARGET_FILE:frostel> --headless --assets ${FROSTEL_ASSET_DIR} --data-dir ${TUTORIAL_SHOT_DIR}/data/
-          --seed 26 --lang en --scene game-quick --script ${TUTORIAL_SCRIPT}
+          --seed 26 --lang en --now 2026-06-10T10:00:00 --scene game-quick --script ${TUTORIAL_SCRIPT}
   COMMAND $<TARGET_FILE:scale_png> ${TUTORIAL_SHOT_DIR}/game.png ${TUTORIAL_SHOT}
           ${TUTORIAL_SHOT_WIDTH} ${TUTORIAL_SHOT_HEIGHT}
   DEPENDS frostel scale_png ${TUTORIAL_SCRIPT} ${CMAKE_BINARY_DIR}/assets.stamp

@@ -1,33 +1,19 @@
 // The program started on a scene by name, played by a script, and ended mid-game.
+#include "harness/ProgramRun.h"
 #include "harness/TempDir.h"
+#include "harness/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string output;
-};
-
-ProgramRun RunFrostel(const std::string& args)
+harness::ProgramRun RunFrostel(const std::string& args)
 {
-    std::string command = std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS " " + args + " 2>&1";
-    ProgramRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return harness::runCommand(std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + args);
 }
 
 TEST(AppDelegateTest, AScriptPlaysTheGameAndQuittingMidGameSavesIt)
@@ -43,7 +29,7 @@ TEST(AppDelegateTest, AScriptPlaysTheGameAndQuittingMidGameSavesIt)
               "dump " + dir.file("state.json") + "\n"
               "quit\n";
     dir.write("play.txt", script);
-    ProgramRun run = RunFrostel("--scene game-quick --seed 5 --data-dir " + dir.file("data") + " --script " + dir.file("play.txt"));
+    harness::ProgramRun run = RunFrostel("--scene game-quick --seed 5 --data-dir " + dir.file("data") + " --script " + dir.file("play.txt"));
     ASSERT_EQ(run.code, 0) << run.output;
 
     rapidjson::Document state;
@@ -68,7 +54,7 @@ TEST(AppDelegateTest, TheGameSceneOpensWithItsIntro)
 {
     harness::TempDir dir;
     dir.write("s.txt", "wait 0.5\ndump " + dir.file("state.json") + "\nanswer right\n");
-    ProgramRun run = RunFrostel("--scene game --data-dir " + dir.file("data") + " --script " + dir.file("s.txt"));
+    harness::ProgramRun run = RunFrostel("--scene game --data-dir " + dir.file("data") + " --script " + dir.file("s.txt"));
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.output.find("s.txt:3: answer right: the start intro is playing"), std::string::npos) << run.output;
     rapidjson::Document state;
@@ -92,7 +78,7 @@ using AppDelegateGameTest = harness::GameTest;
 
 TEST_F(AppDelegateGameTest, ComingBackFromAWatchedVideoClosesTheWaitOverlay)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     step(5);
     ShowWaitLayer(true);
     ASSERT_NE(find("CWaitLayer"), nullptr);

@@ -29,9 +29,9 @@ protected:
 
 TEST_F(AutoplayTest, WithoutMissesASeededRunClimbsToLevelThreeInOneGame)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     frostel::Autoplay autoplayer(kSeed);
-    autoplay("on");
+    ASSERT_NO_FATAL_FAILURE(autoplay("on"));
     stepSeconds(240);
     ASSERT_NE(game(), nullptr);
     EXPECT_GE(game()->m_nLevel, 3u);
@@ -45,9 +45,9 @@ TEST_F(AutoplayTest, WithoutMissesASeededRunClimbsToLevelThreeInOneGame)
 
 TEST_F(AutoplayTest, WithAMissRateItLosesAndRetriesFromTheResults)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     frostel::Autoplay autoplayer(kSeed);
-    autoplay("on 0.25 0.2");
+    ASSERT_NO_FATAL_FAILURE(autoplay("on 0.25 0.2"));
     stepSeconds(90);
     EXPECT_GE(autoplayer.counts().misses, 3u);
     EXPECT_GE(autoplayer.counts().retries, 3u);
@@ -82,7 +82,7 @@ TEST_F(AutoplayTest, TheContinueOfferIsPaidWithAnItemAndDeclinedWithoutOne)
         const unsigned coins = player()->GetSantaCoin();
         frostel::Autoplay autoplayer(kSeed);
         // Every answer wrong: the first game over comes with the first house.
-        autoplay("on 0.25 1");
+        ASSERT_NO_FATAL_FAILURE(autoplay("on 0.25 1"));
         ASSERT_TRUE(stepUntil([&autoplayer] { return autoplayer.counts().retries >= 1; }, 30));
         EXPECT_EQ(autoplayer.counts().continues, c.continues);
         EXPECT_EQ(autoplayer.counts().declines, c.declines);
@@ -95,13 +95,13 @@ TEST_F(AutoplayTest, TheContinueOfferIsPaidWithAnItemAndDeclinedWithoutOne)
 
 TEST_F(AutoplayTest, OffStopsItAndTheGameRunsOutOfTime)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     frostel::Autoplay autoplayer(kSeed);
-    autoplay("on 0.1");
+    ASSERT_NO_FATAL_FAILURE(autoplay("on 0.1"));
     stepSeconds(10);
     const unsigned answers = autoplayer.counts().answers;
     EXPECT_GT(answers, 20u);
-    autoplay("off");
+    ASSERT_NO_FATAL_FAILURE(autoplay("off"));
     EXPECT_FALSE(autoplayer.isOn());
     EXPECT_TRUE(stepUntil([this] { return game() && game()->m_bGameOver; }, 10));
     EXPECT_EQ(autoplayer.counts().answers, answers);
@@ -109,7 +109,7 @@ TEST_F(AutoplayTest, OffStopsItAndTheGameRunsOutOfTime)
 
 TEST_F(AutoplayTest, TheCommandTakesAReactionAndAMissRate)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     frostel::Autoplay autoplayer(kSeed);
     for (const char* wrong : {"", "sideways", "on x", "on -0.5", "on 0.2 1.5", "on 0.2 -0.1", "on 0.2 0.1 9", "off now"}) {
         std::string error;
@@ -117,11 +117,11 @@ TEST_F(AutoplayTest, TheCommandTakesAReactionAndAMissRate)
         EXPECT_NE(error.find("autoplay takes on [REACTION] [MISS_RATE] or off"), std::string::npos) << error;
     }
     EXPECT_FALSE(autoplayer.isOn());
-    autoplay("on 0.5 0.125");
+    ASSERT_NO_FATAL_FAILURE(autoplay("on 0.5 0.125"));
     EXPECT_TRUE(autoplayer.isOn());
     EXPECT_EQ(autoplayer.settings().reaction, 0.5);
     EXPECT_EQ(autoplayer.settings().missRate, 0.125);
-    autoplay("on");
+    ASSERT_NO_FATAL_FAILURE(autoplay("on"));
     EXPECT_EQ(autoplayer.settings().reaction, 0.25);
     EXPECT_EQ(autoplayer.settings().missRate, 0.0);
 }

@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "harness/GameTest.h"
 #include "harness/TempDir.h"
+#include "harness/TestClock.h"
 #include "menu/MenuScene.h"
 
 #include <rapidjson/document.h>
@@ -34,7 +35,7 @@ protected:
 
 TEST_F(CISceneTest, TheMenuFollowsAfterThreeAndAHalfSecondsWhateverIsTouched)
 {
-    boot("logo");
+    ASSERT_NO_FATAL_FAILURE(boot("logo"));
     ASSERT_NE(logo(), nullptr);
     // Taps all over the screen and the back key, every few frames: the logo takes none.
     for (int frame = 0; frame < 3.45f * 60; ++frame) {
@@ -52,7 +53,7 @@ TEST_F(CISceneTest, TheMenuFollowsAfterThreeAndAHalfSecondsWhateverIsTouched)
 
 TEST_F(CISceneTest, TheLogoFadesInAndOutOnWhite)
 {
-    boot("logo");
+    ASSERT_NO_FATAL_FAILURE(boot("logo"));
     ASSERT_NE(logo(), nullptr);
     Sprite* mark = nullptr;
     for (Node* child : logo()->getChildren())
@@ -81,7 +82,7 @@ TEST(CISceneProgram, AFirstLaunchShowsTheLogoThenTheMenu)
 {
     harness::TempDir dir;
     dir.write("run.txt", "wait 3.4\ndump " + dir.file("logo.json") + "\nwait 0.2\ndump " + dir.file("menu.json") + "\n");
-    const std::string command = std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS " --headless --data-dir " +
+    const std::string command = std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + "--headless --data-dir " +
                                 dir.file("data/") + " --script " + dir.file("run.txt") + " > " + dir.file("out.txt") + " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.read("out.txt");

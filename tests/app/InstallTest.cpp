@@ -2,6 +2,7 @@
 // assets, desktop entry, icons and metadata, and a program that finds its assets there.
 #include "harness/ProgramRun.h"
 #include "harness/TempDir.h"
+#include "harness/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -93,7 +94,7 @@ TEST_F(Installed, ProgramFindsItsAssetsInItsPrefixWhereverThatIsMoved)
     fs::rename(prefix(), work.file("opt/frostel"));
     work.write("look.txt", "wait 0.1\ndump " + work.file("state.json") + "\nquit\n");
     auto run = harness::runCommand("env -C " + work.path() + " -u FROSTEL_ASSETS -u DISPLAY -u WAYLAND_DISPLAY " +
-                                       work.file("opt/frostel/bin/frostel") + " --headless --seed 1 --data-dir " +
+                                       work.file("opt/frostel/bin/frostel") + harness::kTestNowOption + "--headless --seed 1 --data-dir " +
                                        work.file("data") + " --script " + work.file("look.txt"),
                                    60);
     ASSERT_EQ(run.code, 0) << run.output;

@@ -3,6 +3,7 @@
 // and a script stopped by a signal.
 #include "harness/ProgramRun.h"
 #include "harness/TempDir.h"
+#include "harness/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,7 +13,7 @@
 namespace {
 
 const std::string kProgram = std::string("env -u DISPLAY SDL_VIDEODRIVER=offscreen ") + FROSTEL_BINARY +
-                             " --assets " FROSTEL_TEST_ASSETS " --lang en --seed 7";
+                             " --assets " FROSTEL_TEST_ASSETS " --lang en --seed 7" + harness::kTestNowOption;
 
 rapidjson::Document parse(const std::string& text)
 {
@@ -104,7 +105,17 @@ TEST(MeasuringRun, ASignalStopsAScriptAfterItsFrame)
     dir.write("long.script", "autoplay on\nwait 1000000\nquit\n");
     const std::string program = kProgram + " --scene game-quick --data-dir " + dir.file("data") + " --script " +
                                 dir.file("long.script") + " --frame-report " + dir.file("report.json");
-    auto run = harness::runCommand("sh -c '" + program + " & pid=$!; sleep 1; kill -TERM $pid; wait $pid; echo code=$?'", 30);
+    // The ad network's first answer comes a second into the game's time: the script is then
+    // in its long wait, however slowly the machine runs it.
+    dir.write("run.sh", program + " 2>" + dir.file("err.txt") + " &\n"
+                        "pid=$!\n"
+                        "until grep -q 'connect Succeeded' " + dir.file("err.txt") + " || ! kill -0 $pid 2>/dev/null;"
+                        " do sleep 0.05; done\n"
+                        "kill -TERM $pid\n"
+                        "wait $pid\n"
+                        "echo code=$?\n"
+                        "cat " + dir.file("err.txt") + "\n");
+    auto run = harness::runCommand("sh " + dir.file("run.sh"), 60);
     EXPECT_NE(run.output.find("code=143"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("long.script:2: interrupted"), std::string::npos) << run.output;
     // It ended the way a finished run does: the report is written, the saves kept.

@@ -2,6 +2,7 @@
 // display, folders and options they have. Run through the real binary.
 #include "harness/ProgramRun.h"
 #include "harness/TempDir.h"
+#include "harness/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u FROSTEL_ASS
 
 harness::ProgramRun frostel(const std::string& args, const std::string& environment = kNoDisplay)
 {
-    return harness::runCommand(environment + FROSTEL_BINARY + " " + args, 30);
+    return harness::runCommand(environment + FROSTEL_BINARY + harness::kTestNowOption + args, 30);
 }
 
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -90,7 +91,7 @@ TEST(ProgramStart, MissingAssetTreeNamesWhereItLookedAndTheOption)
     // A copy of the program in a folder of its own, started from there: nothing beside it.
     fs::copy_file(FROSTEL_BINARY, dir.file("frostel"));
     fs::permissions(dir.file("frostel"), fs::perms::owner_all);
-    auto run = harness::runCommand("env -C " + dir.path() + " " + kNoDisplay + dir.file("frostel") + " --data-dir " +
+    auto run = harness::runCommand("env -C " + dir.path() + " " + kNoDisplay + dir.file("frostel") + harness::kTestNowOption + "--data-dir " +
                                        dir.file("data") + " --script " + dir.file("quit.txt"),
                                    30);
     const std::string here = fs::canonical(dir.path()).string();
@@ -157,10 +158,13 @@ TEST(ProgramStart, AWindowWithoutASoundDeviceSaysSoInOneLine)
     // The window runs until it is interrupted; the launch is over once the last save file
     // has been looked for (a fresh data folder has none), and the sound device is opened
     // before that.
-    dir.write("run.sh", "\"$@\" 2>" + dir.file("err.txt") + " >/dev/null &\n"
+    // The log is emptied before the program starts, or the wait could read the last case's.
+    dir.write("run.sh", ": >" + dir.file("err.txt") + "\n"
+                        "\"$@\" 2>>" + dir.file("err.txt") + " >/dev/null &\n"
                         "pid=$!\n"
-                        "until grep -q rankData_dev.json " + dir.file("err.txt") + " || ! kill -0 $pid 2>/dev/null;"
-                        " do sleep 0.1; done\n"
+                        "tries=0\n"
+                        "until grep -q rankData_dev.json " + dir.file("err.txt") + " || ! kill -0 $pid 2>/dev/null ||"
+                        " [ $tries -ge 600 ]; do sleep 0.1; tries=$((tries + 1)); done\n"
                         "kill -INT $pid\n"
                         "wait $pid\n");
     // ALSA failing to open (what a machine without a sound card sees), and no audio driver at all.
@@ -171,8 +175,8 @@ TEST(ProgramStart, AWindowWithoutASoundDeviceSaysSoInOneLine)
         // A window's X11, D-Bus and Mesa libraries keep memory until the process ends (Mesa's
         // driver is even unloaded before the leak check could name it): not the game's leaks,
         // so a sanitizer build leaves the leak check out here and still checks everything else.
-        auto run = harness::runCommand("env -u WAYLAND_DISPLAY -u FROSTEL_ASSETS ASAN_OPTIONS=detect_leaks=0 " + audio +
-                                           " xvfb-run -a sh " + dir.file("run.sh") + " " FROSTEL_BINARY " --window 270x480"
+        auto run = harness::runCommand("env -u WAYLAND_DISPLAY -u FROSTEL_ASSETS ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + audio +
+                                           " xvfb-run -a sh " + dir.file("run.sh") + " " FROSTEL_BINARY + harness::kTestNowOption + "--window 270x480"
                                            " --data-dir " + data + kAssetsOption,
                                        90);
         const std::string err = dir.read("err.txt");

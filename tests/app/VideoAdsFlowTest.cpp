@@ -35,7 +35,7 @@ protected:
 
 TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
 {
-    boot("logo");
+    ASSERT_NO_FATAL_FAILURE(boot("logo"));
     stepSeconds(1.5f);
     EXPECT_TRUE(SimulatedAdNetwork::instance().isConnected()); // the logo is still up
     stepSeconds(2.5f);
@@ -46,7 +46,7 @@ TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
 TEST_F(VideoAdsFlowTest, AFailedConnectNeverShowsTheButton)
 {
     SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailConnect);
-    boot("logo");
+    ASSERT_NO_FATAL_FAILURE(boot("logo"));
     stepSeconds(6);
     ASSERT_NE(find("CMenuScene"), nullptr);
     EXPECT_EQ(findVisible("VideoAdButton"), nullptr);
@@ -54,7 +54,7 @@ TEST_F(VideoAdsFlowTest, AFailedConnectNeverShowsTheButton)
 
 TEST_F(VideoAdsFlowTest, AWatchedVideoClosesTheWaitAndRevealsOneGiftOnComingBack)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     stepSeconds(1.5f);
     const unsigned before = wealth();
     ASSERT_NO_FATAL_FAILURE(askForAVideo());
@@ -75,7 +75,7 @@ TEST_F(VideoAdsFlowTest, AWatchedVideoClosesTheWaitAndRevealsOneGiftOnComingBack
 
 TEST_F(VideoAdsFlowTest, AVideoErrorOpensTheFailureNoticeOverTheWait)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     stepSeconds(1.5f);
     SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailVideo);
     const unsigned before = wealth();
@@ -92,7 +92,7 @@ TEST_F(VideoAdsFlowTest, AVideoErrorOpensTheFailureNoticeOverTheWait)
 
 TEST_F(VideoAdsFlowTest, AVideoClosedEarlyGrantsNothing)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     stepSeconds(1.5f);
     SimulatedAdNetwork::instance().setMode(AdNetworkMode::CloseEarly);
     const unsigned before = wealth();

@@ -1,5 +1,7 @@
 // The frostel program run as a player or a tool runs it: its command line and scripts.
+#include "harness/ProgramRun.h"
 #include "harness/TempDir.h"
+#include "harness/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,23 +15,9 @@
 
 namespace {
 
-struct ProgramRun {
-    int code;
-    std::string output;
-};
-
-ProgramRun runFrostel(const std::string& args)
+harness::ProgramRun runFrostel(const std::string& args)
 {
-    std::string command = std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS " " + args + " 2>&1";
-    ProgramRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return harness::runCommand(std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + args);
 }
 
 const rapidjson::Value* findNamed(const rapidjson::Value& node, const std::string& name)
@@ -52,7 +40,7 @@ TEST(Program, ScriptTapsWaitsDumpsAndTakesAScreenshot)
                          "screenshot " + dir.file("shot.png") + "\n"
                          "quit\n"
                          "this line is never reached\n");
-    ProgramRun run = runFrostel("--scene gallery --seed 7 --data-dir " + dir.file("data") + " --script " + dir.file("run.txt"));
+    harness::ProgramRun run = runFrostel("--scene gallery --seed 7 --data-dir " + dir.file("data") + " --script " + dir.file("run.txt"));
     ASSERT_EQ(run.code, 0) << run.output;
 
     rapidjson::Document state;
@@ -76,7 +64,7 @@ TEST(Program, ABadScriptLineStopsTheScriptWithItsNumber)
 {
     harness::TempDir dir;
     dir.write("bad.txt", "wait 0.1\nwait soon\nquit\n");
-    ProgramRun run = runFrostel("--data-dir " + dir.file("data") + " --script " + dir.file("bad.txt"));
+    harness::ProgramRun run = runFrostel("--data-dir " + dir.file("data") + " --script " + dir.file("bad.txt"));
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.output.find("bad.txt:2:"), std::string::npos) << run.output;
 
@@ -90,7 +78,7 @@ TEST(Program, PressingANodeThatIsNotThereFails)
 {
     harness::TempDir dir;
     dir.write("press.txt", "press NoSuchButton\n");
-    ProgramRun run = runFrostel("--data-dir " + dir.file("data") + " --script " + dir.file("press.txt"));
+    harness::ProgramRun run = runFrostel("--data-dir " + dir.file("data") + " --script " + dir.file("press.txt"));
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.output.find("no visible node named NoSuchButton"), std::string::npos);
 }
@@ -110,7 +98,7 @@ TEST(Program, CommandLineIsChecked)
         {"--bogus", 2, "unknown option --bogus"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = runFrostel(c.args);
+        harness::ProgramRun run = runFrostel(c.args);
         EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
     }

@@ -24,7 +24,7 @@ public:
 
 TEST_F(BGLayerTest, StarsStayInTheUpperSkyWhereverTheyReappear)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_NE(game()->m_pBGLayer, nullptr);
     EXPECT_EQ(game()->m_pBGLayer->getLocalZOrder(), CMainScene::Z_BACKGROUND);
     const Size v = Director::getInstance()->getVisibleSize();
@@ -49,7 +49,7 @@ TEST_F(BGLayerTest, StarsStayInTheUpperSkyWhereverTheyReappear)
 
 TEST_F(BGLayerTest, MountainsStandOnTheGroundLineBeyondTheEdges)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     const Size v = Director::getInstance()->getVisibleSize();
     const float ground = 0.4f * v.height;
     auto sky = Sprites("bg/bg_sky.png");

@@ -44,7 +44,7 @@ public:
 
 TEST_F(GameStartSeqLayerTest, PlayedToItsEndTheIntroHandsOverWithAPuff)
 {
-    boot("game");
+    ASSERT_NO_FATAL_FAILURE(boot("game"));
     ASSERT_NE(Intro(), nullptr);
     EXPECT_TRUE(game()->m_bPause) << "no clock runs during the intro";
     EXPECT_EQ(Streets(), 0);
@@ -84,7 +84,7 @@ TEST_F(GameStartSeqLayerTest, ATapSkipsTheIntroAndStartsTheGameOnce)
         SCOPED_TRACE(c.when);
         shutDown();
         SetUp();
-        boot("game");
+        ASSERT_NO_FATAL_FAILURE(boot("game"));
         stepSeconds(c.seconds);
         ASSERT_NE(Intro(), nullptr);
         tap(Vec2(360, 640));

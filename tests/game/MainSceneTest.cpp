@@ -63,8 +63,8 @@ float ShrunkLimit(int rightAnswers)
 
 TEST_F(MainSceneTest, TheTimeLimitShrinksToItsFloorAtTheHundredAndFiftiethAnswer)
 {
-    boot("game-quick");
-    AnswerRight(149);
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(149));
     ASSERT_FALSE(game()->m_bGameOver);
     EXPECT_EQ(game()->m_nLevel, 4u);
     EXPECT_NEAR(game()->m_fTimeLimit, 0.55f, 0.001f);
@@ -73,9 +73,9 @@ TEST_F(MainSceneTest, TheTimeLimitShrinksToItsFloorAtTheHundredAndFiftiethAnswer
 
     // In single precision the 150th step lands just under the floor and is clamped to it.
     EXPECT_LT(game()->m_fTimeLimit - 0.05f, 0.5f);
-    AnswerRight(1);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(1));
     EXPECT_EQ(game()->m_fTimeLimit, 0.5f);
-    AnswerRight(5);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(5));
     EXPECT_EQ(game()->m_fTimeLimit, 0.5f) << "the floor holds";
 
     // The dump gives the single-precision values back exactly.
@@ -87,7 +87,7 @@ TEST_F(MainSceneTest, TheTimeLimitShrinksToItsFloorAtTheHundredAndFiftiethAnswer
 
 TEST_F(MainSceneTest, APresentScoresWithTheComboOfTheEarlierPresents)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     struct Step {
         unsigned points, comboAfter;
@@ -103,9 +103,9 @@ TEST_F(MainSceneTest, APresentScoresWithTheComboOfTheEarlierPresents)
 
 TEST_F(MainSceneTest, ABrokenComboStartsAgainFromNothing)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(4);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(4));
     ASSERT_EQ(Combo(), 4u);
     stepSeconds(0.45f);  // the 0.39 s window closes
     EXPECT_EQ(Combo(), 0u);
@@ -135,7 +135,7 @@ TEST_F(MainSceneTest, AFastLevelMultipliesThePointsOfEveryLaterPresent)
         SCOPED_TRACE(c.framesApart);
         shutDown();
         SetUp();
-        boot("game-quick");
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
         ASSERT_TRUE(waitUntilPlaying());
         // The level clock runs from the moment play goes on; each answer lands c.framesApart
         // frames after the previous one.
@@ -147,7 +147,7 @@ TEST_F(MainSceneTest, AFastLevelMultipliesThePointsOfEveryLaterPresent)
         const auto& rates = game()->m_mapBonusRate;
         ASSERT_EQ(rates.count(1), c.bonus ? 1u : 0u);
         if (!c.bonus) {
-            AnswerRight(1);
+            ASSERT_NO_FATAL_FAILURE(AnswerRight(1));
             EXPECT_TRUE(game()->m_mapBonusScore.empty());
             continue;
         }
@@ -186,15 +186,15 @@ TEST_F(MainSceneTest, TheDetailWindowAddsUpToTheScore)
         SCOPED_TRACE(c.what);
         shutDown();
         SetUp();
-        boot("game-quick");
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
         ASSERT_TRUE(waitUntilPlaying());
-        AnswerRight(20, c.level1Apart);
-        AnswerRight(c.level3Answers ? 32 : 6, c.level2Apart);
-        AnswerRight(c.level3Answers, 6);
+        ASSERT_NO_FATAL_FAILURE(AnswerRight(20, c.level1Apart));
+        ASSERT_NO_FATAL_FAILURE(AnswerRight(c.level3Answers ? 32 : 6, c.level2Apart));
+        ASSERT_NO_FATAL_FAILURE(AnswerRight(c.level3Answers, 6));
         ASSERT_EQ(game()->m_mapBonusRate.count(1), 1u);
         ASSERT_EQ(game()->m_mapBonusRate.count(2), 0u);
         ASSERT_EQ(game()->m_nLevel, c.level3Answers ? 3u : 2u);
-        EndGame();
+        ASSERT_NO_FATAL_FAILURE(EndGame());
         ASSERT_TRUE(WaitForResults());
         ASSERT_TRUE(press("DetailButton"));
         step();
@@ -222,13 +222,13 @@ TEST_F(MainSceneTest, ALongComboIsKeptByAnItemWhenItsWindowCloses)
         SCOPED_TRACE(c.what);
         shutDown();
         SetUp();
-        boot("game-quick", [&] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = c.items; });
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = c.items; }));
         ASSERT_TRUE(waitUntilPlaying());
         if (c.switchOff) {
             ASSERT_TRUE(press(CUILayer::ITEM_SWITCH_NAME));
             ASSERT_FALSE(game()->m_pUILayer->m_bItemSlotOn);
         }
-        AnswerRight(c.combo);
+        ASSERT_NO_FATAL_FAILURE(AnswerRight(c.combo));
         ASSERT_EQ(Combo(), static_cast<unsigned>(c.combo));
         stepSeconds(0.5f);
         EXPECT_EQ(player()->GetItemCount(ITEM_KIND_COMBO_KEEP), c.kept ? c.items - 1 : c.items);
@@ -243,10 +243,10 @@ TEST_F(MainSceneTest, ALongComboIsKeptByAnItemWhenItsWindowCloses)
 
 TEST_F(MainSceneTest, AtMostThreeItemsKeepCombosInOneGame)
 {
-    boot("game-quick", [this] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = 5; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [this] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = 5; }));
     ASSERT_TRUE(waitUntilPlaying());
     EXPECT_EQ(game()->m_nComboKeepCount, 3);
-    AnswerRight(11);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(11));
     for (unsigned spent = 1; spent <= 3; ++spent) {
         stepSeconds(0.5f);
         EXPECT_EQ(player()->GetItemCount(ITEM_KIND_COMBO_KEEP), 5u - spent);
@@ -262,7 +262,7 @@ TEST_F(MainSceneTest, AtMostThreeItemsKeepCombosInOneGame)
 
 TEST_F(MainSceneTest, TheRightPresentEndsTheStartShowEarly)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     CMainScene* g = game();
     auto* ui = g->m_pUILayer;
     ASSERT_NE(ui, nullptr);
@@ -292,7 +292,7 @@ TEST_F(MainSceneTest, TheRightPresentEndsTheStartShowEarly)
 
 TEST_F(MainSceneTest, WithoutAnEarlyAnswerTheShowLetsTheGameGoAtOnePointFourSeconds)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     stepSeconds(1.38f);
     EXPECT_TRUE(game()->m_bPause);
     stepSeconds(0.05f);
@@ -305,9 +305,9 @@ TEST_F(MainSceneTest, WithoutAnEarlyAnswerTheShowLetsTheGameGoAtOnePointFourSeco
 
 TEST_F(MainSceneTest, APauseKeepsTheTimeLeftForThePresent)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(2);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(2));
     step(30);
     const float before = game()->m_fRemainTime;
     ASSERT_TRUE(press(CUILayer::PAUSE_BUTTON_NAME));
@@ -330,9 +330,9 @@ TEST_F(MainSceneTest, TheTimerRunningOutEndsTheGameLikeAWrongAnswerButQuietly)
         SCOPED_TRACE(wrongAnswer ? "wrong answer" : "time out");
         shutDown();
         SetUp();
-        boot("game-quick");
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
         ASSERT_TRUE(waitUntilPlaying());
-        AnswerRight(3);
+        ASSERT_NO_FATAL_FAILURE(AnswerRight(3));
         const size_t ranked = player()->GetRankData().size();
         AudioEngine::clearJournal();
         if (wrongAnswer)
@@ -361,14 +361,14 @@ TEST_F(MainSceneTest, TheTimerRunningOutEndsTheGameLikeAWrongAnswerButQuietly)
 
 TEST_F(MainSceneTest, AContinueGivesThreeSecondsMoreAndOnlyOnce)
 {
-    boot("game-quick", [this] { player()->m_nSantaCoin = 500; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [this] { player()->m_nSantaCoin = 500; }));
     ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(150);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(150));
     ASSERT_EQ(game()->m_fTimeLimit, 0.5f);
     const unsigned level = game()->m_nLevel, score = Score(), current = game()->m_nCurPresent;
     const std::vector<unsigned> queue = game()->m_vecNextPresent;
     const unsigned coins = player()->m_nSantaCoin;  // 500 and what the game found
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     ASSERT_TRUE(stepUntil([this] { return findVisible("ContinueCoinButton") != nullptr; }, 3.0f));
     step(30);
     const unsigned price = 110;  // the continue item costs 100 in the shop
@@ -391,7 +391,7 @@ TEST_F(MainSceneTest, AContinueGivesThreeSecondsMoreAndOnlyOnce)
     EXPECT_EQ(g->m_fTimeLimit, 3.45f) << "and it shrinks again";
 
     // The second game over of the game goes straight to the results.
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     EXPECT_FALSE(g->KeepGoing()) << "a game is continued once";
     ASSERT_TRUE(WaitForResults());
     EXPECT_EQ(find("CContinuePopUpLayer"), nullptr);
@@ -401,9 +401,9 @@ TEST_F(MainSceneTest, AContinueGivesThreeSecondsMoreAndOnlyOnce)
 
 TEST_F(MainSceneTest, NoContinueIsOfferedThatThePlayerCannotPay)
 {
-    boot("game-quick", [this] { player()->m_nSantaCoin = 109; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [this] { player()->m_nSantaCoin = 109; }));
     ASSERT_TRUE(waitUntilPlaying());
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     ASSERT_TRUE(WaitForResults());
     EXPECT_EQ(find("CContinuePopUpLayer"), nullptr);
     EXPECT_TRUE(game()->m_bCanContinue);
@@ -412,7 +412,7 @@ TEST_F(MainSceneTest, NoContinueIsOfferedThatThePlayerCannotPay)
 
 TEST_F(MainSceneTest, TheBackKeyWalksPopUpResultsPause)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     // In play: the pause overlay, then closed again.
     pressKey(KeyCode::KEY_BACK);
@@ -433,7 +433,7 @@ TEST_F(MainSceneTest, TheBackKeyWalksPopUpResultsPause)
     ASSERT_TRUE(stepUntil([this] { return !find("CPauseLayer"); }, 1.0f));
 
     // After game over the results take the key; a pop-up over them goes first.
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     step(30);
     pressKey(KeyCode::KEY_BACK);
     step();
@@ -455,11 +455,11 @@ TEST_F(MainSceneTest, TheBackKeyWalksPopUpResultsPause)
 
 TEST_F(MainSceneTest, RetryStartsAFreshGameWithoutTheIntro)
 {
-    boot("game");
+    ASSERT_NO_FATAL_FAILURE(boot("game"));
     ASSERT_TRUE(waitUntilPlaying(6.0f));
-    AnswerRight(25);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(25));
     game()->setTag(4242);  // marks the old layer (a new one may reuse its memory)
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     ASSERT_TRUE(WaitForResults());
     ASSERT_TRUE(press("RetryButton"));
     step();
@@ -481,10 +481,10 @@ TEST_F(MainSceneTest, RetryStartsAFreshGameWithoutTheIntro)
 
 TEST_F(MainSceneTest, EndingTheProgramMidGameKeepsWhatWasEarned)
 {
-    boot("game-quick", [this] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = 2; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [this] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = 2; }));
     ASSERT_TRUE(waitUntilPlaying());
     // Play until a santa coin turns up, and spend a combo-keep item on the way.
-    AnswerRight(11);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(11));
     stepSeconds(0.5f);
     ASSERT_EQ(player()->GetItemCount(ITEM_KIND_COMBO_KEEP), 1u);
     for (int i = 0; i < 300 && player()->m_nSantaCoin == 0; ++i) AnswerRight(1);
@@ -498,11 +498,11 @@ TEST_F(MainSceneTest, EndingTheProgramMidGameKeepsWhatWasEarned)
 
 TEST_F(MainSceneTest, EndingTheProgramOverTheResultsKeepsTheRanking)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(7);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(7));
     const unsigned score = Score();
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     step(10);
     shutDown();
     EXPECT_NE(tempDir().read(CPlayerManager::RANK_FILE).find(std::to_string(score)), std::string::npos);
@@ -510,7 +510,7 @@ TEST_F(MainSceneTest, EndingTheProgramOverTheResultsKeepsTheRanking)
 
 TEST_F(MainSceneTest, GetSceneNamesTheLiveGameLayerOnly)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     CMainScene* first = game();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetGameLayer(), first);
@@ -530,7 +530,7 @@ TEST_F(MainSceneTest, GetSceneNamesTheLiveGameLayerOnly)
 
 TEST_F(MainSceneTest, DesktopKeysPressAndReleaseThePresentButtons)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     // At level 1 the Z key stands for button 0 and V for button 1.
     for (int i = 0; i < 4; ++i) {
@@ -552,7 +552,7 @@ TEST_F(MainSceneTest, DesktopKeysPressAndReleaseThePresentButtons)
 
 TEST_F(MainSceneTest, TheAnswerCommandSaysWhyItCannotAnswer)
 {
-    boot("game");
+    ASSERT_NO_FATAL_FAILURE(boot("game"));
     std::string error;
     EXPECT_FALSE(runScriptLine("answer right", &error));
     EXPECT_EQ(error, "answer right: the start intro is playing");
@@ -575,9 +575,9 @@ TEST_F(MainSceneTest, TheAnswerCommandSaysWhyItCannotAnswer)
 
 TEST_F(MainSceneTest, TheDumpShowsEveryFieldOfTheGameUnderItsName)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(21, 3);
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(21, 3));
     rapidjson::Document state = gameState();
     ASSERT_TRUE(state.IsObject());
     for (const char* name :
@@ -599,11 +599,11 @@ TEST_F(MainSceneTest, TheDumpShowsEveryFieldOfTheGameUnderItsName)
 
 TEST_F(MainSceneTest, TheAudioSectionListsWhatWasHeardWithItsFrame)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_TRUE(answerRight());
     step(10);
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     step(70);
     rapidjson::Document all = dump();
     ASSERT_TRUE(all["inspectors"].HasMember("audio"));
@@ -640,10 +640,10 @@ namespace {
 
 TEST_F(MainSceneTest, TapsOnTheResultsBeforeTheirButtonsArriveDoNothing)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
-    AnswerRight(3);
-    EndGame();
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(3));
+    ASSERT_NO_FATAL_FAILURE(EndGame());
     // The buttons wait, invisible and stacked in the middle of the screen, before they fly
     // out; a player still tapping away must not be taken off to the menu.
     const Size v = Director::getInstance()->getVisibleSize();

@@ -31,8 +31,8 @@ public:
 
 TEST_F(PauseLayerTest, ItPausesTheGameAndTurnsTheMusicDownWhileOpen)
 {
-    boot("game-quick");
-    OpenPause();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_NO_FATAL_FAILURE(OpenPause());
     CPauseLayer* pause = Pause();
     EXPECT_TRUE(game()->m_bPause);
     EXPECT_FALSE(game()->m_pUILayer->m_pPauseButton->isVisible()) << "no pause button while paused";
@@ -61,8 +61,8 @@ TEST_F(PauseLayerTest, ItPausesTheGameAndTurnsTheMusicDownWhileOpen)
 
 TEST_F(PauseLayerTest, TheSoundButtonFlipsTheSettingAndSavesItEachTime)
 {
-    boot("game-quick");
-    OpenPause();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_NO_FATAL_FAILURE(OpenPause());
     ASSERT_FALSE(Muted());
     ASSERT_TRUE(press(CPauseLayer::SOUND_BUTTON_NAME));
     EXPECT_TRUE(Muted());
@@ -76,15 +76,15 @@ TEST_F(PauseLayerTest, TheSoundButtonFlipsTheSettingAndSavesItEachTime)
 
 TEST_F(PauseLayerTest, AMutedGameOpensTheOverlayWithTheMuteMark)
 {
-    boot("game-quick", [] { CDataManager::m_pInstance->GetConfig().SetSoundMute(true); });
-    OpenPause();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [] { CDataManager::m_pInstance->GetConfig().SetSoundMute(true); }));
+    ASSERT_NO_FATAL_FAILURE(OpenPause());
     EXPECT_EQ(Pause()->m_pSoundIcon->getImagePath(), "ui/no_sound_icon_128.png");
 }
 
 TEST_F(PauseLayerTest, HomeAsksFirstAndNoKeepsTheOverlayOpen)
 {
-    boot("game-quick", [this] { player()->m_nSantaCoin = 7; });
-    OpenPause();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [this] { player()->m_nSantaCoin = 7; }));
+    ASSERT_NO_FATAL_FAILURE(OpenPause());
     ASSERT_TRUE(press(CPauseLayer::HOME_BUTTON_NAME));
     ASSERT_NE(find("CPopUpLayer"), nullptr);
     EXPECT_EQ(find("CPopUpLayer")->getParent(), game()) << "the question sits on the game layer, above all";
@@ -104,7 +104,7 @@ TEST_F(PauseLayerTest, HomeAsksFirstAndNoKeepsTheOverlayOpen)
 
 TEST_F(PauseLayerTest, ThePauseButtonOpensNothingWhileTheGameIsPausedOrOver)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     // The start show pauses the game.
     step(10);
     game()->m_pUILayer->OpenPauseLayer(false);

@@ -1,7 +1,6 @@
 #include "harness/EngineTest.h"
 
 #include "engine/services/AudioEngine.h"
-#include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
@@ -33,7 +32,6 @@ void EngineTest::TearDown()
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();
     AudioEngine::reset();
-    Clock::reset();
 }
 
 void EngineTest::step(int frames, float dt)

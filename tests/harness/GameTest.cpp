@@ -9,7 +9,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/services/AudioEngine.h"
-#include "engine/services/Clock.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
@@ -74,7 +73,6 @@ void GameTest::shutDown()
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();
     AudioEngine::reset();
-    Clock::reset();
     platform::setJavaActivity(nullptr);
 }
 

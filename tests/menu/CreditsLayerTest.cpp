@@ -99,7 +99,7 @@ protected:
 
 TEST_F(CreditsLayerTest, TheCreditsAreaOpensThemWithTheVersionLine)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     step();
     ASSERT_TRUE(press("CreditsArea"));
     step();
@@ -113,7 +113,7 @@ TEST_F(CreditsLayerTest, TheCreditsAreaOpensThemWithTheVersionLine)
 
 TEST_F(CreditsLayerTest, ATapAnywhereClosesThemWithItsSoundAndReachesNothingBelow)
 {
-    boot("menu", [&] { player()->m_bTutorial = true; });
+    ASSERT_NO_FATAL_FAILURE(boot("menu", [&] { player()->m_bTutorial = true; }));
     step();
     ASSERT_TRUE(press("CreditsArea"));
     step();
@@ -144,7 +144,7 @@ TEST_F(CreditsLayerTest, TheyNameTheFontsInUseAndEverySoundToolOfTheShippedCredi
                  {LANGUAGE_KIND_JP, "fonts/BMJUA_ttf.ttf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        boot("menu", [&] { CDataManager::m_pInstance->LoadTextData(c.language); });
+        ASSERT_NO_FATAL_FAILURE(boot("menu", [&] { CDataManager::m_pInstance->LoadTextData(c.language); }));
         step();
         ASSERT_TRUE(press("CreditsArea"));
         step();

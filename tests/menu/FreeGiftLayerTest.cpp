@@ -349,7 +349,7 @@ class GiftFromAVideoTest : public harness::GameTest {};
 
 TEST_F(GiftFromAVideoTest, AVideoWatchedToTheEndEarnsOneAdRewardWhenTheGameComesBack)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     step();
     ASSERT_NE(GetMenuScene(), nullptr);
     auto holdings = [this] {

@@ -95,7 +95,7 @@ TEST_F(ItemShopLayerTest, OpensOnTheFirstItemAndATapSelectsTheOther)
     EXPECT_EQ(label("ItemNameLabel"), "Combo Keep");
     EXPECT_EQ(label("ItemPriceLabel"), "Price : 50");
 
-    press("BackButton");
+    ASSERT_NO_FATAL_FAILURE(press("BackButton"));
     EXPECT_EQ(m_menu->getChildByName("CItemShopLayer"), nullptr);
     EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
 }
@@ -119,7 +119,7 @@ TEST_F(ItemShopLayerTest, BuyingWithExactlyEnoughCoinsAndWithOneCoinShort)
             tapNode(itemButton(c.kind));
             step();
         }
-        press("BuyButton");
+        ASSERT_NO_FATAL_FAILURE(press("BuyButton"));
 
         auto* popUp = m_menu->getChildByName<CPopUpLayer*>("CPopUpLayer");
         ASSERT_NE(popUp, nullptr);

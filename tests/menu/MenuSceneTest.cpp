@@ -34,7 +34,7 @@ class MenuSceneTest : public harness::GameTest {
 protected:
     void bootMenu(const std::function<void()>& prepare = {})
     {
-        boot("menu", prepare);
+        ASSERT_NO_FATAL_FAILURE(boot("menu", prepare));
         step();
         ASSERT_NE(menu(), nullptr);
     }
@@ -119,7 +119,7 @@ TEST_F(MenuSceneTest, OneTapStartsWithTheIntroAfterTheFadeAndASecondTapStartsAtO
 TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOnItself)
 {
     bootMenu([&] { seenTutorial(); });
-    openPanel();
+    ASSERT_NO_FATAL_FAILURE(openPanel());
     // Inside the panel, away from its buttons (the shop icon lies under it): it stays.
     tap(Vec2(200, 1060));
     stepSeconds(0.3f);
@@ -134,14 +134,14 @@ TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOn
     EXPECT_FALSE(menu()->IsItemShopPanelShown());
 
     // The start area only closes it: no game, no tutorial.
-    openPanel();
+    ASSERT_NO_FATAL_FAILURE(openPanel());
     ASSERT_TRUE(press("StartArea"));
     stepSeconds(0.3f);
     EXPECT_FALSE(menu()->IsItemShopPanelShown());
     EXPECT_FALSE(menu()->IsStarting());
 
     // Its buttons open their shop and close it.
-    openPanel();
+    ASSERT_NO_FATAL_FAILURE(openPanel());
     EXPECT_TRUE(dump()["inspectors"]["menu"]["shopPanelShown"].GetBool());
     ASSERT_TRUE(press("ItemShopButton"));
     stepSeconds(0.3f);
@@ -159,7 +159,7 @@ TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOn
 TEST_F(MenuSceneTest, TheBackKeyClosesTheTopTenThenAPopUpThenTheCostumeShopThenTheItemShopThenAsksToQuit)
 {
     bootMenu();
-    openPanel();
+    ASSERT_NO_FATAL_FAILURE(openPanel());
     ASSERT_TRUE(press("ItemShopButton"));
     step();
     // The item shop covers the panel's button; the costume shop is opened the way the panel does.

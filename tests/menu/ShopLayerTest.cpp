@@ -189,7 +189,7 @@ TEST_F(ShopLayerTest, GroupsAreTheHundredsOfTheIdsAndAGroupWindowHoldsEight)
         EXPECT_EQ(title->getString(), c.title);
         EXPECT_LT(title->getWorldBoundingBox().getMaxX(), visible(m_shop, "GroupCloseButton")->getWorldBoundingBox().getMinX())
             << "a long name ends before the close button";
-        press("GroupCloseButton");
+        ASSERT_NO_FATAL_FAILURE(press("GroupCloseButton"));
         EXPECT_FALSE(m_shop->IsSubItemsWindowOpen());
     }
 }
@@ -207,13 +207,13 @@ TEST_F(ShopLayerTest, BuyingWithExactlyEnoughCoinsAndWithOneCoinShort)
         player().SaveData();
         AudioEngine::clearJournal();
         openShop();
-        openGroup(1);
+        ASSERT_NO_FATAL_FAILURE(openGroup(1));
         openCostume(101);
         EXPECT_EQ(m_shop->GetSelectedCostume(), 101u);
         EXPECT_EQ(equipTitle(), "Try On");
         ASSERT_NE(visible(m_shop, "CostumePrice"), nullptr);
         EXPECT_EQ(static_cast<Label*>(visible(m_shop, "CostumePrice"))->getString(), "300");
-        press("BuyButton");
+        ASSERT_NO_FATAL_FAILURE(press("BuyButton"));
 
         auto* popUp = m_menu->getChildByName<CPopUpLayer*>("CPopUpLayer");
         ASSERT_NE(popUp, nullptr);
@@ -235,7 +235,7 @@ TEST_F(ShopLayerTest, BuyingWithExactlyEnoughCoinsAndWithOneCoinShort)
         EXPECT_EQ(m_menu->getChildByName("CPopUpLayer"), nullptr);
         if (c.bought) {
             // The bought costume has no lock any more.
-            openGroup(1);
+            ASSERT_NO_FATAL_FAILURE(openGroup(1));
             ASSERT_NE(visible(m_shop, "ItemsBtn", 101), nullptr);
             EXPECT_EQ(visible(m_shop, "ItemsBtn", 101)->getChildByName("LockIcon"), nullptr);
             EXPECT_NE(visible(m_shop, "ItemsBtn", 102)->getChildByName("LockIcon"), nullptr);
@@ -253,13 +253,13 @@ TEST_F(ShopLayerTest, TryingOnShowsOnlyOnThePreviewAndEndsWithTheDetailWindow)
     openShop();
     EXPECT_TRUE(previewShows("costume/hat_santa.png"));
 
-    openGroup(1);
+    ASSERT_NO_FATAL_FAILURE(openGroup(1));
     openCostume(102);
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     EXPECT_TRUE(previewShows("costume/hat_elf.png"));
     EXPECT_FALSE(previewShows("costume/hat_santa.png")) << "the try-on takes the slot";
     EXPECT_EQ(equipTitle(), "Take Off");
-    press("DetailCloseButton");
+    ASSERT_NO_FATAL_FAILURE(press("DetailCloseButton"));
     EXPECT_FALSE(m_shop->IsSubWindowOpen());
     EXPECT_TRUE(m_shop->IsSubItemsWindowOpen()) << "back to the group window";
     EXPECT_FALSE(previewShows("costume/hat_elf.png"));
@@ -267,17 +267,17 @@ TEST_F(ShopLayerTest, TryingOnShowsOnlyOnThePreviewAndEndsWithTheDetailWindow)
 
     // Another costume opened ends the try-on too; so does taking it off.
     openCostume(102);
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     openCostume(101);
     EXPECT_FALSE(previewShows("costume/hat_elf.png"));
     openCostume(102);
-    press("EquipButton");
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     EXPECT_FALSE(previewShows("costume/hat_elf.png"));
     EXPECT_EQ(equipTitle(), "Try On");
 
     // The back key: the detail window, then the group window, then the shop.
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     m_shop->DoBackButtonAction();
     EXPECT_FALSE(m_shop->IsSubWindowOpen());
     EXPECT_FALSE(previewShows("costume/hat_elf.png"));
@@ -297,11 +297,11 @@ TEST_F(ShopLayerTest, PuttingOnAndTakingOffMovesTheEquippedMarks)
     own({101, 102, 250});
     openShop();
     EXPECT_FALSE(listMark(1));
-    openGroup(1);
+    ASSERT_NO_FATAL_FAILURE(openGroup(1));
     openCostume(101);
     EXPECT_EQ(equipTitle(), "Wear");
     EXPECT_EQ(visible(m_shop, "BuyButton"), nullptr) << "owned: no price, no buy button";
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     EXPECT_EQ(player().GetEquiped(COSTUME_PART_HAT), 101u);
     EXPECT_EQ(equipTitle(), "Take Off");
     EXPECT_TRUE(previewShows("costume/hat_santa.png"));
@@ -311,14 +311,14 @@ TEST_F(ShopLayerTest, PuttingOnAndTakingOffMovesTheEquippedMarks)
 
     // The other hat takes the slot and the mark.
     openCostume(102);
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     EXPECT_EQ(player().GetEquiped(COSTUME_PART_HAT), 102u);
     EXPECT_FALSE(groupMark(101));
     EXPECT_TRUE(groupMark(102));
     EXPECT_TRUE(listMark(1));
     EXPECT_FALSE(listMark(2));
 
-    press("EquipButton");
+    ASSERT_NO_FATAL_FAILURE(press("EquipButton"));
     EXPECT_EQ(player().GetEquiped(COSTUME_PART_HAT), 0u);
     EXPECT_FALSE(groupMark(102));
     EXPECT_FALSE(listMark(1));
@@ -341,7 +341,7 @@ TEST_F(ShopLayerTest, TheShopTakesEveryTouchAndItsBackButtonClosesIt)
 
     // The detail window lies over the shop's close button; a tap on the window's plate
     // where the close button is hidden keeps the shop open.
-    openGroup(1);
+    ASSERT_NO_FATAL_FAILURE(openGroup(1));
     openCostume(101);
     Node* back = m_shop->getChildByName("BackButton");
     const Rect box = back->getWorldBoundingBox();
@@ -355,9 +355,9 @@ TEST_F(ShopLayerTest, TheShopTakesEveryTouchAndItsBackButtonClosesIt)
     EXPECT_EQ(m_menu->getChildByName("CShopLayer"), m_shop);
     EXPECT_TRUE(m_shop->IsSubWindowOpen());
 
-    press("DetailCloseButton");
-    press("GroupCloseButton");
-    press("BackButton");
+    ASSERT_NO_FATAL_FAILURE(press("DetailCloseButton"));
+    ASSERT_NO_FATAL_FAILURE(press("GroupCloseButton"));
+    ASSERT_NO_FATAL_FAILURE(press("BackButton"));
     EXPECT_EQ(m_menu->getChildByName("CShopLayer"), nullptr);
     tap(Vec2(20, 20));
     EXPECT_EQ(pressed, 1);
@@ -402,8 +402,8 @@ TEST_F(ShopFromTheMenuTest, BoughtWithExactlyItsPriceThenWornAndStillWornAfterTh
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 2000);
 
-    tapCell("OpenSubItemsBtn", 1);
-    tapCell("ItemsBtn", 101);
+    ASSERT_NO_FATAL_FAILURE(tapCell("OpenSubItemsBtn", 1));
+    ASSERT_NO_FATAL_FAILURE(tapCell("ItemsBtn", 101));
     ASSERT_TRUE(press("BuyButton"));
     auto* popUp = GetMenuScene()->getChildByName<CPopUpLayer*>("CPopUpLayer");
     ASSERT_NE(popUp, nullptr);
@@ -417,8 +417,8 @@ TEST_F(ShopFromTheMenuTest, BoughtWithExactlyItsPriceThenWornAndStillWornAfterTh
     EXPECT_EQ(GetMenuScene()->getChildByName("CPopUpLayer"), nullptr);
     ASSERT_EQ(GetMenuScene()->getChildByName("CShopLayer"), shop);
 
-    tapCell("OpenSubItemsBtn", 1);
-    tapCell("ItemsBtn", 101);
+    ASSERT_NO_FATAL_FAILURE(tapCell("OpenSubItemsBtn", 1));
+    ASSERT_NO_FATAL_FAILURE(tapCell("ItemsBtn", 101));
     ASSERT_TRUE(press("EquipButton"));
     EXPECT_EQ(player()->GetEquiped(COSTUME_PART_HAT), 101u);
     // Back key: detail window, group window, then the shop itself.

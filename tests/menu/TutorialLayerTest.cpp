@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TutorialLayerTest, FromTheHelpButtonItClosesWithoutAGameAndTheFlagStaysSet)
 {
-    openFromHelp();
+    ASSERT_NO_FATAL_FAILURE(openFromHelp());
     EXPECT_FALSE(tutorial()->IsStartGame());
     // Page 0 can be turned after a second, not before.
     stepSeconds(0.9f);
@@ -87,7 +87,7 @@ TEST_F(TutorialLayerTest, PageOneShowsItsPartsInTurnAndTheJapaneseExplanationsAr
     } cases[] = {{LANGUAGE_KIND_US, 35, 38}, {LANGUAGE_KIND_KR, 35, 38}, {LANGUAGE_KIND_JP, 28, 30.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        openFromHelp([&] { CDataManager::m_pInstance->LoadTextData(c.language); });
+        ASSERT_NO_FATAL_FAILURE(openFromHelp([&] { CDataManager::m_pInstance->LoadTextData(c.language); }));
         ASSERT_NE(pageLabel(GetText(33)), nullptr);
         EXPECT_FLOAT_EQ(pageLabel(GetText(33))->getFontSize(), 40);
         tutorial()->m_nPage = 1;
@@ -118,7 +118,7 @@ TEST_F(TutorialLayerTest, PageOneShowsItsPartsInTurnAndTheJapaneseExplanationsAr
 // be where the game draws those parts.
 TEST_F(TutorialLayerTest, ItsMarksLandOnThePartsOfTheGameTheyName)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     CUILayer* hud = game()->m_pUILayer;
     ASSERT_NE(hud, nullptr);
@@ -136,7 +136,7 @@ TEST_F(TutorialLayerTest, ItsMarksLandOnThePartsOfTheGameTheyName)
     shutDown();
     SetUp();
 
-    openFromHelp();
+    ASSERT_NO_FATAL_FAILURE(openFromHelp());
     Sprite* shot = tutorial()->m_pScreenShot;
     const Size s = shot->getContentSize();
     ASSERT_NEAR(s.width / 720, s.height / 1280, 0.002) << "the picture keeps the game's shape";

@@ -66,7 +66,7 @@ protected:
     }
     void start(LANGUAGE_KIND language = LANGUAGE_KIND_US)
     {
-        boot("game-quick", [language] { CDataManager::m_pInstance->LoadTextData(language); });
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [language] { CDataManager::m_pInstance->LoadTextData(language); }));
         ASSERT_TRUE(waitUntilPlaying());
     }
     CPopUpLayer* open(POPUP_KIND kind)

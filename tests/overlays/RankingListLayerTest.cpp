@@ -55,7 +55,7 @@ protected:
     // A game lost at once (score 0), up to the moment the results and the name field are in.
     void playToResults()
     {
-        boot("game-quick");
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
         ASSERT_TRUE(waitUntilPlaying());
         ASSERT_TRUE(answerWrong());
         stepSeconds(1.0f + CRankingLayer::NAME_FIELD_DELAY + 0.5f);
@@ -93,7 +93,7 @@ TEST_F(RankingListTest, ShowsTheTopTenInOrderWithThisGamesEntryMarked)
                                                             {0, "Vixen"},
                                                             {0, "Donner"},
                                                             {0, ""}}));
-    playToResults();
+    ASSERT_NO_FATAL_FAILURE(playToResults());
     ASSERT_EQ(results()->GetRankIndex(), 9);
     ASSERT_TRUE(results()->IsNameFieldOpen());
     ASSERT_TRUE(press("RankingListButton"));
@@ -143,7 +143,7 @@ TEST_F(RankingListTest, ShowsTheTopTenInOrderWithThisGamesEntryMarked)
 TEST_F(RankingListTest, OnTheDesktopTheResultsLeaderboardButtonOpensIt)
 {
     tempDir().write("rankData_dev.json", RankFile(700, {{700, "Comet"}, {300, "Cupid"}}));
-    playToResults();
+    ASSERT_NO_FATAL_FAILURE(playToResults());
     LogCapture log;
     ASSERT_TRUE(press("RankButton"));
     step(10);
@@ -159,7 +159,7 @@ TEST_F(RankingListTest, OnTheDesktopTheResultsLeaderboardButtonOpensIt)
 
 TEST_F(RankingListTest, OnTheDesktopTheMenusLeaderboardButtonOpensIt)
 {
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     step();
     ASSERT_TRUE(press("RankButton"));
     step(10);
@@ -180,7 +180,7 @@ TEST_F(RankingListTest, OnTheDesktopTheMenusLeaderboardButtonOpensIt)
     shutDown();
     SetUp();
     tempDir().write("rankData_dev.json", RankFile(500, {{500, "Prancer"}}));
-    boot("menu");
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
     step();
     ASSERT_TRUE(press("RankButton"));
     step(10);

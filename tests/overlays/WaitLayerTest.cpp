@@ -26,7 +26,7 @@ protected:
     void openMenu()
     {
         Clock::setNow(*Clock::parseLocal("2026-03-10T10:00:00"));
-        boot("game-quick");
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
         GoToMenu();
         step();
         ASSERT_NE(GetMenuLayer(), nullptr);
@@ -115,7 +115,7 @@ TEST_F(WaitLayerTest, CloseWithoutAnOverlayDoesNothing)
 
 TEST_F(WaitLayerTest, NothingWithoutAMenu)
 {
-    boot("game-quick");
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_EQ(GetMenuLayer(), nullptr);
     const size_t children = game()->getChildrenCount();

@@ -149,7 +149,7 @@ TEST_F(Desktop, ShareGoesToTheLogAndToTheClipboardWhenThereIsVideo)
         EXPECT_TRUE(log.contains("share: フロステルで7点！ベスト8点"));
         EXPECT_TRUE(log.contains("nothing was copied"));
     }
-    startDummyVideo();
+    ASSERT_NO_FATAL_FAILURE(startDummyVideo());
     ShareScoreWithOSFunction(1500, 2500);
     char* clipboard = SDL_GetClipboardText();
     EXPECT_STREQ(clipboard, "フロステルで1500点！ベスト2500点");

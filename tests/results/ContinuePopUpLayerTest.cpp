@@ -42,7 +42,7 @@ TEST_P(ContinuePrice, IsTheItemCostAndATenthTruncated)
 {
     const PriceCase& c = GetParam();
     UseContinueItemCost(tempDir(), c.itemCost);
-    boot("game-quick", [&] { player()->m_nSantaCoin = c.price; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nSantaCoin = c.price; }));
     EXPECT_EQ(CContinuePopUpLayer::GetContinuePrice(), c.price);
 
     // The offer shows that price, and exactly that many coins pay for it.

@@ -300,7 +300,7 @@ TEST_F(RankingLayerTest, BackKeyWaitsForTheRetryButtonToArrive)
 
 TEST_F(RankingLayerTest, DetailsOfAGameWithoutFastLevelsAddUpToTheScore)
 {
-    playToResults(4);
+    ASSERT_NO_FATAL_FAILURE(playToResults(4));
     ASSERT_TRUE(game()->m_mapBonusScore.empty());
     ASSERT_TRUE(press("DetailButton"));
     step();
@@ -319,7 +319,7 @@ TEST_F(RankingLayerTest, DetailsOfAGameWithoutFastLevelsAddUpToTheScore)
 // before it, also a level that follows a slow one, so the total is what was scored.
 TEST_F(RankingLayerTest, DetailsListEveryLevelThatEarnedBonusPoints)
 {
-    playToResults(0);
+    ASSERT_NO_FATAL_FAILURE(playToResults(0));
     game()->m_mapBonusRate = {{1, 4.0f}, {3, 2.5f}};
     game()->m_mapBonusScore = {{2, 6000}, {3, 3000}, {4, 9000}};
     player()->m_nPresentCount = 95;
@@ -362,7 +362,7 @@ TEST_F(RankingLayerTest, NewMarkerOnlyForABeatenBest)
 
 TEST_F(RankingLayerTest, NoNewMarkerForAScoreEqualToTheBest)
 {
-    boot("game-quick", [&] { player()->m_nBestScore = 100; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nBestScore = 100; }));
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_TRUE(answerRightWhenPossible());
     ASSERT_TRUE(waitUntilPlaying());
@@ -379,7 +379,7 @@ class LeavingResults : public RankingLayerTest, public ::testing::WithParamInter
 
 TEST_P(LeavingResults, LeavesTheNewScoreInTheRankingFile)
 {
-    playToResults(3);
+    ASSERT_NO_FATAL_FAILURE(playToResults(3));
     const unsigned score = player()->GetScore();
     ASSERT_GE(score, 300u);
     EXPECT_FALSE(tempDir().exists("rankData_dev.json"));
@@ -417,7 +417,7 @@ TEST_F(RankingLayerTest, ContinuedGameLeavesBothScoresInTheRanking)
 TEST_F(RankingLayerTest, EveryResultGoesToTheLeaderboard)
 {
     useGameService(true);
-    boot("game-quick", [&] { player()->m_nBestScore = 5000; });
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nBestScore = 5000; }));
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_TRUE(answerRightWhenPossible());
     ASSERT_TRUE(waitUntilPlaying());
@@ -440,7 +440,7 @@ TEST_F(RankingLayerTest, EveryResultGoesToTheLeaderboard)
 TEST_F(RankingLayerTest, LeaderboardButtonAsksToSignInWithoutTheGameService)
 {
     useGameService(false);
-    playToResults(0);
+    ASSERT_NO_FATAL_FAILURE(playToResults(0));
     EXPECT_EQ(m_activity->calls("submitScoreToLeaderboard"), 0);
     ASSERT_TRUE(press("RankButton"));
     step();
@@ -468,7 +468,7 @@ protected:
     // everything of the results is in (the name field too, when the score made the top ten).
     void playToNameField(int rightAnswers = 0)
     {
-        boot("game-quick");
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
         ASSERT_TRUE(waitUntilPlaying());
         for (int i = 0; i < rightAnswers; ++i) ASSERT_TRUE(answerRightWhenPossible());
         ASSERT_TRUE(waitUntilPlaying());
@@ -524,7 +524,7 @@ class NamingSubmit : public NameEntry, public ::testing::WithParamInterface<cons
 // and it stays so when the results are left.
 TEST_P(NamingSubmit, NamesTheEntryAndSavesItAtOnce)
 {
-    playToNameField(2);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(2));
     const unsigned score = player()->GetScore();
     ASSERT_GE(score, 200u);
     ASSERT_NE(field(), nullptr);
@@ -553,7 +553,7 @@ TEST_F(NameEntry, AScoreOutsideTheTopTenOffersNoField)
     Entries ten = {{900, "Comet"}, {800, "Cupid"}, {700, "Vixen"}, {600, "Donner"}, {500, "Dancer"},
                    {400, "Prancer"}, {300, "Dasher"}, {0, "Olive"}, {0, "Rudolph"}, {0, "Blitzen"}};
     tempDir().write("rankData_dev.json", RankFile(900, ten));
-    playToNameField(0);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(0));
     ASSERT_EQ(player()->GetScore(), 0u);
     EXPECT_EQ(results()->GetRankIndex(), -1);
     EXPECT_EQ(find("NameField"), nullptr);
@@ -571,7 +571,7 @@ class LeavingUnnamed : public NameEntry, public ::testing::WithParamInterface<co
 // no name is kept for next time.
 TEST_P(LeavingUnnamed, KeepsNoName)
 {
-    playToNameField(1);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(1));
     const unsigned score = player()->GetScore();
     ASSERT_TRUE(runScriptLine("type Dancer"));
     if (std::string(GetParam()) == "back") {
@@ -609,7 +609,7 @@ TEST_P(TypedNames, AreCutOrRefusedSafely)
 {
     const TypedCase& c = GetParam();
     if (!c.lastName.empty()) tempDir().write("last_name.txt", c.lastName);
-    playToNameField(1);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(1));
     const unsigned score = player()->GetScore();
     ASSERT_NE(field(), nullptr);
     EXPECT_EQ(field()->getText(), c.lastName);
@@ -658,7 +658,7 @@ TEST_F(NameEntry, AKoreanNameIsComposedAndSaved)
     auto desktop = std::dynamic_pointer_cast<platform::DesktopActivity>(platform::getJavaActivity());
     ASSERT_NE(desktop, nullptr);
     desktop->setLanguage("ja");
-    playToNameField(1);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(1));
     const unsigned score = player()->GetScore();
     ASSERT_NE(field(), nullptr);
     auto drawnIn = [&](const std::string& shown) {
@@ -696,7 +696,7 @@ TEST_F(NameEntry, AKoreanNameIsComposedAndSaved)
 // has been closed and started again.
 TEST_F(NameEntry, TheLastNameIsOfferedNextTimeAlsoAfterARestart)
 {
-    playToNameField(1);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(1));
     ASSERT_TRUE(runScriptLine("type Blitzen"));
     ASSERT_TRUE(runScriptLine("key return"));
     ASSERT_TRUE(press("RetryButton"));
@@ -709,7 +709,7 @@ TEST_F(NameEntry, TheLastNameIsOfferedNextTimeAlsoAfterARestart)
 
     shutDown();
     SetUp();
-    playToNameField(0);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(0));
     ASSERT_NE(field(), nullptr);
     EXPECT_EQ(field()->getText(), "Blitzen");
     ASSERT_TRUE(runScriptLine("key return"));
@@ -723,7 +723,7 @@ TEST_F(NameEntry, TheLastNameIsOfferedNextTimeAlsoAfterARestart)
 // field (the entry stays unnamed), and only then leaves the results.
 TEST_F(NameEntry, TheBackKeyClosesTheListThenTheDetailsThenTheFieldThenLeaves)
 {
-    playToNameField(1);
+    ASSERT_NO_FATAL_FAILURE(playToNameField(1));
     const unsigned score = player()->GetScore();
     ASSERT_TRUE(press("DetailButton"));
     step();
