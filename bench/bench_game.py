@@ -163,7 +163,7 @@ class Bench:
                 script = os.path.join(folder, "startup.script")
                 with open(script, "w") as f:
                     f.write("wait 4.6\nquit\n")
-                command += ["--draw-frames", "--script", script]
+                command += ["--headless", "--draw-frames", "--script", script]
             started = run(command, self.environment(display), os.path.join(folder, "log.txt"), 60)
             r = load(report)
             phases = r["phases"]
@@ -202,7 +202,7 @@ class Bench:
             script = os.path.join(folder, "play.script")
             with open(script, "w") as f:
                 f.write(f"autoplay on {self.args.reaction} {self.args.miss_rate}\nwait {self.args.seconds}\nquit\n")
-            command += ["--draw-frames", "--script", script]
+            command += ["--headless", "--draw-frames", "--script", script]
         env = self.environment(display)
         run(command, env, os.path.join(folder, "log.txt"), self.args.seconds * 20 + 600)
         floor_command = [self.floor, recording, "--rounds", "3"]

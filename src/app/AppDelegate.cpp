@@ -195,6 +195,12 @@ bool AppDelegate::startScene(const std::string& name)
 void AppDelegate::applicationDidEnterBackground()
 {
     m_bInBackground = true;
+    // A game left mid-play comes back paused, as if the pause button had been pressed: a
+    // desktop window loses its focus far more lightly than a phone its screen, and a game
+    // that came back running would cost the house at once.
+    if (CMainScene* game = GetScene()) game->PauseForBackground();
+    // Frames stand still while away, so a game waits where it was left.
+    Director::getInstance()->stopAnimation();
     CSoundManager::m_pInstance->Pause();
     TabJoyEndSession();
 }
@@ -202,6 +208,7 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     m_bInBackground = false;
+    Director::getInstance()->startAnimation();
     CSoundManager::m_pInstance->Resume();
     TabJoyStartSession();
     // A video watched to the end while away earns its gift once, on whichever screen is up.

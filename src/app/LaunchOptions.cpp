@@ -20,7 +20,8 @@ const char* usageText()
            "  --window WxH         window size in pixels (default 540x960)\n"
            "  --fullscreen         start in full screen (F11 toggles)\n"
            "  --headless           no window: run a --script, or until interrupted\n"
-           "  --script FILE        run the commands in FILE headless at 60 frames a second\n"
+           "  --script FILE        run the commands in FILE: in the window in real time, or with\n"
+           "                       --headless at 60 frames a second as fast as they go\n"
            "  --now TIME           start the clock at TIME, e.g. 2026-12-25T10:00:00\n"
            "  --scene NAME         where to start: logo (the default), menu, game (with its intro),\n"
            "                       game-quick, gallery\n"
@@ -105,7 +106,6 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             options.adsMode = v;
         } else if (arg == "--script") {
             if (!value(options.scriptFile)) return std::nullopt;
-            options.headless = true;
         } else if (arg == "--now") {
             if (!value(options.now)) return std::nullopt;
         } else if (arg == "--draw-frames") {

@@ -185,7 +185,99 @@ bool readScript(const std::string& path, std::string& text, std::string& error)
     return true;
 }
 
-int runWindowed(const LaunchOptions& options, AppDelegate& app)
+// The window's frame loop, a pass at a time: the window's events, then a frame paced to the
+// frame interval; or, while the app is away (minimised, out of focus, a video playing),
+// only the time of the world outside the game, at a slower beat.
+class WindowLoop {
+public:
+    WindowLoop(backend::Window& window, AppDelegate& app, Measuring& measuring, const LaunchOptions& options)
+        : m_window(window), m_app(app), m_measuring(measuring), m_options(options), m_last(SteadyClock::now())
+    {
+    }
+
+    // One pass; false once the program is to end: the window was closed, a signal came,
+    // --quit-after is up (also while away, where no frame runs) or the game asked to end.
+    bool pass()
+    {
+        auto* director = Director::getInstance();
+        if (m_closed || director->isEnding() || g_interrupted || timeIsUp(m_options)) return false;
+        m_measuring.frameBegan();
+        if (!m_window.pumpEvents(m_app)) {
+            m_closed = true;
+            return false;
+        }
+        const auto now = SteadyClock::now();
+        const double elapsed = std::chrono::duration<double>(now - m_last).count();
+        // Taken before any wait, so every wait is counted once: by the frame after it.
+        m_last = now;
+        if (!director->isAnimating()) {
+            // The picture stays as it was, and the world keeps its time: work handed over by
+            // other threads arrives (it may bring the app back) and a video that plays ends.
+            director->stepFrame(static_cast<float>(elapsed));
+            director->drawScene();
+            m_window.present();
+            std::this_thread::sleep_for(kAwayBeat);
+            return true;
+        }
+        // A long stall (a dragged window, a debugger) is not a long frame for the game.
+        director->stepFrame(std::min(static_cast<float>(elapsed), kLongestFrame));
+        const auto presenting = SteadyClock::now();
+        m_window.present();
+        m_measuring.presented(msSince(presenting));
+        m_measuring.frameEnded();
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<SteadyClock::duration>(
+                                                std::chrono::duration<double>(director->getAnimationInterval())));
+        return true;
+    }
+    bool closed() const { return m_closed; }
+
+private:
+    static constexpr auto kAwayBeat = std::chrono::milliseconds(50);
+    static constexpr float kLongestFrame = 0.1f;
+
+    backend::Window& m_window;
+    AppDelegate& m_app;
+    Measuring& m_measuring;
+    const LaunchOptions& m_options;
+    SteadyClock::time_point m_last;
+    bool m_closed = false;
+};
+
+// A script in a window: its commands go through the window's loop, its events and its
+// pictures, in real time.
+class WindowScreen : public ScriptScreen {
+public:
+    WindowScreen(WindowLoop& loop, backend::Window& window, AppDelegate& app) : m_loop(loop), m_window(window), m_app(app) {}
+
+    void run(double seconds) override
+    {
+        // Frames until the time is up; the last ends within half a frame of it, as 60 Hz
+        // frames headless do.
+        const auto until = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                     std::chrono::duration<double>(seconds - kHalfFrame));
+        while (m_open && SteadyClock::now() < until) m_open = m_loop.pass();
+    }
+    bool isOpen() const override { return m_open && !Director::getInstance()->isEnding(); }
+    bool saveScreenshot(const std::string& path) override { return m_window.saveScreenshot(path); }
+    void tap(Vec2 point) override { m_window.tap(point, m_app); }
+    void pressKey(KeyCode code) override { m_window.pressKey(code, m_app); }
+    void setBackground(bool background) override { m_window.setBackground(background, m_app); }
+    void close() override
+    {
+        m_window.requestClose();
+        // The quit event is the window's next event: the loop ends at it.
+        while (m_open) m_open = m_loop.pass();
+    }
+
+private:
+    static constexpr double kHalfFrame = 0.5 / 60.0;
+    WindowLoop& m_loop;
+    backend::Window& m_window;
+    AppDelegate& m_app;
+    bool m_open = true;
+};
+
+int runWindowed(const LaunchOptions& options, const std::string& script, AppDelegate& app)
 {
     backend::WindowOptions windowOptions;
     windowOptions.width = options.windowWidth;
@@ -198,46 +290,23 @@ int runWindowed(const LaunchOptions& options, AppDelegate& app)
     }
     // A rewarded video takes the window away while it plays, as a phone's ad would.
     platform::SimulatedAdNetwork::instance().setAppLifecycle(
-        [&window, &app](bool background) { window.setBackground(background, app); });
+        [&window, &app](bool playing) { window.setVideoPlaying(playing, app); });
     app.applicationDidFinishLaunching();
     Measuring measuring(options);
-    auto* director = Director::getInstance();
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    // Time is also up while the window is away (minimised), where no frame runs.
-    while (!director->isEnding() && !g_interrupted && !timeIsUp(options)) {
-        measuring.frameBegan();
-        if (!window.pumpEvents(app)) break;
-        if (app.IsInBackground()) {
-            // Minimised or out of focus: no frames, so a game waits where it was left; the
-            // picture stays as it was. Work handed over by other threads still arrives (it
-            // may bring the app back), and the world outside the game keeps its time: a
-            // video that plays meanwhile ends.
-            auto now = clock::now();
-            FrameSync::advance(std::chrono::duration<double>(now - last).count());
-            MainThreadQueue::getInstance().drain();
-            director->drawScene();
-            window.present();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            last = clock::now();
-            continue;
+    WindowLoop loop(window, app, measuring, options);
+    int code = 0;
+    if (!options.scriptFile.empty()) {
+        WindowScreen screen(loop, window, app);
+        ScriptDriver driver(app, screen);
+        driver.setInterruptFlag(&g_interrupted);
+        code = driver.runText(script, options.scriptFile);
+    } else {
+        while (loop.pass()) {
         }
-        auto now = clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        // A long stall (a dragged window, a debugger) is not a long frame for the game.
-        director->stepFrame(std::min(dt, 0.1f));
-        const auto presenting = clock::now();
-        window.present();
-        measuring.presented(msSince(presenting));
-        measuring.frameEnded();
-        auto frameEnd = last + std::chrono::duration_cast<clock::duration>(
-                                   std::chrono::duration<double>(director->getAnimationInterval()));
-        std::this_thread::sleep_until(frameEnd);
     }
     measuring.finish();
-    director->reset();
-    return 0;
+    Director::getInstance()->reset();
+    return code;
 }
 
 int runHeadless(const LaunchOptions& options, const std::string& script, AppDelegate& app)
@@ -317,7 +386,10 @@ int runProgram(int argc, char** argv)
                          error.c_str());
             return 1;
         }
-        if (System::isScreenlessDriver(driver)) {
+        // A driver without a screen (SDL's offscreen and dummy ones) draws where nobody sees
+        // it: a person would wait for a window that never shows. A script needs no one to
+        // see it, and runs there as in any window (tests drive the window so).
+        if (System::isScreenlessDriver(driver) && options.scriptFile.empty()) {
             std::fprintf(stderr,
                          "frostel: no window can be opened: there is no display (the video driver is \"%s\"); "
                          "run it headless: --headless --script FILE\n",
@@ -360,7 +432,7 @@ int runProgram(int argc, char** argv)
     int code = 0;
     {
         AppDelegate app(assets, options.scene);
-        code = options.headless ? runHeadless(options, script, app) : runWindowed(options, app);
+        code = options.headless ? runHeadless(options, script, app) : runWindowed(options, script, app);
         platform::SimulatedAdNetwork::instance().setAppLifecycle(nullptr);
     }
     Director::getInstance()->removeInputSource("quit-after");

@@ -60,10 +60,16 @@ bool writeText(const std::string& path, const std::string& text)
 
 } // namespace
 
-ScriptDriver::ScriptDriver(Application& app, backend::Headless& headless) : m_app(app), m_headless(headless) {}
+ScriptDriver::ScriptDriver(Application& app, backend::Headless& headless) : m_app(app), m_headless(&headless) {}
+
+ScriptDriver::ScriptDriver(Application& app, ScriptScreen& screen) : m_app(app), m_screen(&screen) {}
 
 void ScriptDriver::stepFrames(int frames)
 {
+    if (m_screen) {
+        m_screen->run(frames / 60.0);
+        return;
+    }
     auto* director = Director::getInstance();
     for (int i = 0; i < frames && !director->isEnding() && !interrupted(); ++i) {
         if (m_beforeFrame) m_beforeFrame();
@@ -88,7 +94,10 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     if (cmd == "tap") {
         float x, y;
         if (n != 3 || !parseNumber(words[1], x) || !parseNumber(words[2], y)) return error = "tap takes X Y", false;
-        events->tap(Vec2(x, y));
+        if (m_screen)
+            m_screen->tap(Vec2(x, y));
+        else
+            events->tap(Vec2(x, y));
         return true;
     }
     if (cmd == "press") {
@@ -97,7 +106,10 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
         Node* node = scene ? findVisible(scene, words[1]) : nullptr;
         if (!node) return error = "no visible node named " + words[1], false;
         Rect box = node->getWorldBoundingBox();
-        events->tap(Vec2(box.getMidX(), box.getMidY()));
+        if (m_screen)
+            m_screen->tap(Vec2(box.getMidX(), box.getMidY()));
+        else
+            events->tap(Vec2(box.getMidX(), box.getMidY()));
         return true;
     }
     if (cmd == "key") {
@@ -105,13 +117,19 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
             {"back", KeyCode::KEY_BACK}, {"z", KeyCode::KEY_Z}, {"x", KeyCode::KEY_X}, {"c", KeyCode::KEY_C}, {"v", KeyCode::KEY_V}};
         if (n == 2 && words[1] == "return") {
             // Return belongs to a field that has the keyboard, as in the window.
-            if (!TextInput::submit()) events->pressKey(KeyCode::KEY_ENTER);
+            if (m_screen)
+                m_screen->pressKey(KeyCode::KEY_ENTER);
+            else if (!TextInput::submit())
+                events->pressKey(KeyCode::KEY_ENTER);
             return true;
         }
         if (n == 2)
             for (auto& [name, code] : keys)
                 if (words[1] == name) {
-                    events->pressKey(code);
+                    if (m_screen)
+                        m_screen->pressKey(code);
+                    else
+                        events->pressKey(code);
                     return true;
                 }
         return error = "key takes back, return, z, x, c or v", false;
@@ -133,7 +151,8 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     }
     if (cmd == "screenshot") {
         if (n != 2) return error = "screenshot takes FILE.png", false;
-        if (!m_headless.saveScreenshot(words[1])) return error = "cannot write " + words[1], false;
+        const bool saved = m_screen ? m_screen->saveScreenshot(words[1]) : m_headless->saveScreenshot(words[1]);
+        if (!saved) return error = "cannot write " + words[1], false;
         return true;
     }
     if (cmd == "dump") {
@@ -142,12 +161,28 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
         return true;
     }
     if (cmd == "background" && n == 1) {
+        if (m_screen) {
+            m_screen->setBackground(true);
+            return true;
+        }
         events->cancelTouch();
         m_app.applicationDidEnterBackground();
         return true;
     }
     if (cmd == "foreground" && n == 1) {
-        m_app.applicationWillEnterForeground();
+        if (m_screen)
+            m_screen->setBackground(false);
+        else
+            m_app.applicationWillEnterForeground();
+        return true;
+    }
+    if (cmd == "close" && n == 1) {
+        // The window closed as the player closes it: the program ends the way it does then.
+        if (m_screen)
+            m_screen->close();
+        else
+            director->end();
+        m_quit = true;
         return true;
     }
     if (cmd == "quit" && n == 1) {
@@ -178,7 +213,7 @@ int ScriptDriver::runText(const std::string& text, const std::string& name)
             log("%s:%d: interrupted", name.c_str(), number);
             return 128 + *m_interrupt;
         }
-        if (m_quit || Director::getInstance()->isEnding()) break;
+        if (m_quit || Director::getInstance()->isEnding() || (m_screen && !m_screen->isOpen())) break;
     }
     return 0;
 }

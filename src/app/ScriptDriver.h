@@ -1,6 +1,11 @@
 #pragma once
-// Runs a script headless at a fixed 60 frames a second: one command a line, `#` starts a
-// comment. A line that cannot be parsed or carried out stops the script with its number.
+// Runs a script: one command a line, `#` starts a comment. A line that cannot be parsed or
+// carried out stops the script with its number. Headless, its frames are stepped at a
+// fixed 60 a second as fast as they go; in a window they are the window's own, paced in
+// real time, with its events, its background and its pictures.
+#include "engine/core/Event.h"
+#include "engine/core/Types.h"
+
 #include <csignal>
 #include <functional>
 #include <string>
@@ -15,12 +20,32 @@ class Headless;
 
 namespace frostel {
 
+// The window a script plays in: what its commands do there.
+class ScriptScreen {
+public:
+    virtual ~ScriptScreen() = default;
+    // Runs the window's loop for `seconds` of real time, or until it ends.
+    virtual void run(double seconds) = 0;
+    // False once the window was closed or the program is ending.
+    virtual bool isOpen() const = 0;
+    virtual bool saveScreenshot(const std::string& path) = 0;
+    // Through the window's own mouse and keyboard events.
+    virtual void tap(engine::Vec2 point) = 0;
+    virtual void pressKey(engine::KeyCode code) = 0;
+    // Away from the screen and back, as losing and regaining the focus.
+    virtual void setBackground(bool background) = 0;
+    // As the window's close button: the loop ends at the quit event.
+    virtual void close() = 0;
+};
+
 class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     ScriptDriver(engine::Application& app, engine::backend::Headless& headless);
-    // Returns the program's exit code: 0 when every line ran (or `quit`), 1 otherwise.
+    ScriptDriver(engine::Application& app, ScriptScreen& screen);
+    // Returns the program's exit code: 0 when every line ran (or `quit`, or the window was
+    // closed), 1 otherwise.
     int runFile(const std::string& path);
     int runText(const std::string& text, const std::string& name = "script");
     // One command; false with `error` set when it fails. `quit` sets quitRequested().
@@ -42,7 +67,8 @@ private:
     bool interrupted() const { return m_interrupt && *m_interrupt; }
 
     engine::Application& m_app;
-    engine::backend::Headless& m_headless;
+    engine::backend::Headless* m_headless = nullptr;
+    ScriptScreen* m_screen = nullptr;
     bool m_quit = false;
     const volatile std::sig_atomic_t* m_interrupt = nullptr;
     std::function<void()> m_beforeFrame, m_afterFrame;

@@ -358,6 +358,12 @@ bool CMainScene::KeepGoing()
     return true;
 }
 
+void CMainScene::PauseForBackground()
+{
+    if (!m_bPlaying || m_bPause || m_bGameOver || !m_pUILayer) return;
+    m_pUILayer->OpenPauseLayer(false);
+}
+
 // --- keys -----------------------------------------------------------------------------------------
 
 void CMainScene::OnBackKey()

@@ -86,6 +86,10 @@ public:
     // changed, when CanKeepGoing() is false.
     bool KeepGoing();
 
+    // The app goes to the background: a game in play opens the pause overlay, as the
+    // pause button would; a game already paused, over, or still in its start show is left
+    // as it is.
+    void PauseForBackground();
     // The back key: the pop-up, else the results, else the pause overlay.
     void OnBackKey();
     // Keys of a desktop keyboard: a press of Z, V, X or C is a touch begin on the present

@@ -13,7 +13,7 @@ namespace {
 
 harness::ProgramRun RunFrostel(const std::string& args)
 {
-    return harness::runCommand(std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + args);
+    return harness::runCommand(std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + "--headless " + args);
 }
 
 TEST(AppDelegateTest, AScriptPlaysTheGameAndQuittingMidGameSavesIt)

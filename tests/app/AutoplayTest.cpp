@@ -158,7 +158,7 @@ TEST(AutoplayProgram, TheSameSeedGivesTheSameRun)
     auto run = [&dir](const std::string& seed, const std::string& name) {
         dir.write(name + ".script", "autoplay on 0.2 0.05\nwait 90\ndump " + dir.file(name + ".json") + "\nquit\n");
         auto result = harness::runCommand(std::string("env -u DISPLAY ") + FROSTEL_BINARY + " --assets " FROSTEL_TEST_ASSETS +
-                                              " --scene game-quick --lang en --now 2026-12-01T10:00:00 --seed " + seed +
+                                              " --headless --scene game-quick --lang en --now 2026-12-01T10:00:00 --seed " + seed +
                                               " --data-dir " + dir.file(name + "-data") + " --script " +
                                               dir.file(name + ".script"),
                                           120);

@@ -13,7 +13,7 @@
 namespace {
 
 const std::string kProgram = std::string("env -u DISPLAY SDL_VIDEODRIVER=offscreen ") + FROSTEL_BINARY +
-                             " --assets " FROSTEL_TEST_ASSETS " --lang en --seed 7" + harness::kTestNowOption;
+                             " --headless --assets " FROSTEL_TEST_ASSETS " --lang en --seed 7" + harness::kTestNowOption;
 
 rapidjson::Document parse(const std::string& text)
 {
@@ -87,7 +87,7 @@ TEST(FrameReport, RecordedFramesAreLeftOutOfTheFigures)
 TEST(MeasuringRun, QuitAfterEndsARunWithoutAScript)
 {
     harness::TempDir dir;
-    auto run = harness::runCommand(kProgram + " --headless --quit-after 0.5 --data-dir " + dir.file("data") +
+    auto run = harness::runCommand(kProgram + " --quit-after 0.5 --data-dir " + dir.file("data") +
                                        " --frame-report " + dir.file("report.json"),
                                    30);
     EXPECT_EQ(run.code, 0) << run.output;

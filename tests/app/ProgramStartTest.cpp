@@ -60,7 +60,7 @@ TEST(ProgramStart, HeadlessNeedsNoDisplay)
 {
     harness::TempDir dir;
     dir.write("quit.txt", "wait 0.1\nquit\n");
-    auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("quit.txt"),
+    auto run = frostel("--headless --data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("quit.txt"),
                        kNoDisplay + "SDL_VIDEODRIVER=offscreen ");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_FALSE(says(run, "no window")) << run.output;
@@ -70,7 +70,7 @@ TEST(ProgramStart, GalleryOptionOpensTheGallery)
 {
     harness::TempDir dir;
     dir.write("look.txt", "wait 0.1\ndump " + dir.file("state.json") + "\nquit\n");
-    const std::string args = "--data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("look.txt");
+    const std::string args = "--headless --data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("look.txt");
 
     auto gallery = frostel("--gallery " + args);
     ASSERT_EQ(gallery.code, 0) << gallery.output;
@@ -91,7 +91,7 @@ TEST(ProgramStart, MissingAssetTreeNamesWhereItLookedAndTheOption)
     // A copy of the program in a folder of its own, started from there: nothing beside it.
     fs::copy_file(FROSTEL_BINARY, dir.file("frostel"));
     fs::permissions(dir.file("frostel"), fs::perms::owner_all);
-    auto run = harness::runCommand("env -C " + dir.path() + " " + kNoDisplay + dir.file("frostel") + harness::kTestNowOption + "--data-dir " +
+    auto run = harness::runCommand("env -C " + dir.path() + " " + kNoDisplay + dir.file("frostel") + harness::kTestNowOption + "--headless --data-dir " +
                                        dir.file("data") + " --script " + dir.file("quit.txt"),
                                    30);
     const std::string here = fs::canonical(dir.path()).string();
@@ -100,7 +100,7 @@ TEST(ProgramStart, MissingAssetTreeNamesWhereItLookedAndTheOption)
     EXPECT_TRUE(says(run, "--assets")) << run.output;
     EXPECT_EQ(lineCount(run.output), 1) << run.output;
 
-    auto given = frostel("--assets " + dir.file("nothing-here") + " --data-dir " + dir.file("data") + " --script " +
+    auto given = frostel("--headless --assets " + dir.file("nothing-here") + " --data-dir " + dir.file("data") + " --script " +
                          dir.file("quit.txt"));
     EXPECT_EQ(given.code, 2) << given.output;
     EXPECT_TRUE(says(given, "no asset tree at " + here + "/nothing-here")) << given.output;
@@ -114,12 +114,12 @@ TEST(ProgramStart, UnusableDataFolderIsToldOnceAndTheGameGoesOn)
     const std::string unusable[] = {dir.file("plain-file"), dir.file("plain-file/saves"), "/proc",
                                     "/proc/frostel-saves"};
     for (const std::string& place : unusable) {
-        auto run = frostel("--data-dir " + place + kAssetsOption + " --script " + dir.file("quit.txt"));
+        auto run = frostel("--headless --data-dir " + place + kAssetsOption + " --script " + dir.file("quit.txt"));
         EXPECT_EQ(run.code, 0) << place << "\n" << run.output;
         EXPECT_TRUE(says(run, "saves cannot be kept in " + place)) << place << "\n" << run.output;
         EXPECT_EQ(dir.read("plain-file"), "not a folder");
     }
-    auto usable = frostel("--data-dir " + dir.file("fresh/saves") + kAssetsOption + " --script " + dir.file("quit.txt"));
+    auto usable = frostel("--headless --data-dir " + dir.file("fresh/saves") + kAssetsOption + " --script " + dir.file("quit.txt"));
     EXPECT_EQ(usable.code, 0) << usable.output;
     EXPECT_FALSE(says(usable, "cannot be kept")) << usable.output;
     EXPECT_TRUE(fs::is_directory(dir.file("fresh/saves")));
@@ -130,7 +130,7 @@ TEST(ProgramStart, UnreadableScriptIsReportedBeforeAnythingLoads)
     harness::TempDir dir;
     fs::create_directory(dir.file("a-folder"));
     for (const std::string& script : {dir.file("no-such-script.txt"), dir.file("a-folder")}) {
-        auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --script " + script);
+        auto run = frostel("--headless --data-dir " + dir.file("data") + kAssetsOption + " --script " + script);
         EXPECT_EQ(run.code, 2) << script << "\n" << run.output;
         EXPECT_TRUE(says(run, "cannot read the script " + script)) << run.output;
         // A fresh data folder would say "PARSE ERROR" once loading began.

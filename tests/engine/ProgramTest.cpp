@@ -17,7 +17,7 @@ namespace {
 
 harness::ProgramRun runFrostel(const std::string& args)
 {
-    return harness::runCommand(std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + args);
+    return harness::runCommand(std::string(FROSTEL_BINARY) + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption + "--headless " + args);
 }
 
 const rapidjson::Value* findNamed(const rapidjson::Value& node, const std::string& name)

@@ -46,6 +46,11 @@ Vec2 SdlRenderer::toDesign(float px, float py) const
     return {(px - m_offsetX) / m_scale, (static_cast<float>(m_outH) - py - m_offsetY) / m_scale};
 }
 
+Vec2 SdlRenderer::toPixels(Vec2 design) const
+{
+    return {m_offsetX + design.x * m_scale, static_cast<float>(m_outH) - (m_offsetY + design.y * m_scale)};
+}
+
 void SdlRenderer::beginFrame(Color4B clear)
 {
     m_calls = 0;

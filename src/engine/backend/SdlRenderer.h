@@ -36,8 +36,9 @@ public:
     // the same, pixel for pixel.
     void setSkipHidden(bool skip) { m_skipHidden = skip; }
 
-    // Window pixels to design points (for the mouse).
+    // Window pixels to design points (for the mouse), and back.
     Vec2 toDesign(float px, float py) const;
+    Vec2 toPixels(Vec2 design) const;
     SDL_Renderer* sdl() const { return m_renderer; }
 
 private:

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,19 @@ void Window::toggleFullscreen()
 
 void Window::setBackground(bool background, Application& app)
 {
+    m_windowAway = background;
+    updateBackground(app);
+}
+
+void Window::setVideoPlaying(bool playing, Application& app)
+{
+    m_videoPlaying = playing;
+    updateBackground(app);
+}
+
+void Window::updateBackground(Application& app)
+{
+    const bool background = m_windowAway || m_videoPlaying;
     if (background == m_background) return;
     m_background = background;
     if (background) {
@@ -214,6 +228,52 @@ bool Window::handleEvent(const SDL_Event& e, Application& app)
     default: break;
     }
     return true;
+}
+
+void Window::tap(Vec2 point, Application& app)
+{
+    // Renderer pixels to the window's (they differ on high-density screens).
+    int ww = 1, wh = 1, rw = 1, rh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GetRendererOutputSize(m_sdl, &rw, &rh);
+    const Vec2 pixels = m_renderer->toPixels(point);
+    SDL_Event e{};
+    e.button.windowID = SDL_GetWindowID(m_window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(std::lround(pixels.x * static_cast<float>(ww) / static_cast<float>(rw)));
+    e.button.y = static_cast<int>(std::lround(pixels.y * static_cast<float>(wh) / static_cast<float>(rh)));
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        e.type = type;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.timestamp = SDL_GetTicks();
+        handleEvent(e, app);
+    }
+}
+
+void Window::pressKey(KeyCode code, Application& app)
+{
+    SDL_Keycode sym = SDLK_UNKNOWN;
+    if (code == KeyCode::KEY_BACK) sym = SDLK_ESCAPE;
+    else if (code == KeyCode::KEY_ENTER) sym = SDLK_RETURN;
+    else if (code >= KeyCode::KEY_A && code <= KeyCode::KEY_Z)
+        sym = SDLK_a + (static_cast<int>(code) - static_cast<int>(KeyCode::KEY_A));
+    if (sym == SDLK_UNKNOWN) return;
+    SDL_Event e{};
+    e.key.windowID = SDL_GetWindowID(m_window);
+    e.key.keysym.sym = sym;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.timestamp = SDL_GetTicks();
+        handleEvent(e, app);
+    }
+}
+
+void Window::requestClose()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
 }
 
 bool Window::pumpEvents(Application& app)

@@ -97,6 +97,15 @@ constexpr double kPreloadMsPerFrame = 4;
 void Director::stepFrame(float dt)
 {
     if (dt < 0) dt = 0;
+    if (!m_animating) {
+        // Away: the world goes on (a video that plays ends, the wall clock moves), the
+        // game does not.
+        Clock::advance(dt);
+        FrameSync::advance(dt);
+        MainThreadQueue::getInstance().drain();
+        freeOrphans();
+        return;
+    }
     m_lastDelta = dt;
     // Simulated input first, where a device's events come. The walk holds each source while
     // it runs (it may replace or remove itself) and tidies the removed ones afterwards; a
@@ -193,6 +202,7 @@ void Director::reset()
     m_events.clear();
     m_inputSources.clear();
     m_ending = false;
+    m_animating = true;
     m_frames = 0;
 }
 

@@ -52,6 +52,13 @@ public:
     void applyPendingScene();
 
     void stepFrame(float dt);
+    // The frame loop stops while the app is away from the screen and starts again when it
+    // comes back. A frame stepped meanwhile moves only what lies outside the game: the
+    // clock, the threads that answer on the frame clock and the work they hand over. No
+    // input, action, update or drawing runs, so a game waits where it was left.
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
     // Draws the running scene with the installed renderer (if any).
     void drawScene();
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
@@ -104,6 +111,7 @@ private:
     Renderer* m_renderer = nullptr;
     bool m_drawEachFrame = true;
     bool m_ending = false;
+    bool m_animating = true;
     Scheduler m_scheduler;
     ActionManager m_actions;
     EventDispatcher m_events;
