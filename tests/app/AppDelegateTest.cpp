@@ -92,3 +92,66 @@ TEST_F(AppDelegateGameTest, ComingBackFromAWatchedVideoClosesTheWaitOverlay)
 }
 
 } // namespace
+
+#include "game/MainScene.h"
+
+namespace {
+
+int countNamed(const engine::Node* node, const std::string& name)
+{
+    int n = node->getName() == name;
+    for (const engine::Node* child : node->getChildren()) n += countNamed(child, name);
+    return n;
+}
+
+struct BackgroundCase {
+    const char* when;
+    const char* scene;
+    void (*before)(harness::GameTest&);
+    int pauseOverlays;  // after the way to the background and back
+    bool paused;
+};
+
+class GoingToTheBackground : public harness::GameTest, public ::testing::WithParamInterface<BackgroundCase> {};
+
+// A window that loses its focus mid-game must not cost the player the house: the game
+// comes back paused, as if its pause button had been pressed, and only then.
+TEST_P(GoingToTheBackground, PausesAGameInPlayAndNothingElse)
+{
+    const BackgroundCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot(c.scene));
+    ASSERT_NO_FATAL_FAILURE(c.before(*this));
+    app().applicationDidEnterBackground();
+    step(30);
+    app().applicationWillEnterForeground();
+    step();
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(countNamed(engine::Director::getInstance()->getRunningScene(), "CPauseLayer"), c.pauseOverlays);
+    EXPECT_EQ(game()->m_bPause, c.paused);
+    if (std::string(c.when) == "StartShow") {
+        // The show goes on where it was and ends in play, without the overlay.
+        EXPECT_TRUE(waitUntilPlaying());
+        EXPECT_EQ(countNamed(engine::Director::getInstance()->getRunningScene(), "CPauseLayer"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    When, GoingToTheBackground,
+    ::testing::Values(BackgroundCase{"InPlay", "game-quick", [](harness::GameTest& t) { ASSERT_TRUE(t.waitUntilPlaying()); }, 1, true},
+                      BackgroundCase{"StartShow", "game", [](harness::GameTest& t) { t.stepSeconds(1); }, 0, true},
+                      BackgroundCase{"AlreadyPaused", "game-quick",
+                                     [](harness::GameTest& t) {
+                                         ASSERT_TRUE(t.waitUntilPlaying());
+                                         ASSERT_TRUE(t.press("PauseButton"));
+                                         t.step();
+                                     },
+                                     1, true},
+                      BackgroundCase{"Over", "game-quick",
+                                     [](harness::GameTest& t) {
+                                         ASSERT_TRUE(t.waitUntilPlaying());
+                                         ASSERT_TRUE(t.answerWrong());
+                                     },
+                                     0, false}),
+    [](const auto& info) { return std::string(info.param.when); });
+
+} // namespace

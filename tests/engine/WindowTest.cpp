@@ -206,6 +206,26 @@ TEST_F(WindowTest, LosingFocusSendsTheGameToTheBackgroundOnce)
     EXPECT_FALSE(window->pumpEvents(app));
 }
 
+TEST_F(WindowTest, AVideoKeepsTheGameAwayUntilItEndsWhateverTheFocusDoes)
+{
+    // The player switches away and back while the video plays: the game stays away, and
+    // the video's end brings it back once (with its gift).
+    window->setVideoPlaying(true, app);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    for (Uint8 ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        e.window.event = ev;
+        push(e);
+    }
+    window->pumpEvents(app);
+    EXPECT_TRUE(window->isInBackground());
+    EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+    window->setVideoPlaying(false, app);
+    EXPECT_FALSE(window->isInBackground());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+}
+
 TEST_F(WindowTest, DrawsAFrame)
 {
     auto* sprite = Sprite::create("white.png");
