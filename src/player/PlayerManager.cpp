@@ -242,12 +242,16 @@ void CPlayerManager::SetFreeGiftTimeData()
     SaveData();
 }
 
-int64_t CPlayerManager::GetFreeGiftRemainTime() const
+int64_t CPlayerManager::GetFreeGiftRemainTime()
 {
-    int64_t remain = static_cast<int64_t>(m_nFreeGiftTime) - static_cast<int64_t>(engine::Clock::now());
-    // No gift is ever set further ahead than one wait; a later time means the clock was
-    // set back since, and the player waits one wait from now, not hours.
-    return std::min<int64_t>(remain, FREE_GIFT_INTERVAL);
+    const int64_t now = static_cast<int64_t>(engine::Clock::now());
+    const int64_t remain = static_cast<int64_t>(m_nFreeGiftTime) - now;
+    if (remain <= FREE_GIFT_INTERVAL) return remain;
+    // Capping only the answer would show one wait for as long as the time lies ahead (an
+    // hour, a year) and then count down from there: the wait itself is cut.
+    m_nFreeGiftTime = static_cast<int32_t>(now + FREE_GIFT_INTERVAL);
+    SaveData();
+    return FREE_GIFT_INTERVAL;
 }
 
 void CPlayerManager::SetWaitForVideoAdsReturn(bool wait)

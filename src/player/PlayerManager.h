@@ -80,8 +80,11 @@ public:
     bool IsTutorial() const { return m_bTutorial; }
     void SetFreeGiftTimeData();
     int32_t GetFreeGiftTime() const { return m_nFreeGiftTime; }
-    // Seconds until the next free gift may be taken (0 or less: now).
-    int64_t GetFreeGiftRemainTime() const;
+    // Seconds until the next free gift may be taken (0 or less: now). No gift is due more
+    // than one wait ahead: a later time (the clock was set back since it was taken) is
+    // brought to one wait from the moment it is first seen, and saved so, so the countdown
+    // runs from there.
+    int64_t GetFreeGiftRemainTime();
     void SetWaitForVideoAdsReturn(bool wait);
     bool IsWaitForVideoAdsReturn() const { return m_bWaitForVideoAdsReturn; }
     bool CheckGetXMasPresent() const;

@@ -383,3 +383,76 @@ TEST_F(GiftFromAVideoTest, AVideoWatchedToTheEndEarnsOneAdRewardWhenTheGameComes
 }
 
 } // namespace
+
+// --- a gift saved far ahead, as the player meets it -----------------------------------------
+
+#include "harness/ProgramRun.h"
+#include "harness/TestClock.h"
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+
+namespace {
+
+// The countdown as the menu shows it and the dump tells it, read off a program run.
+struct Countdown {
+    std::string label;
+    int remain = 0;
+    bool ready = false;
+};
+
+Countdown ReadCountdown(const std::string& dumpText)
+{
+    rapidjson::Document doc;
+    doc.Parse(dumpText.c_str());
+    Countdown c;
+    if (!doc.IsObject()) return c;
+    const auto& menu = doc["inspectors"]["menu"];
+    c.remain = menu["freeGiftRemain"].GetInt();
+    c.ready = menu["giftReady"].GetBool();
+    std::function<void(const rapidjson::Value&)> walk = [&](const rapidjson::Value& node) {
+        if (node.HasMember("name") && std::string(node["name"].GetString()) == "FreeGiftLabel") c.label = node["text"].GetString();
+        if (node.HasMember("children"))
+            for (const auto& child : node["children"].GetArray()) walk(child);
+    };
+    walk(doc["scene"]);
+    return c;
+}
+
+// A phone's clock set back after a gift was taken leaves the next gift due far ahead. The
+// countdown shows at most one wait, and runs down from it to the gift, whatever lay ahead:
+// ready as a gift just taken would be (a remaining 0 is not yet ready).
+TEST(FreeGiftCountdown, AGiftSavedFarAheadIsReadyOneWaitAfterItIsSeen)
+{
+    const std::time_t now = *Clock::parseLocal(harness::kTestNow);
+    struct Case {
+        const char* ahead;
+        std::time_t seconds;
+    };
+    for (const Case& c : {Case{"an hour", 3600}, Case{"a day", 86400}, Case{"a year", 365 * 86400}}) {
+        SCOPED_TRACE(c.ahead);
+        harness::TempDir dir;
+        std::filesystem::create_directory(dir.file("data"));
+        dir.write("data/player_data.json", "{\"santa_coin\":0,\"getFreeGiftTime\":" + std::to_string(now + c.seconds) +
+                                               ",\"tutorial\":true}");
+        dir.write("look.script", "wait 0.1\ndump " + dir.file("first.json") + "\nwait 60\ndump " + dir.file("minute.json") +
+                                     "\nwait 239.5\ndump " + dir.file("almost.json") + "\nwait 2\ndump " +
+                                     dir.file("due.json") + "\n");
+        auto run = harness::runCommand(std::string("env -u DISPLAY ") + FROSTEL_BINARY + " --headless --assets " FROSTEL_TEST_ASSETS +
+                                       harness::kTestNowOption + "--scene menu --data-dir " + dir.file("data") +
+                                       " --script " + dir.file("look.script"));
+        ASSERT_EQ(run.code, 0) << run.output;
+        const Countdown first = ReadCountdown(dir.read("first.json")), minute = ReadCountdown(dir.read("minute.json"));
+        const Countdown almost = ReadCountdown(dir.read("almost.json")), due = ReadCountdown(dir.read("due.json"));
+        EXPECT_EQ(first.label, "05:00");
+        EXPECT_EQ(minute.label, "04:00");
+        EXPECT_EQ(minute.remain, 240);
+        EXPECT_EQ(almost.label, "00:01");
+        EXPECT_FALSE(almost.ready);
+        EXPECT_TRUE(due.ready);
+        EXPECT_LT(due.remain, 0);
+    }
+}
+
+} // namespace

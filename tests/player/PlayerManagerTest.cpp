@@ -282,15 +282,20 @@ TEST_F(PlayerManagerTest, FreeGiftWaitIsNeverLongerThanFiveMinutesWhenTheClockWa
 {
     setDate("2026-03-01T12:00:00");
     m_player->SetFreeGiftTimeData();
+    // Each moment is the clock set back (or on) from the last: a gift due more than one
+    // wait ahead is due one wait after the moment that is seen, and counts down from there.
     struct Case {
         const char* now;
         int64_t remain;
     };
-    for (Case c : {Case{"2026-03-01T11:59:59", 300}, Case{"2026-03-01T09:00:00", 300}, Case{"2025-03-01T12:00:00", 300},
-                   Case{"2026-03-01T12:00:01", 299}, Case{"2026-03-01T12:05:00", 0}, Case{"2026-03-01T12:05:01", -1}}) {
+    for (Case c : {Case{"2026-03-01T11:59:59", 300}, Case{"2026-03-01T12:00:00", 299}, Case{"2026-03-01T09:00:00", 300},
+                   Case{"2026-03-01T09:04:00", 60}, Case{"2025-03-01T12:00:00", 300}, Case{"2025-03-01T12:05:00", 0},
+                   Case{"2025-03-01T12:05:01", -1}}) {
         setDate(c.now);
         EXPECT_EQ(m_player->GetFreeGiftRemainTime(), c.remain) << c.now;
     }
+    // Kept so: a new start does not make the player wait again.
+    EXPECT_EQ(relaunch()->m_nFreeGiftTime, *engine::Clock::parseLocal("2025-03-01T12:05:00"));
 }
 
 TEST_F(PlayerManagerTest, ChristmasPresentComesOncePerYearFromThe25th)
