@@ -348,6 +348,8 @@ bool CMainScene::KeepGoing()
         return false;
     }
     m_bCanContinue = false;
+    // The final game over's score takes the place of this one's in the ranking.
+    if (Player()) Player()->GameContinued();
     if (Sound()) Sound()->MusicFade(0.5f, 1.0f);
     m_bGameOver = false;
     m_fTimeLimit += CONTINUE_TIME_BONUS;

@@ -69,6 +69,8 @@ void CPlayerManager::InitGameData()
     m_nPresentCount = 0;
     m_nComboCount = 0;
     m_nComboBonus = 0;
+    m_bGameContinued = false;
+    m_nContinuedRankIndex = -1;
 }
 
 void CPlayerManager::AddScore(unsigned points)
@@ -84,11 +86,18 @@ void CPlayerManager::AddScore(unsigned points)
 
 bool CPlayerManager::AddRankData(unsigned score)
 {
-    bool best = false;
-    if (m_nBestScore < score) {
-        m_nBestScore = score;
-        best = true;
+    unsigned bestBefore = m_nBestScore;
+    if (m_bGameContinued) {
+        // Saving the ranking since names and flags the entry but never moves it.
+        if (m_nContinuedRankIndex >= 0 && static_cast<size_t>(m_nContinuedRankIndex) < m_vecRankData.size())
+            m_vecRankData.erase(m_vecRankData.begin() + m_nContinuedRankIndex);
+        bestBefore = m_nBestBeforeGame;
+        m_bGameContinued = false;
+        m_nContinuedRankIndex = -1;
     }
+    m_nBestBeforeLastEntry = bestBefore;
+    const bool best = bestBefore < score;
+    if (m_nBestScore < score) m_nBestScore = score;
     // Stable, so a new score equal to older ones goes behind them: after the sort it stands
     // right behind every older entry of at least its score, whatever order a hand-edited
     // file had.
@@ -102,11 +111,20 @@ bool CPlayerManager::AddRankData(unsigned score)
     return best;
 }
 
+void CPlayerManager::GameContinued()
+{
+    m_bGameContinued = true;
+    m_nContinuedRankIndex = m_nNewRankIndex;
+    m_nBestBeforeGame = m_nBestBeforeLastEntry;
+}
+
 void CPlayerManager::ClearPlayerData()
 {
     m_nBestScore = 0;
     m_vecRankData.clear();
     m_nNewRankIndex = -1;
+    m_bGameContinued = false;
+    m_nContinuedRankIndex = -1;
 }
 
 std::string CPlayerManager::CleanRankName(const std::string& typed)

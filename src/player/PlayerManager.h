@@ -35,6 +35,10 @@ public:
     void InitGameData();
     void AddScore(unsigned points);
     bool AddRankData(unsigned score);
+    // The game just over goes on after a continue. One game makes one entry in the ranking:
+    // the one its game over made is replaced by the one its final game over makes, and that
+    // one is a new best when the game beat the best score it started with.
+    void GameContinued();
     void ClearPlayerData();
 
     // Naming the entry of the game just finished. Its place in the ranking (0 = first)
@@ -160,6 +164,12 @@ public:
 
 private:
     int m_nNewRankIndex = -1;
+    // The best score before the last entry was made, and, for a game continued after it,
+    // that entry's place (-1: it did not reach the top ten) and the best the game began with.
+    unsigned m_nBestBeforeLastEntry = 0;
+    bool m_bGameContinued = false;
+    int m_nContinuedRankIndex = -1;
+    unsigned m_nBestBeforeGame = 0;
     std::string m_strLastRankName;
 
     CPlayerManager() = default;

@@ -102,6 +102,47 @@ TEST_F(PlayerManagerTest, ComboBonusIsComputedInSinglePrecision)
     }
 }
 
+// A game over, a continue, the final game over: one game, one entry, and a new best when
+// the game beat the best it began with.
+TEST_F(PlayerManagerTest, AContinuedGameReplacesItsEntryWithTheFinalOne)
+{
+    struct Case {
+        const char* what;
+        unsigned first, final;
+        bool best;
+    };
+    for (const Case& c : {Case{"below the best, then above", 300, 800, true}, Case{"a best at once, nothing more", 600, 600, true},
+                          Case{"below the best throughout", 100, 400, false}, Case{"out of the top ten, then in", 5, 450, false}}) {
+        SCOPED_TRACE(c.what);
+        m_player->ClearPlayerData();
+        for (unsigned s : {500u, 450u, 400u, 350u, 300u, 250u, 200u, 150u, 100u, 50u}) m_player->AddRankData(s);
+        m_player->SaveRankData();
+        m_player->InitGameData();
+        m_player->AddRankData(c.first);
+        m_player->GameContinued();
+        m_player->SaveRankData();  // the results leave for the continue
+        EXPECT_EQ(m_player->AddRankData(c.final), c.best);
+        // As if the game had ended once, with its final score.
+        std::vector<unsigned> expected = {500u, 450u, 400u, 350u, 300u, 250u, 200u, 150u, 100u, 50u, c.final};
+        std::stable_sort(expected.begin(), expected.end(), std::greater<unsigned>());
+        expected.resize(10);
+        std::vector<unsigned> scores;
+        for (const auto& r : m_player->m_vecRankData) scores.push_back(r.score);
+        EXPECT_EQ(scores, expected);
+        EXPECT_EQ(m_player->m_nBestScore, std::max(500u, c.final));
+    }
+    // The next game is a game of its own.
+    m_player->InitGameData();
+    const size_t before = m_player->m_vecRankData.size();
+    m_player->AddRankData(1000);
+    m_player->InitGameData();
+    m_player->AddRankData(1000);
+    EXPECT_EQ(std::count_if(m_player->m_vecRankData.begin(), m_player->m_vecRankData.end(),
+                            [](const RANK_DATA& r) { return r.score == 1000; }),
+              2);
+    EXPECT_EQ(m_player->m_vecRankData.size(), std::min<size_t>(before + 2, 10));
+}
+
 TEST_F(PlayerManagerTest, RankingKeepsTiesInArrivalOrderAndTheBestTen)
 {
     EXPECT_FALSE(m_player->AddRankData(0)) << "0 is not above the initial best of 0";

@@ -394,22 +394,29 @@ TEST_P(LeavingResults, LeavesTheNewScoreInTheRankingFile)
 
 INSTANTIATE_TEST_SUITE_P(RetryAndHome, LeavingResults, ::testing::Values("RetryButton", "HomeButton"));
 
-TEST_F(RankingLayerTest, ContinuedGameLeavesBothScoresInTheRanking)
+// One game, one entry: the game over before a continue is not a game of its own.
+TEST_F(RankingLayerTest, AContinuedGameLeavesOneEntryWithItsFinalScore)
 {
-    playToGameOver(1, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(playToGameOver(1, 0, 1));
+    EXPECT_EQ(player()->GetRankData().size(), 1u);
     stepSeconds(kShake + 0.1f);
     ASSERT_TRUE(press("ContinueItemButton"));
     step();
     ASSERT_TRUE(answerRightWhenPossible());
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_TRUE(answerWrong());
-    stepSeconds(kShake + kButtonsArrived);
+    stepSeconds(kShake + kButtonsArrived + 0.5f);
+    const unsigned final = player()->GetScore();
+    ASSERT_GT(final, 100u);
+    ASSERT_EQ(player()->GetRankData().size(), 1u);
+    EXPECT_EQ(player()->GetRankData()[0].score, final);
+    EXPECT_NE(findVisible("NewRecordLabel"), nullptr) << "the game beat the best it started with";
     ASSERT_TRUE(press("RetryButton"));
     step();
     const std::string ranking = tempDir().read("rankData_dev.json");
-    EXPECT_NE(ranking.find("\"score\":100"), std::string::npos) << ranking;
-    EXPECT_NE(ranking.find("\"score\":" + std::to_string(player()->GetBestScore())), std::string::npos) << ranking;
-    EXPECT_EQ(player()->GetRankData().size(), 2u);
+    EXPECT_EQ(ranking.find("\"score\":100,"), std::string::npos) << ranking;
+    EXPECT_NE(ranking.find("\"score\":" + std::to_string(final)), std::string::npos) << ranking;
+    EXPECT_EQ(player()->GetBestScore(), final);
 }
 
 // --- the game service ------------------------------------------------------------------
