@@ -158,8 +158,11 @@ void CRankingLayer::onExit()
         m_pTouchListener.reset();
     }
     // Whichever way the results are left (menu, retry, a continue), the game's score is
-    // in the ranking on disk.
-    if (Player()) Player()->SaveRankData();
+    // in the ranking on disk, under the name its field shows then: the last name given is
+    // already in it, and a player who leaves without pressing OK has taken it. An emptied
+    // field leaves the entry "No Name".
+    const bool named = m_pNameField && Player() && Player()->NameNewRankEntry(m_pNameField->getText());
+    if (Player() && !named) Player()->SaveRankData();
     Layer::onExit();
 }
 

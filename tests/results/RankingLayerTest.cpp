@@ -572,31 +572,63 @@ TEST_F(NameEntry, AScoreOutsideTheTopTenOffersNoField)
     EXPECT_EQ(rankFile(), RankFile(900, ten));
 }
 
-class LeavingUnnamed : public NameEntry, public ::testing::WithParamInterface<const char*> {};
+struct LeavingCase {
+    const char* what;
+    const char* how;       // the button pressed, or "back"
+    std::string lastName;  // in last_name.txt before the game
+    int backspaces;
+    std::string typed;
+    std::string saved;
+};
+void PrintTo(const LeavingCase& c, std::ostream* out) { *out << c.what; }
 
-// Typed but never submitted: whichever way the results are left, the entry is "No Name" and
-// no name is kept for next time.
-TEST_P(LeavingUnnamed, KeepsNoName)
+class LeavingWithTheField : public NameEntry, public ::testing::WithParamInterface<LeavingCase> {};
+
+// Never submitted: what the field shows when the results are left is the entry's name (and
+// the name offered next time); an emptied field, or one the back key closed first, leaves
+// "No Name".
+TEST_P(LeavingWithTheField, SavesWhatTheFieldShows)
 {
+    const LeavingCase& c = GetParam();
+    if (!c.lastName.empty()) tempDir().write("last_name.txt", c.lastName);
     ASSERT_NO_FATAL_FAILURE(playToNameField(1));
     const unsigned score = player()->GetScore();
-    ASSERT_TRUE(runScriptLine("type Dancer"));
-    if (std::string(GetParam()) == "back") {
+    ASSERT_NE(field(), nullptr);
+    for (int i = 0; i < c.backspaces; ++i) ASSERT_TRUE(TextInput::backspace());
+    if (!c.typed.empty()) {
+        ASSERT_TRUE(TextInput::commit(c.typed));
+    }
+    if (std::string(c.how) == "back") {
         pressKey(KeyCode::KEY_BACK);
         step();
         EXPECT_EQ(find("NameField"), nullptr) << "the first back key closes the field";
         EXPECT_NE(game(), nullptr);
         pressKey(KeyCode::KEY_BACK);
     } else {
-        ASSERT_TRUE(press(GetParam()));
+        ASSERT_TRUE(press(c.how));
     }
     step();
     EXPECT_EQ(find("CRankingLayer"), nullptr) << "the results are left";
-    EXPECT_EQ(rankFile(), RankFile(score, {{score, "No Name"}}));
-    EXPECT_FALSE(tempDir().exists("last_name.txt"));
+    EXPECT_EQ(rankFile(), RankFile(score, {{score, c.saved}}));
+    const std::string offered = c.saved == "No Name" ? c.lastName : c.saved;
+    if (offered.empty()) {
+        EXPECT_FALSE(tempDir().exists("last_name.txt"));
+    } else {
+        EXPECT_EQ(tempDir().read("last_name.txt"), offered);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(RetryHomeAndBack, LeavingUnnamed, ::testing::Values("RetryButton", "HomeButton", "back"));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingWithTheField,
+    ::testing::Values(LeavingCase{"retry_with_the_last_name", "RetryButton", "Comet", 0, "", "Comet"},
+                      LeavingCase{"home_with_the_last_name", "HomeButton", "Comet", 0, "", "Comet"},
+                      LeavingCase{"retry_typed", "RetryButton", "", 0, "Dancer", "Dancer"},
+                      LeavingCase{"home_typed_over_the_last", "HomeButton", "Comet", 5, "Dancer", "Dancer"},
+                      LeavingCase{"home_emptied", "HomeButton", "Comet", 5, "", "No Name"},
+                      LeavingCase{"retry_spaces_only", "RetryButton", "", 0, "   ", "No Name"},
+                      LeavingCase{"back_closes_the_field_first", "back", "Comet", 0, "", "No Name"},
+                      LeavingCase{"back_after_typing", "back", "", 0, "Dancer", "No Name"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct TypedCase {
     const char* what;
