@@ -755,7 +755,8 @@ TEST_F(NameEntry, TheLastNameIsOfferedNextTimeAlsoAfterARestart)
     step();
     unsigned blitzens = 0;
     for (const RANK_DATA& entry : player()->GetRankData()) blitzens += entry.name == "Blitzen";
-    EXPECT_EQ(blitzens, 2u) << rankFile() << " (the second game left unnamed)";
+    // The second game's results were left (the program ended) with the name in its field.
+    EXPECT_EQ(blitzens, 3u) << rankFile();
 }
 
 // The back key takes away what is on top first: the list, then the details, then the name
