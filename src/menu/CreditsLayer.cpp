@@ -142,7 +142,7 @@ void CCreditsLayer::onEnter()
     closer->setCascadeOpacityEnabled(true);
     closer->setSwallowTouches(true);
     closer->addTouchEventListener([this](Node*, Widget::TouchEventType type) {
-        if (type == Widget::TouchEventType::ENDED) removeFromParent();
+        if (type == Widget::TouchEventType::ENDED) CloseCredits();
     });
     addChild(closer, 100);
 

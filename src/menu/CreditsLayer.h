@@ -13,6 +13,8 @@ public:
     void onExit() override;
     void update(float dt) override;
     const char* typeName() const override { return "CCreditsLayer"; }
+    // Closes the credits, as a tap anywhere on them does.
+    void CloseCredits() { removeFromParent(); }
 
     // One line of the column.
     struct Line {

@@ -146,10 +146,15 @@ void CFreeGiftLayer::onEnter()
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [this](Touch*, Event*) {
-        if (m_bClosable) removeFromParent();
+        CloseFreeGift();
         return true;
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+}
+
+void CFreeGiftLayer::CloseFreeGift()
+{
+    if (m_bClosable) removeFromParent();
 }
 
 void CFreeGiftLayer::onExit()

@@ -69,6 +69,8 @@ public:
     void ProcessFreeGift(FREE_GIFT_TYPE type);
 
     bool IsClosable() const { return m_bClosable; }
+    // Closes the reveal as a tap on it does: once it may be closed, else nothing.
+    void CloseFreeGift();
     // The gift this reveal shows; FREE_GIFT_TYPE_MAX before InitFreeGift.
     FREE_GIFT_TYPE GetGiftType() const { return m_eType; }
 

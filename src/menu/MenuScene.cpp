@@ -684,6 +684,14 @@ void CMenuScene::OnBackKey()
         list->Close();
     } else if (popUp) {
         popUp->ClosePopUp();
+    } else if (auto* gift = dynamic_cast<CFreeGiftLayer*>(getChildByName(CFreeGiftLayer::NAME))) {
+        // The full-screen layers close as their own close does, and the key ends there: it
+        // never asks to quit over them.
+        gift->CloseFreeGift();
+    } else if (auto* tutorial = dynamic_cast<CTutorialLayer*>(getChildByName("CTutorialLayer"))) {
+        tutorial->CloseTutorialLayer();
+    } else if (auto* credits = dynamic_cast<CCreditsLayer*>(getChildByName("CCreditsLayer"))) {
+        credits->CloseCredits();
     } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName("CShopLayer"))) {
         shop->DoBackButtonAction();
     } else if (auto* itemShop = dynamic_cast<CItemShopLayer*>(getChildByName("CItemShopLayer"))) {

@@ -209,6 +209,53 @@ TEST_F(MenuSceneTest, TheBackKeyClosesTheTopTenThenAPopUpThenTheCostumeShopThenT
     EXPECT_EQ(quit->GetKind(), POPUP_KIND_EXIT_GAME);
 }
 
+struct FullScreenCase {
+    const char* what;
+    const char* button;  // opens it
+    const char* layer;
+    float shownFor;      // seconds before the back key
+};
+void PrintTo(const FullScreenCase& c, std::ostream* out) { *out << c.what; }
+
+class BackKeyOverAFullScreenLayer : public MenuSceneTest, public ::testing::WithParamInterface<FullScreenCase> {};
+
+// The tutorial, the credits and a gift reveal cover the whole menu: the back key closes
+// them as their own close does and never asks to quit over them; the next one asks.
+TEST_P(BackKeyOverAFullScreenLayer, ClosesItBeforeAskingToQuit)
+{
+    const FullScreenCase& c = GetParam();
+    bootMenu([this] { seenTutorial(); });
+    ASSERT_TRUE(press(c.button));
+    stepSeconds(c.shownFor);
+    ASSERT_TRUE(has(c.layer));
+    pressKey(KeyCode::KEY_BACK);
+    stepSeconds(0.2f);
+    EXPECT_FALSE(has(c.layer));
+    EXPECT_FALSE(has("CPopUpLayer")) << "no question over it";
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    auto* quit = dynamic_cast<CPopUpLayer*>(menu()->getChildByName("CPopUpLayer"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->GetKind(), POPUP_KIND_EXIT_GAME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, BackKeyOverAFullScreenLayer,
+                         ::testing::Values(FullScreenCase{"Tutorial", "TutorialButton", "CTutorialLayer", 0.5f},
+                                           FullScreenCase{"Credits", "CreditsArea", "CCreditsLayer", 0.5f},
+                                           FullScreenCase{"GiftReveal", "FreeGiftButton", "CFreeGiftLayer", 3.2f}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MenuSceneTest, TheBackKeyLeavesAGiftRevealThatCannotCloseYetAsItIs)
+{
+    bootMenu();
+    ASSERT_TRUE(press("FreeGiftButton"));
+    stepSeconds(1);
+    pressKey(KeyCode::KEY_BACK);
+    step();
+    EXPECT_TRUE(has("CFreeGiftLayer")) << "a tap would not close it yet either";
+    EXPECT_FALSE(has("CPopUpLayer"));
+}
+
 TEST_F(MenuSceneTest, TheSoundButtonSwitchesTheMuteMarkAndTheSettingAndClicksWhenSwitchedOn)
 {
     bootMenu();
