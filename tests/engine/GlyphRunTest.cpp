@@ -3,6 +3,7 @@
 #include "harness/EngineTest.h"
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlRenderer.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 
@@ -213,6 +214,71 @@ TEST_F(GlyphRunTest, TheAtlasGrowsWithoutMovingWhatItHolds)
         differing += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 3;
     }
     EXPECT_LE(differing, 60);
+}
+
+// The combo count changes its text and its size in one frame. Its glyphs of the new size go
+// into that size's atlas as it is drawn, and the atlas may grow then: a label of that size
+// drawn before it in the same frame must still show its own glyphs. A window holds the
+// frame's quads to its end, headless they are batched: both are tried.
+TEST_F(GlyphRunTest, ALabelChangingTextAndSizeInOneFrameLooksAsItsPicture)
+{
+    auto* backdrop = LayerColor::create(Color4B(40, 90, 160, 255));
+    scene()->addChild(backdrop, -10);
+    const Style combo = kStyles[2];
+    auto frame = [this] {
+        step();
+        headless().drawFrame();
+        std::vector<Color4B> pixels;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x) pixels.push_back(headless().pixelAt(x, y));
+        return pixels;
+    };
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the frame's quads held to its end" : "the quads batched as they come");
+        headless().renderer()->setSkipHidden(held);
+        Label* earlierPicture = makeLabel(combo, "1", false);
+        earlierPicture->setPosition(360, 1000);
+        Label* changedPicture = makeLabel(combo, "1234", false);
+        scene()->addChild(earlierPicture, 0);
+        scene()->addChild(changedPicture, 1);
+        const std::vector<Color4B> expected = frame();
+        earlierPicture->removeFromParent();
+        changedPicture->removeFromParent();
+
+        // The earlier label is the first of its size: the atlas holds little yet.
+        Label* earlier = makeLabel(combo, "1", true);
+        earlier->setPosition(360, 1000);
+        Label* changing = makeLabel(combo, "3", true);
+        changing->enableOutline(Color4B(20, 10, 60, 255), 5);
+        changing->setFontSize(70);
+        scene()->addChild(earlier, 0);
+        scene()->addChild(changing, 1);
+        frame();
+        ASSERT_TRUE(earlier->drawsGlyphByGlyph());
+        auto atlasArea = [&] {
+            const Texture* atlas = backend::glyphAtlasTexture(*backend::glyphAtlasFor(earlier->getStyle()));
+            return atlas ? atlas->getPixelsWide() * atlas->getPixelsHigh() : 0;
+        };
+        const int areaBefore = atlasArea();
+
+        changing->enableOutline(Color4B(20, 10, 60, 255), combo.outline);
+        changing->setFontSize(combo.size);
+        changing->setString("1234");
+        const std::vector<Color4B> shown = frame();
+        EXPECT_GT(atlasArea(), areaBefore) << "the atlas grew in that frame";
+        int inked = 0, differing = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const Color4B p = expected[i], q = shown[i];
+            if (p != Color4B(40, 90, 160, 255)) ++inked;
+            differing += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 3;
+        }
+        EXPECT_GT(inked, 1000);
+        EXPECT_LE(differing, inked / 100);
+        earlier->removeFromParent();
+        changing->removeFromParent();
+        step();
+        backend::releaseFonts();  // the next round starts from an empty atlas again
+    }
 }
 
 } // namespace

@@ -53,6 +53,8 @@ Vec2 SdlRenderer::toPixels(Vec2 design) const
 
 void SdlRenderer::beginFrame(Color4B clear)
 {
+    // The last frame has been handed over whole: nothing it held may still be read.
+    releaseTexturesKeptForTheFrame();
     m_calls = 0;
     m_blendedCalls = 0;
     m_pixels = 0;

@@ -512,7 +512,12 @@ bool GlyphAtlas::grow()
         m_shelfY = 0;
         m_shelfH = old->h;
     }
-    m_texture->replacePixels(bigger);
+    // The glyphs go on in a new texture. Labels drawn earlier in this frame have quads on
+    // the old one whose texture coordinates were taken against its size: were it made
+    // bigger in place, they would read other glyphs (a label whose text and size change in
+    // one frame grows the atlas as it is drawn).
+    keepUntilNextFrame(m_texture);
+    m_texture = std::make_shared<SdlTexture>(bigger, "");
     return true;
 }
 
@@ -601,6 +606,7 @@ void releaseFonts()
         if (font) TTF_CloseFont(font);
     fonts().clear();
     atlases().clear();
+    releaseTexturesKeptForTheFrame();
 }
 
 } // namespace engine::backend

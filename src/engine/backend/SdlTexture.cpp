@@ -5,6 +5,8 @@
 
 #include <SDL_image.h>
 
+#include <vector>
+
 namespace engine::backend {
 namespace {
 SDL_Renderer* g_renderer = nullptr;
@@ -144,15 +146,20 @@ void SdlTexture::refreshRegion(const SDL_Rect& rect)
     if (SDL_UpdateTexture(m_texture, &rect, first, m_surface->pitch) != 0) dropTexture();
 }
 
-void SdlTexture::replacePixels(SDL_Surface* rgbaSurface)
+namespace {
+std::vector<std::shared_ptr<const Texture>>& keptForTheFrame()
 {
-    dropTexture();
-    if (m_surface) SDL_FreeSurface(m_surface);
-    m_surface = rgbaSurface;
-    m_width = rgbaSurface->w;
-    m_height = rgbaSurface->h;
-    m_opaque = false;
+    static std::vector<std::shared_ptr<const Texture>> kept;
+    return kept;
 }
+} // namespace
+
+void keepUntilNextFrame(std::shared_ptr<const Texture> texture)
+{
+    if (texture) keptForTheFrame().push_back(std::move(texture));
+}
+
+void releaseTexturesKeptForTheFrame() { keptForTheFrame().clear(); }
 
 namespace {
 struct SdlDecodedImage : DecodedImage {

@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 namespace engine::backend {
 
 class SdlTexture : public Texture {
@@ -26,9 +28,6 @@ public:
     // its pixels, and the rectangle of them to hand to the renderer again.
     SDL_Surface* pixels() { return m_path.empty() ? m_surface : nullptr; }
     void refreshRegion(const SDL_Rect& rect);
-    // A bigger picture in place of this one (the old pixels copied in by the caller); the
-    // texture is made again when it is next drawn.
-    void replacePixels(SDL_Surface* rgbaSurface);
 
 private:
     void dropTexture() const;
@@ -42,6 +41,13 @@ private:
 
 // One pixel of an RGBA surface (x right, y down); transparent black outside it.
 Color4B surfacePixel(const SDL_Surface* surface, int x, int y);
+
+// A texture given up while a frame is being drawn (a glyph atlas that grew into a bigger
+// one) may still be in quads of that frame, which hold it and read its size only when they
+// are handed to SDL: it is kept as it is until the next frame begins.
+void keepUntilNextFrame(std::shared_ptr<const Texture> texture);
+// The renderer, as a frame begins (and the font cache when it is emptied).
+void releaseTexturesKeptForTheFrame();
 
 // Every new renderer gets a new epoch; textures of older epochs are gone with their renderer.
 void setCurrentRenderer(SDL_Renderer* renderer);
