@@ -413,10 +413,14 @@ void CEffectorLayer::CheckComboColorLevel(unsigned combo)
 
 void CEffectorLayer::GoNextComboData()
 {
+    // The count shown goes at once. Fading out where it stood, it lay under the new count
+    // flying in across it, and the two read as one number ("3233", "155 154") and, at four
+    // digits, as a row wider than the screen.
     for (Label* label : {m_pComboLabel[m_nComboDataIndex], m_pComboNumber[m_nComboDataIndex]}) {
         reorderChild(label, -1);
         label->stopAllActions();
-        label->runAction(fadeOut(0.1f));
+        label->setOpacity(0);
+        label->setVisible(false);
     }
     m_nComboDataIndex = (m_nComboDataIndex + 1) % COMBO_SLOT_COUNT;
     for (Label* label : {m_pComboLabel[m_nComboDataIndex], m_pComboNumber[m_nComboDataIndex]}) {
@@ -432,12 +436,22 @@ void CEffectorLayer::SetComboText(unsigned combo) { m_pComboNumber[m_nComboDataI
 namespace {
 
 // The number (anchored at its right edge) and the word (at its left edge) meet at the
-// middle of the screen; a number too wide for that stops where it still fits.
+// middle of the screen; a number too wide for that stops where its left edge is at the
+// screen's, and one wider than the screen is made smaller to fit. The skew leans the top of
+// the number to the right: what it draws reaches past its anchor, and it is measured as
+// drawn, not by its box's width.
 void FlyComboIn(Label* number, Label* word, Vec2 numberFrom, float numberY, float numberTime, float numberWait,
                 Vec2 wordFrom, float wordY)
 {
     const float W = Visible().width;
-    const float targetX = std::max(0.5f * W, number->getBoundingBox().size.width);
+    number->setScale(1.0f);
+    number->setPosition(0, numberY);
+    Rect drawn = number->getBoundingBox();
+    if (drawn.size.width > W) {
+        number->setScale(W / drawn.size.width);
+        drawn = number->getBoundingBox();
+    }
+    const float targetX = std::max(0.5f * W, -drawn.getMinX());
     number->setPosition(numberFrom);
     number->runAction(then(easeOut(5, moveTo(numberTime, Vec2(targetX, numberY))), wait(numberWait), fadeOut(0.2f)));
     word->setPosition(wordFrom);

@@ -180,8 +180,15 @@ TEST_P(ComboText, TakesTheSizeAndColourOfItsStep)
         EXPECT_GT(number->getPositionX(), VS().width);
     }
     stepSeconds(0.16f);
-    const float targetX = std::max(0.5f * VS().width, number->getBoundingBox().size.width);
-    EXPECT_NEAR(number->getPositionX(), targetX, 0.01f);
+    // At the middle, or as far right as a wide number needs to start at the screen's edge.
+    const Rect drawn = number->getBoundingBox();
+    EXPECT_GE(drawn.getMinX(), -0.01f);
+    EXPECT_LE(drawn.getMaxX(), VS().width + 0.01f);
+    if (number->getPositionX() > 0.5f * VS().width + 0.01f) {
+        EXPECT_NEAR(drawn.getMinX(), 0, 0.01f);
+    } else {
+        EXPECT_NEAR(number->getPositionX(), 0.5f * VS().width, 0.01f);
+    }
     EXPECT_NEAR(word->getPositionX(), 0.5f * VS().width, 0.01f);
     const float wordY[3] = {0.65f, 0.677f, 0.67f};
     EXPECT_NEAR(word->getPositionY(), wordY[c.sizeLevel] * VS().height, 0.01f);
@@ -198,19 +205,39 @@ INSTANTIATE_TEST_SUITE_P(Steps, ComboText,
                                            ComboCase{1234, 2, 1}),
                          [](const auto& info) { return "Combo" + std::to_string(info.param.combo); });
 
-TEST_F(EffectorLayerTest, EachComboShowsInTheNextSlotAndTheLastOneFades)
+TEST_F(EffectorLayerTest, EachComboShowsInTheNextSlotAndTheLastOneGoesAtOnce)
 {
     PlayingGame();
     CEffectorLayer* fx = Effects();
     fx->ComboSuccess(3);
     const unsigned first = fx->m_nComboDataIndex;
+    stepSeconds(0.1f);
     fx->ComboSuccess(4);
     EXPECT_EQ(fx->m_nComboDataIndex, (first + 1) % CEffectorLayer::COMBO_SLOT_COUNT);
     EXPECT_EQ(fx->m_pComboNumber[first]->getLocalZOrder(), -1);
     EXPECT_EQ(fx->m_pComboNumber[fx->m_nComboDataIndex]->getLocalZOrder(), 0);
-    stepSeconds(0.11f);
-    EXPECT_EQ(fx->m_pComboNumber[first]->getOpacity(), 0);
+    // Old and new never show together: they would read as one number.
+    EXPECT_FALSE(fx->m_pComboNumber[first]->isVisible());
+    EXPECT_FALSE(fx->m_pComboLabel[first]->isVisible());
     EXPECT_EQ(fx->m_pComboNumber[fx->m_nComboDataIndex]->getString(), "4");
+}
+
+// However long the count, it comes to rest wholly on the screen, skew and all.
+TEST_F(EffectorLayerTest, ABigComboCountRestsWithinTheScreen)
+{
+    PlayingGame();
+    CEffectorLayer* fx = Effects();
+    for (unsigned combo : {3u, 24u, 49u, 99u, 999u, 1966u, 9999u, 123456u}) {
+        SCOPED_TRACE(combo);
+        fx->ComboSuccess(combo);
+        stepSeconds(0.16f);
+        const Rect drawn = fx->m_pComboNumber[fx->m_nComboDataIndex]->getBoundingBox();
+        EXPECT_GE(drawn.getMinX(), -0.01f);
+        EXPECT_LE(drawn.getMaxX(), VS().width + 0.01f);
+        unsigned shown = 0;
+        for (Label* number : fx->m_pComboNumber) shown += number->isVisible() && number->getOpacity() > 0;
+        EXPECT_EQ(shown, 1u);
+    }
 }
 
 struct MilestoneCase {
