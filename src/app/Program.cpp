@@ -133,6 +133,17 @@ std::string absolute(const std::string& path)
 #define FROSTEL_INSTALLED_ASSETS "../share/frostel/assets"
 #endif
 
+// Whether a folder is the built asset tree: it holds the game's texts, an image every
+// screen draws and a font. A folder of something else (or nothing) would start a game of
+// blank screens and missing images that reports success.
+bool isAssetTree(const std::string& dir)
+{
+    std::error_code ignored;
+    for (const char* part : {"data/texts_us.json", "white.png", "fonts/helsinki.ttf"})
+        if (!fs::is_regular_file(fs::path(dir) / part, ignored)) return false;
+    return true;
+}
+
 // The built asset tree: --assets, else where FROSTEL_ASSETS points, else beside the
 // program (a build tree), else in the program's install prefix, else assets/ in the
 // current folder. "" when there is none; `lookedIn` then names every place tried.
@@ -151,11 +162,13 @@ std::string findAssetsDir(const LaunchOptions& options, std::string& lookedIn)
         candidates.push_back("assets");
     }
     for (const std::string& dir : candidates)
-        if (fs::is_directory(dir)) return dir;
+        if (isAssetTree(dir)) return dir;
     for (const std::string& dir : candidates) {
         const std::string full = absolute(dir);
         if (lookedIn.find(full) != std::string::npos) continue;
-        lookedIn += (lookedIn.empty() ? "" : " nor ") + full;
+        std::error_code ignored;
+        lookedIn += (lookedIn.empty() ? "" : " nor ") + full +
+                    (fs::is_directory(dir, ignored) ? " (a folder without the game's data, images and fonts)" : "");
     }
     if (options.assetsDir.empty() && std::getenv("FROSTEL_ASSETS") && *std::getenv("FROSTEL_ASSETS"))
         lookedIn += " (from FROSTEL_ASSETS)";

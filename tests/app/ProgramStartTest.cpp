@@ -106,6 +106,31 @@ TEST(ProgramStart, MissingAssetTreeNamesWhereItLookedAndTheOption)
     EXPECT_TRUE(says(given, "no asset tree at " + here + "/nothing-here")) << given.output;
 }
 
+// A folder that is there but is not the built tree (empty, or of other files, or the
+// sources' assets/ before the build) stops the program as a missing one does, instead of
+// running a game without its images and saying it went well.
+TEST(ProgramStart, AFolderWithoutTheAssetTreeIsNoAssetTree)
+{
+    harness::TempDir dir;
+    dir.write("quit.txt", "wait 0.1\nquit\n");
+    fs::create_directory(dir.file("empty"));
+    fs::create_directories(dir.file("unrelated/data"));
+    dir.write("unrelated/notes.txt", "shopping list");
+    dir.write("unrelated/data/texts_us.json", "{}");
+    for (const char* folder : {"empty", "unrelated"}) {
+        SCOPED_TRACE(folder);
+        for (const std::string& how : {std::string("--assets ") + dir.file(folder) + " ", std::string()}) {
+            const std::string environment = how.empty() ? kNoDisplay + "FROSTEL_ASSETS=" + dir.file(folder) + " " : kNoDisplay;
+            auto run = frostel("--headless " + how + "--data-dir " + dir.file("data") + " --script " + dir.file("quit.txt"),
+                               environment);
+            EXPECT_EQ(run.code, 2) << run.output;
+            EXPECT_EQ(lineCount(run.output), 1) << run.output;
+            EXPECT_TRUE(says(run, "no asset tree at " + fs::canonical(dir.file(folder)).string())) << run.output;
+            EXPECT_FALSE(says(run, "PARSE ERROR")) << "said before anything loads: " << run.output;
+        }
+    }
+}
+
 TEST(ProgramStart, UnusableDataFolderIsToldOnceAndTheGameGoesOn)
 {
     harness::TempDir dir;
