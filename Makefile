@@ -60,10 +60,11 @@ contact-sheet: build
 	bash tools/contact_sheet.sh $(BUILD)/assets $(BUILD)/contact_sheet.png
 	@echo "wrote $(BUILD)/contact_sheet.png"
 
-# Installs the game under PREFIX (DESTDIR is honoured, for staging).
+# Installs the game under PREFIX (DESTDIR is honoured, for staging). The program goes in
+# stripped, as the package has it; the build keeps its debug information for `make run`.
 PREFIX ?= /usr/local
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package, in $(BUILD)/.
 package: build

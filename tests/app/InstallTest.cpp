@@ -110,4 +110,25 @@ TEST_F(Installed, ProgramFindsItsAssetsInItsPrefixWhereverThatIsMoved)
     EXPECT_NE(work.read("state.json").find("ui/qlm_ci.png"), std::string::npos);
 }
 
+// `make install`, as the README tells a user to install: the program goes in stripped (the
+// build keeps its debug information for `make run`).
+TEST(MakeInstall, PutsTheProgramInStripped)
+{
+    harness::TempDir dir;
+    // The build is this test's own, already made: only the install recipe runs (-o build).
+    auto run = harness::runCommand("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u DESTDIR make -s -C " FROSTEL_SOURCE_DIR
+                                   " -o build install BUILD=" FROSTEL_BUILD_DIR " PREFIX=" + dir.file("usr"),
+                                   300);
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string program = dir.file("usr/bin/frostel");
+    ASSERT_TRUE(fs::is_regular_file(program)) << run.output;
+    auto sections = harness::runCommand("readelf -S --wide " + program, 30);
+    ASSERT_EQ(sections.code, 0) << sections.output;
+    EXPECT_EQ(sections.output.find(".debug_info"), std::string::npos) << "debug information installed";
+    EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << "symbols installed";
+    EXPECT_LT(fs::file_size(program), fs::file_size(FROSTEL_BUILD_DIR "/frostel"));
+    auto help = harness::runCommand(program + " --help", 30);
+    EXPECT_EQ(help.code, 0) << help.output;
+}
+
 } // namespace
