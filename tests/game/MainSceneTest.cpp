@@ -396,7 +396,8 @@ TEST_F(MainSceneTest, AContinueGivesThreeSecondsMoreAndOnlyOnce)
     ASSERT_TRUE(WaitForResults());
     EXPECT_EQ(find("CContinuePopUpLayer"), nullptr);
     EXPECT_EQ(player()->m_nSantaCoin, coins - price);
-    EXPECT_EQ(player()->GetRankData().size(), 2u) << "one entry per game over";
+    ASSERT_EQ(player()->GetRankData().size(), 1u) << "one entry per game, its final score";
+    EXPECT_EQ(player()->GetRankData()[0].score, Score());
 }
 
 TEST_F(MainSceneTest, NoContinueIsOfferedThatThePlayerCannotPay)
