@@ -1,8 +1,11 @@
-# Delivery voice 2 of 3: a warm, deeper "Thank you!" from a jolly grandad. flite's man,
-# slower than the others and lowered, with a little body (bass) and the softer, longer
-# room of a cosy hallway, so the three never sound like one voice repeated.
-flite_say v.wav rms - - 1.1 "Thank you!"
-fx v.wav a.wav pitch -120 highpass 80 bass 3 180 treble -1 4000
-voice_end a.wav b.wav 80
-fx b.wav c.wav pad 0 0.15 reverb 35 70 35 0 0 -8
-voice_end c.wav "$OUT" 80
+# Delivery voice 2 of 3: a warm, deeper "Thank you!" from a jolly grandad. The same HTS
+# voice given a man's pitch (ten semitones down) and a bigger vocal tract, speaking a
+# little slower, with a warm, gentler rise-fall, a little body (bass) and the softer,
+# longer room of a cosy hallway, so the three never sound like one voice repeated.
+hts_say v.wav "Thank you!" -10 0.63 0.92
+rise_fall v.wav a.wav 500 600
+fx a.wav b.wav highpass 70 bass 2 160 equalizer 2500 1.2q 4 treble 1 8000
+voice_end b.wav c.wav 80
+fx c.wav d.wav pad 0 0.15 reverb 35 70 35 0 0 -8
+voice_end d.wav e.wav 80
+voice_lead e.wav "$OUT"
