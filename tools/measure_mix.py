@@ -44,6 +44,12 @@ HIT_FILE = f"{SOUND_DIR}/jfxr/test/hit1.ogg"
 BAD_FILE = f"{SOUND_DIR}/jfxr/type2_bad.ogg"
 SCREAM_FILE = f"{SOUND_DIR}/freesound/scream_1.ogg"
 GAME_MUSIC_FILE = f"{SOUND_DIR}/econovation/158.ogg"
+# Effects that may sound with a voice line (a coin found on the same answer, the level-up
+# after it, a combo kept, the buzzer and the cry of a game over just after it, the results'
+# fanfare): taken out of the output too, so what is left is the music.
+OTHER_EFFECTS = [f"{SOUND_DIR}/jfxr/coin5.ogg", f"{SOUND_DIR}/econovation/fx/level_up2.ogg",
+                 f"{SOUND_DIR}/econovation/fx/2011072937_123_1.ogg", BAD_FILE, SCREAM_FILE,
+                 f"{SOUND_DIR}/econovation/fx/030.ogg"]
 MENU_MUSIC_FILE = f"{SOUND_DIR}/music_box_joy_to_the_world.ogg"
 
 
@@ -222,8 +228,8 @@ def strength_at(mono, template, start):
 
 
 def analyse_voices(mix, assets):
-    """Each "thank you" in the output against the music under it, and against the music
-    and the hit together. Every voice line starts in the same frame as its hit, so the hits
+    """Each "thank you" in the output against the music under it, and against everything
+    else that sounds with it (the music, its hit, a coin or a level-up). Every voice line starts in the same frame as its hit, so the hits
     (bright, easy to find) say where to look, and the voice there is whichever of the three
     matches best. With every line and hit found, taking them all out of the output leaves
     the music (and the odd coin or level-up jingle)."""
@@ -231,11 +237,22 @@ def analyse_voices(mix, assets):
     templates = {v: decode(os.path.join(assets, VOICE_FILES[v]), 1) for v in VOICES}
     hit = decode(os.path.join(assets, HIT_FILE), 1)
     hits = peaks(match_strength(mono, hit), 0.3, len(hit) // 2)
+    # The hit and its voice are started one after the other in the same frame; the mixer
+    # may take its next buffer between the two, so the voice begins with the hit or one
+    # buffer (1024 samples) after it.
+    strengths = {v: match_strength(mono, templates[v]).astype(np.float32) for v in VOICES}
     lines = []
     for h in hits:
-        best = max(((strength_at(mono, templates[v], h + d), v, h + d) for v in VOICES for d in range(-8, 9, 2)))
+        best = (-1.0, None, 0)
+        for v in VOICES:
+            w = strengths[v][max(0, h - 16): h + 1024 + 16]
+            if len(w):
+                i = int(np.argmax(w))
+                if w[i] > best[0]:
+                    best = (float(w[i]), v, max(0, h - 16) + i)
         if best[0] > 0.2:
             lines.append((best[2], best[1], best[0]))
+    del strengths
     if not lines:
         return [], 0
     # One gain for all (the master bus's headroom; 1 before it had one), from the lines
@@ -253,7 +270,17 @@ def analyse_voices(mix, assets):
     for h in hits:
         t = hit[: len(mono) - h]
         hits_only[h: h + len(t)] += gh * t
-    music = mix - voices[:, None] - hits_only[:, None]
+    others = np.zeros(len(mono))
+    for rel in OTHER_EFFECTS:
+        t = decode(os.path.join(assets, rel), 1)
+        at = peaks(match_strength(mono, t), 0.4, len(t) // 2)
+        if not at:
+            continue
+        g = float(np.nanmedian([fit(a, t) for a in at]))
+        for a in at:
+            tt = t[: len(mono) - a]
+            others[a: a + len(tt)] += g * tt
+    music = mix - voices[:, None] - hits_only[:, None] - others[:, None]
 
     per = []
     for s0, v, score in lines:
@@ -265,13 +292,15 @@ def analyse_voices(mix, assets):
         speak = np.concatenate([speak, np.zeros(len(t) - len(speak), bool)])
         vb = band(gv * t, 1000, 4000)[speak]
         mb = band(music[sl], 1000, 4000)[speak]
-        hb = band(hits_only[sl], 1000, 4000)[speak]
+        hb = band(hits_only[sl] + others[sl], 1000, 4000)[speak]
         v_band = db(np.mean(vb ** 2))
         m_band = db(np.mean(mb ** 2))          # both channels: the mean power of L and R
         mh_band = db(np.mean((mb + hb[:, None]) ** 2))
-        speech_at = int(np.argmax(np.abs(t) > np.abs(t).max() * 10 ** (-30 / 20)))
+        speech_at = s0 + int(np.argmax(np.abs(t) > np.abs(t).max() * 10 ** (-30 / 20)))
+        before = [h for h in hits if h <= s0 + 16]
         per.append({"t": s0 / RATE, "voice": v, "match": score, "overMusic": v_band - m_band,
-                    "overMusicAndHit": v_band - mh_band, "speechAfterHit": speech_at / RATE})
+                    "overEverythingElse": v_band - mh_band,
+                    "speechAfterHit": (speech_at - before[-1]) / RATE if before else None})
     return per, len(hits)
 
 
@@ -300,12 +329,13 @@ def analyse_mix(raw, fmt, assets):
                 "min": round(float(v.min()), 1), "share_over": round(float((v > 0).mean()), 3)}
     if per:
         out["voiceOverMusic_1to4kHz_dB"] = summary([p["overMusic"] for p in per])
-        out["voiceOverMusicAndHit_1to4kHz_dB"] = summary([p["overMusicAndHit"] for p in per])
+        out["voiceOverMusicAndHit_1to4kHz_dB"] = summary([p["overEverythingElse"] for p in per])
         for v in VOICES:
             b = [p["overMusic"] for p in per if p["voice"] == v]
             if b:
                 out.setdefault("voiceOverMusic_byVoice", {})[v] = {"lines": len(b), **summary(b)}
-        out["speechAfterHit_s"] = round(float(np.median([p["speechAfterHit"] for p in per])), 3)
+        gaps = [p["speechAfterHit"] for p in per if p["speechAfterHit"] is not None]
+        out["speechAfterHit_s"] = {"median": round(float(np.median(gaps)), 3), "min": round(float(min(gaps)), 3)}
     return out
 
 

@@ -188,7 +188,9 @@ void CSoundManager::UpdateVoiceDuck(float dt)
         m_fVoiceDuckDb = std::max(target, m_fVoiceDuckDb + kVoiceDuckDb * dt / kVoiceDuckAttack);
     else
         m_fVoiceDuckDb = std::min(target, m_fVoiceDuckDb - kVoiceDuckDb * dt / kVoiceDuckRelease);
-    if (!m_bMute) ApplyMusicVolume();
+    // A running fade sets the music's volume itself on every frame it moves, under the duck
+    // as it stands then: one volume a frame, and a fade out only ever goes down.
+    if (!m_bMute && !IsFading()) ApplyMusicVolume();
 }
 
 void CSoundManager::SetEffectVolume(float volume) { m_fEffectVolume = volume; }

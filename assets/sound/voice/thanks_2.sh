@@ -2,9 +2,9 @@
 # voice given a man's pitch (ten semitones down) and a bigger vocal tract, speaking a
 # little slower, with a warm, gentler rise-fall, a little body (bass) and the softer,
 # longer room of a cosy hallway, so the three never sound like one voice repeated.
-hts_say v.wav "Thank you!" -10 0.63 0.92
+hts_say v.wav "Thank you!" -10 0.60 0.92
 rise_fall v.wav a.wav 500 600
-fx a.wav b.wav highpass 70 bass 2 160 equalizer 2500 1.2q 4 treble 1 8000
+fx a.wav b.wav highpass 90 equalizer 2500 1.0q 8 treble 2 8000
 voice_end b.wav c.wav 80
 fx c.wav d.wav pad 0 0.15 reverb 35 70 35 0 0 -8
 voice_end d.wav e.wav 80

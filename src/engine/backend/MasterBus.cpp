@@ -62,9 +62,10 @@ void MasterBus::process(float* samples, int frames)
         const float gain = std::min(1.0f, static_cast<float>(m_envelopeSum / ring));
         const int oldest = (m_pos + 1) % ring;
         for (int c = 0; c < ch; ++c) x[c] = m_delay[static_cast<size_t>(oldest * ch + c)] * gain;
-        m_lastGain = gain;
+        m_gain = gain;
         m_pos = oldest;
     }
+    m_lastGain.store(m_gain, std::memory_order_relaxed);
 }
 
 } // namespace engine::backend

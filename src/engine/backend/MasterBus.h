@@ -10,6 +10,7 @@
 //
 // It works on interleaved float samples in place and holds its state between buffers, as
 // the mixer hands them over one at a time; it allocates only when built.
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -28,8 +29,9 @@ public:
     MasterBus(int sampleRate, int channels, const Settings& settings);
 
     void process(float* samples, int frames);
-    // The limiter's gain on the frame played last (1: not limiting).
-    float limiterGain() const { return m_lastGain; }
+    // The limiter's gain on the last frame processed (1: not limiting); may be read from
+    // another thread than the one processing.
+    float limiterGain() const { return m_lastGain.load(std::memory_order_relaxed); }
     int latencyFrames() const { return m_lookahead; }
 
 private:
@@ -47,7 +49,8 @@ private:
     std::vector<float> m_history;  // per channel, the last kHistory input frames (for the peak between samples)
     double m_envelopeSum = 0;
     float m_held = 1.0f;
-    float m_lastGain = 1.0f;
+    float m_gain = 1.0f;
+    std::atomic<float> m_lastGain{1.0f};
     int m_pos = 0;
 };
 
