@@ -329,7 +329,7 @@ def analyse_mix(raw, fmt, assets):
                 "min": round(float(v.min()), 1), "share_over": round(float((v > 0).mean()), 3)}
     if per:
         out["voiceOverMusic_1to4kHz_dB"] = summary([p["overMusic"] for p in per])
-        out["voiceOverMusicAndHit_1to4kHz_dB"] = summary([p["overEverythingElse"] for p in per])
+        out["voiceOverEverythingElse_1to4kHz_dB"] = summary([p["overEverythingElse"] for p in per])
         for v in VOICES:
             b = [p["overMusic"] for p in per if p["voice"] == v]
             if b:
