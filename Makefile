@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build program run test test-normal test-asan bench bench-game soak fuzz contact-sheet gallery clean install package kill-test
+.PHONY: all deps configure build program run test test-normal test-asan bench bench-game soak fuzz contact-sheet gallery clean install package kill-test measure-mix
 
 all: build
 
@@ -51,6 +51,15 @@ bench-game: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFROSTEL_BENCH=ON -DFROSTEL_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target frostel_counted floor_replay
 	python3 bench/bench_game.py --build build-bench
+
+# What a player hears: MIX_SECONDS (default 600) of autoplay in a window under Xvfb through
+# SDL's disk audio driver, measured from the raw output (peaks, loudness, the voices over the
+# music), then the sound files listened to by numbers. Not run by CI.
+MIX_SECONDS ?= 600
+measure-mix: program
+	bash scripts/setup measure-mix
+	/usr/bin/python3 tools/measure_mix.py run --build $(BUILD) --seconds $(MIX_SECONDS)
+	/usr/bin/python3 tools/measure_mix.py assets --assets $(BUILD)/assets
 
 # SOAK_MINUTES (default 60) of headless autoplay, Release and sanitizers side by side.
 soak: deps

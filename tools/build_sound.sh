@@ -3,7 +3,7 @@
 #   build_sound.sh SRC_DIR OUT_DIR      (SRC_DIR is assets/sound)
 # SRC_DIR/sounds.list names each output (OUT_DIR/sound/android/<name>.ogg), the recipe
 # that makes it and how loud it should sit. Two kinds of recipe:
-#   *.sh     a shell snippet that writes $OUT with sox, Festival or flite (helpers: lib.sh)
+#   *.sh     a shell snippet that writes $OUT with sox and the HTS voice (helpers: lib.sh)
 #   *.score  a note list played by the sequencer below with instruments.sh
 # Every sound is then level-matched and encoded as Ogg Vorbis. The build is
 # deterministic (sox -R seeds its noise and dither; the speech synthesisers have no
@@ -17,10 +17,10 @@ die() { echo "build_sound: $*" >&2; exit 1; }
 src=$(cd "$src" 2>/dev/null && pwd) || die "no sound sources at ${1}"
 self=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 command -v sox >/dev/null || die "sox missing (packages sox and libsox-fmt-all)"
-command -v text2wave >/dev/null || die "Festival missing (package festival)"
+command -v festival >/dev/null || die "Festival missing (package festival)"
 [ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] \
   || die "Festival's HTS voice missing (package festvox-us-slt-hts)"
-command -v flite >/dev/null || die "flite missing (package flite)"
+command -v hts_engine >/dev/null || die "the HTS engine missing (package htsengine)"
 command -v awk >/dev/null || die "awk missing"
 sox -h 2>/dev/null | grep -q 'AUDIO FILE FORMATS:.* vorbis' \
   || die "sox cannot write Ogg Vorbis (package libsox-fmt-base or libsox-fmt-all)"

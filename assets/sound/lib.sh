@@ -90,43 +90,77 @@ hz() {
   }'
 }
 
-# Voices. Two speech synthesisers from Debian speak the game's lines: Festival with the
-# HTS voice "cmu_us_slt_arctic_hts" (a US English woman, statistical-parametric, so it
-# sounds smooth rather than robotic), and flite with its own voices (rms, a US English
-# man; slt, the same woman as a lighter clustergen voice whose pitch it can move without
-# changing the vowels). Both are deterministic: the same text always gives the same file.
+# Voices. Every line is spoken by the best English voice Debian has: the HTS voice
+# "cmu_us_slt_arctic_hts" (a US English woman, statistical-parametric, so it sounds smooth
+# rather than robotic). Festival works out what to say (the sounds of the words, their
+# stress and timing, as HTS labels); the HTS engine then speaks them at 48 kHz, so the
+# line keeps its breath and its "th" up to 20 kHz, and can be given another pitch and
+# another size of voice without the tape-speed sound of a pitch shift: the all-pass
+# constant sets how long the vocal tract sounds (0.55 is the voice's own at 48 kHz;
+# higher is a bigger, deeper person, lower a smaller one). Both are deterministic: the
+# same text always gives the same file.
+HTS_VOICE=/usr/share/festival/voices/us/cmu_us_slt_arctic_hts/hts/cmu_us_slt_arctic_hts.htsvoice
 
-# festival_say OUT TEXT: a line spoken by Festival's HTS voice.
-festival_say() {
-  local out=$1 text=$2
-  local txt=$W/.say.$$.$RANDOM
-  printf '%s\n' "$text" >"$txt.txt"
-  text2wave -eval '(voice_cmu_us_slt_arctic_hts)' -o "$txt.wav" "$txt.txt" >/dev/null
-  voice_in "$txt.wav" "$out"
-  rm -f "$txt.txt" "$txt.wav"
+# hts_say OUT TEXT HALFTONES ALLPASS SPEED: TEXT spoken HALFTONES semitones off the voice's
+# own pitch, with the vocal tract of ALLPASS, at SPEED (1 = its own pace, more is quicker).
+hts_say() {
+  local out=$1 text=$2 fm=$3 alpha=$4 speed=$5
+  local base=$W/.say.$$.$RANDOM
+  # The text goes into a Scheme string: its quotes and backslashes are escaped.
+  local quoted=${text//\\/\\\\}
+  quoted=${quoted//\"/\\\"}
+  cat >"$base.scm" <<SCM
+(voice_cmu_us_slt_arctic_hts)
+(let ((utt (utt.synth (Utterance Text "$quoted"))) (fd (fopen "$base.lab" "w")))
+  (mapcar (lambda (l) (format fd "%s\n" l)) (hts_dump_feats_string_list utt hts_feats_list))
+  (fclose fd))
+SCM
+  festival -b "$base.scm" >/dev/null
+  [ -s "$base.lab" ] || { echo "sound: Festival gave no labels for: $text" >&2; return 1; }
+  hts_engine -m "$HTS_VOICE" -s 48000 -p 240 -a "$alpha" -fm "$fm" -r "$speed" -od "$base.dur" -ow "$base.wav" \
+    "$base.lab"
+  # The engine says where each sound of the line falls (in 100 ns units): the line is cut
+  # from 10 ms before its first sound to 50 ms into the pause after the last, so the pauses
+  # go and the first consonant, however soft, stays whole.
+  local from to
+  read -r from to < <(awk 'NR == 1 { a = $2 } { last = $1 } END { printf "%.4f %.4f\n", a / 1e7 - 0.01, last / 1e7 + 0.05 }' \
+    "$base.dur")
+  fx "$base.wav" "$base.cut.wav" trim "$from" "=$to"
+  voice_in "$base.cut.wav" "$out"
+  rm -f "$base.scm" "$base.lab" "$base.dur" "$base.wav" "$base.cut.wav"
 }
 
-# flite_say OUT VOICE F0_MEAN F0_SPREAD STRETCH TEXT: a line spoken by flite. F0_MEAN and
-# F0_SPREAD (Hz) set how high and how lively the intonation is ("-" keeps the voice's
-# own), STRETCH how slowly it speaks (1 = its own pace).
-flite_say() {
-  local out=$1 voice=$2 mean=$3 spread=$4 stretch=$5 text=$6
-  local raw=$W/.say.$$.$RANDOM.wav
-  local opts=(--setf "duration_stretch=$stretch")
-  [ "$mean" = - ] || opts+=(--setf "int_f0_target_mean=$mean")
-  [ "$spread" = - ] || opts+=(--setf "int_f0_target_stddev=$spread")
-  flite -voice "$voice" "${opts[@]}" -t "$text" -o "$raw"
-  voice_in "$raw" "$out"
-  rm -f "$raw"
-}
-
-# voice_in RAW OUT: a synthesiser's file brought to 44.1 kHz mono, peaking at -6 dB (room
-# for the effects after it), with the hiss before the line trimmed so the word lands the
-# moment the game plays it, and the silence after it (well below the softest breath of
-# the last sound) trimmed too.
+# voice_in RAW OUT: a synthesiser's line brought to 44.1 kHz mono, peaking at -6 dB (room
+# for the effects after it), opening with a 3 ms swell so the cut makes no click.
 voice_in() {
-  sx "$1" -b 32 "$2" channels 1 rate -v "$RATE" gain -n -6 \
-    silence 1 0.003 0.5% reverse silence 1 0.01 0.1% reverse
+  sx "$1" -b 32 "$2" channels 1 gain -n -9 rate -v "$RATE" gain -n -6 fade q 0.003
+}
+
+# rise_fall IN OUT RISE FALL: an excited line's melody laid over the spoken one: the pitch
+# climbs RISE cents through the first word and falls FALL cents through the rest, as a
+# delighted "thank YOU!" does, instead of the flat fall of a statement. The turn sits at
+# two fifths of the line.
+rise_fall() {
+  local d up_at up_len down_at down_len
+  d=$(soxi -D "$1")
+  read -r up_at up_len down_at down_len < <(awk -v d="$d" 'BEGIN{
+    printf "%.3f %.3f %.3f %.3f\n", 0.06 * d, 0.32 * d, 0.02 * d, 0.45 * d }')
+  fx "$1" "$2" bend -f 50 -o 16 "$up_at,$3,$up_len" "$down_at,-$4,$down_len"
+}
+
+# voice_lead IN OUT: the line's first sound comes a tenth of a second into the file. A
+# voice line always plays in the same frame as the hit of a right answer, and this way it
+# begins after the hit's attack instead of under it; the music steps back during this
+# moment (the sound manager's voice duck), so the first consonant lands on a clear floor.
+# What comes before the first sound (the synthesiser's lead-in, 50 dB under the line's
+# peak) is cut first, so the tenth is the same for every line.
+voice_lead() {
+  local pk thr
+  pk=$(sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4; exit }')
+  thr=$(awk -v p="$pk" 'BEGIN { printf "%.5f", 100 * 10 ^ ((p - 50) / 20) }')
+  fx "$1" "$W/.lead.$$.wav" silence 1 0.002 "$thr%"
+  fx "$W/.lead.$$.wav" "$2" pad 0.1 0
+  rm -f "$W/.lead.$$.wav"
 }
 
 # voice_end IN OUT MS: the line dies away over its last MS milliseconds (a quarter-sine

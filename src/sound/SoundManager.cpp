@@ -5,7 +5,14 @@
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
 
+#include <algorithm>
+#include <cmath>
+
 CSoundManager* CSoundManager::m_pInstance = nullptr;
+
+namespace {
+const char* const kVoiceDuckHook = "soundManager.voiceDuck";
+} // namespace
 
 CSoundManager* CSoundManager::Create()
 {
@@ -27,14 +34,20 @@ CSoundManager* CSoundManager::Create()
             out.Double(self->m_fFadeTimeLeft);
             out.Key("fadeTargetVolume");
             out.Double(self->m_fFadeTargetVolume);
+            out.Key("voiceDuckDb");
+            out.Double(self->m_fVoiceDuckDb);
         }
         out.EndObject();
+    });
+    engine::AudioEngine::setFrameHook(kVoiceDuckHook, [](float dt) {
+        if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->UpdateVoiceDuck(dt);
     });
     return m_pInstance;
 }
 
 void CSoundManager::Release()
 {
+    engine::AudioEngine::setFrameHook(kVoiceDuckHook, nullptr);
     engine::Inspectors::remove("soundManager");
     delete m_pInstance;
     m_pInstance = nullptr;
@@ -101,7 +114,7 @@ void CSoundManager::PlayGameMusic(const std::string& path)
         return;
     }
     if (m_nMusicAudioID >= 0) StopGameMusic();
-    m_nMusicAudioID = engine::AudioEngine::play2d(path, true, m_bMute ? 0.0f : m_fMusicVolume);
+    m_nMusicAudioID = engine::AudioEngine::play2d(path, true, AppliedMusicVolume());
 }
 
 void CSoundManager::StopGameMusic()
@@ -113,9 +126,16 @@ void CSoundManager::StopGameMusic()
     }
 }
 
+bool CSoundManager::IsVoiceLine(SOUND_KIND kind)
+{
+    return kind == SOUND_KIND_THANKS_1 || kind == SOUND_KIND_THANKS_2 || kind == SOUND_KIND_THANKS_3;
+}
+
 int CSoundManager::PlayEffect(SOUND_KIND kind, bool loop, float volume)
 {
-    return PlayEffect(GetSoundFilePath(kind), loop, volume);
+    const int id = PlayEffect(GetSoundFilePath(kind), loop, volume);
+    if (id != NO_AUDIO && IsVoiceLine(kind)) m_vecVoiceIDs.push_back(id);
+    return id;
 }
 
 int CSoundManager::PlayEffect(const std::string& path, bool loop, float volume)
@@ -133,17 +153,44 @@ void CSoundManager::StopEffect(int audioId)
     if (audioId >= 0) engine::AudioEngine::stop(audioId);
 }
 
+float CSoundManager::AppliedMusicVolume() const
+{
+    if (m_bMute) return 0.0f;
+    // Exactly the music volume when nothing ducks it.
+    return m_fVoiceDuckDb < 0.0f ? m_fMusicVolume * std::pow(10.0f, m_fVoiceDuckDb / 20.0f) : m_fMusicVolume;
+}
+
+void CSoundManager::ApplyMusicVolume()
+{
+    if (m_nMusicAudioID >= 0) engine::AudioEngine::setVolume(m_nMusicAudioID, AppliedMusicVolume());
+}
+
 void CSoundManager::SetMute(bool mute)
 {
     m_bMute = mute;
     // The music keeps running while muted so that unmuting makes it heard at once.
-    if (m_nMusicAudioID >= 0) engine::AudioEngine::setVolume(m_nMusicAudioID, mute ? 0.0f : m_fMusicVolume);
+    ApplyMusicVolume();
 }
 
 void CSoundManager::SetMusicVolume(float volume)
 {
     m_fMusicVolume = volume;
-    if (!m_bMute && m_nMusicAudioID >= 0) engine::AudioEngine::setVolume(m_nMusicAudioID, volume);
+    if (!m_bMute) ApplyMusicVolume();
+}
+
+void CSoundManager::UpdateVoiceDuck(float dt)
+{
+    std::erase_if(m_vecVoiceIDs, [](int id) { return !engine::AudioEngine::isPlaying(id); });
+    const float target = m_vecVoiceIDs.empty() ? 0.0f : kVoiceDuckDb;
+    if (m_fVoiceDuckDb == target) return;
+    // Straight lines in dB: down over the attack time, back up over the release time.
+    if (target < m_fVoiceDuckDb)
+        m_fVoiceDuckDb = std::max(target, m_fVoiceDuckDb + kVoiceDuckDb * dt / kVoiceDuckAttack);
+    else
+        m_fVoiceDuckDb = std::min(target, m_fVoiceDuckDb - kVoiceDuckDb * dt / kVoiceDuckRelease);
+    // A running fade sets the music's volume itself on every frame it moves, under the duck
+    // as it stands then: one volume a frame, and a fade out only ever goes down.
+    if (!m_bMute && !IsFading()) ApplyMusicVolume();
 }
 
 void CSoundManager::SetEffectVolume(float volume) { m_fEffectVolume = volume; }

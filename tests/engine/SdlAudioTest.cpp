@@ -2,10 +2,14 @@
 // effects are decoded, and the calls the screens make reach whichever plays the id.
 #include "harness/EngineTest.h"
 
+#include "engine/backend/MasterBus.h"
 #include "engine/backend/SdlAudio.h"
 #include "engine/services/AudioEngine.h"
 
 #include <SDL_mixer.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace engine;
 
@@ -14,6 +18,7 @@ namespace {
 const char* const kGameMusic = "sound/android/econovation/158.ogg";             // 77 s
 const char* const kMenuMusic = "sound/android/music_box_joy_to_the_world.ogg";  // 27 s
 const char* const kClick = "sound/android/econovation/fx/click2.ogg";
+const char* const kHit = "sound/android/jfxr/test/hit1.ogg";
 
 class SdlAudioTest : public harness::EngineTest {
 protected:
@@ -98,6 +103,25 @@ TEST_F(SdlAudioTest, AFileThatCannotBeReadPlaysNothing)
     EXPECT_FALSE(sdl->play(7, "/nonexistent/music.ogg", true, 1.0f));
     EXPECT_EQ(sdl->streamedId(), -1);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+// Sounds landing together add up past full scale: the mixer keeps the whole sum (it mixes
+// in float) and the master bus brings it down before the device.
+TEST_F(SdlAudioTest, EverythingMixedPassesThroughTheMasterBus)
+{
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    EXPECT_EQ(format, AUDIO_F32SYS);
+    const backend::MasterBus* bus = backend::SdlAudio::masterBus();
+    ASSERT_NE(bus, nullptr);
+    EXPECT_FLOAT_EQ(bus->limiterGain(), 1.0f);
+    for (int i = 0; i < 8; ++i) ASSERT_GE(AudioEngine::play2d(kHit), 0);
+    // The dummy device takes the mix in real time; the limiter turns down as it arrives.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (bus->limiterGain() >= 1.0f && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(bus->limiterGain(), 1.0f);
 }
 
 } // namespace

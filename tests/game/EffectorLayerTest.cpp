@@ -377,6 +377,27 @@ TEST_F(EffectorLayerTest, EveryBlockOfSixHitsThanksWithEachVoiceTwice)
     EXPECT_EQ(PlayCount(SOUND_KIND_HIT), 12);
 }
 
+// The thank-you of a right answer starts with its hit, and the game music steps back under
+// it and comes back once it has spoken, also when a level-up show holds the game still.
+TEST_F(EffectorLayerTest, TheMusicStepsBackUnderEachThankYou)
+{
+    CMainScene* game = QuietGame();
+    CSoundManager* sound = CSoundManager::m_pInstance;
+    const int music = sound->GetMusicAudioID();
+    ASSERT_GE(music, 0);
+    ASSERT_FLOAT_EQ(AudioEngine::getVolume(music), 1.0f);
+    AudioEngine::clearJournal();
+    Answer();
+    step(6);  // 0.1 s: the voice's first sound
+    EXPECT_EQ(PlayCount(SOUND_KIND_HIT), 1);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(music), std::pow(10.0f, CSoundManager::kVoiceDuckDb / 20));
+    EXPECT_FLOAT_EQ(sound->GetMusicVolume(), 1.0f);
+    game->SetPause(true);  // the game stands still; the voice speaks on
+    stepSeconds(1.5f);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(music), 1.0f);
+    game->SetPause(false);
+}
+
 TEST_F(EffectorLayerTest, ARightAnswerInTheComboWindowRingsTheEndOfTheComboBar)
 {
     QuietGame();

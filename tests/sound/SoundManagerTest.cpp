@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -24,11 +25,15 @@ protected:
         engine::AudioEngine::useSilentBackend();
         engine::AudioEngine::reset();
         m_sound = CSoundManager::Create();
-        // Every sound of the game exists, as in the built asset tree.
+        // Every sound of the game exists, as in the built asset tree. The voice lines are the
+        // built ones, so that they last as long as they do in the game.
         for (int kind = 0; kind < SOUND_KIND_MAX; ++kind) {
             std::string path = m_sound->GetSoundFilePath(static_cast<SOUND_KIND>(kind));
             std::filesystem::create_directories(std::filesystem::path(m_assets.file(path)).parent_path());
-            m_assets.write(path, "ogg");
+            if (CSoundManager::IsVoiceLine(static_cast<SOUND_KIND>(kind)))
+                std::filesystem::copy_file(std::string(FROSTEL_TEST_ASSETS) + "/" + path, m_assets.file(path));
+            else
+                m_assets.write(path, "ogg");
         }
     }
     void TearDown() override
@@ -51,6 +56,13 @@ protected:
         for (const auto& e : engine::AudioEngine::journal()) n += e.op == op;
         return n;
     }
+
+    // Frames of the engine, as the director steps them (the voice duck moves with them).
+    static void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) engine::AudioEngine::update(1.0f / 60);
+    }
+    float musicVolume() const { return engine::AudioEngine::getVolume(m_sound->GetMusicAudioID()); }
 
     harness::TempDir m_assets;
     CSoundManager* m_sound = nullptr;
@@ -178,6 +190,92 @@ TEST_F(SoundManagerTest, EffectsPlayOnceAtTheirVolumeTimesTheEffectVolume)
                                                "sound/android/jfxr/close_panel.ogg"}));
     EXPECT_EQ(count(Op::PauseAll), 1);
     EXPECT_EQ(count(Op::ResumeAll), 1);
+}
+
+const float kDucked = std::pow(10.0f, CSoundManager::kVoiceDuckDb / 20.0f);
+
+TEST_F(SoundManagerTest, AVoiceLineDucksTheMusicSmoothlyAndItComesBackWhenTheLineEnds)
+{
+    m_sound->PlayGameMusic(SOUND_KIND_158);
+    engine::AudioEngine::clearJournal();
+    const int voice = m_sound->PlayEffect(SOUND_KIND_THANKS_2);
+    ASSERT_GE(voice, 0);
+    frames(1);
+    EXPECT_LT(musicVolume(), 1.0f) << "down from the first frame";
+    frames(static_cast<int>(CSoundManager::kVoiceDuckAttack * 60));
+    EXPECT_FLOAT_EQ(musicVolume(), kDucked);
+    EXPECT_FLOAT_EQ(m_sound->GetMusicVolume(), 1.0f) << "the volume the game set is untouched";
+    // Down and back up in steps no bigger than a frame's share of the ramp: no jump, no click.
+    const float stepDb = -CSoundManager::kVoiceDuckDb / (CSoundManager::kVoiceDuckAttack * 60) + 0.01f;
+    frames(120);  // the line (under a second) ends by itself and the music comes back
+    EXPECT_FALSE(engine::AudioEngine::isPlaying(voice));
+    EXPECT_FLOAT_EQ(musicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(m_sound->GetVoiceDuckDb(), 0.0f);
+    float last = 1.0f;
+    int down = 0, up = 0;
+    for (float v : volumesSet()) {
+        EXPECT_LE(std::fabs(20 * std::log10(v / last)), stepDb);
+        (v < last ? down : up)++;
+        last = v;
+    }
+    EXPECT_GE(down, 4);
+    EXPECT_GT(up, down) << "it comes back more gently than it went down";
+    const size_t settled = volumesSet().size();
+    frames(30);
+    EXPECT_EQ(volumesSet().size(), settled) << "nothing more is sent once the music is back";
+}
+
+TEST_F(SoundManagerTest, OnlyTheVoiceLinesDuckTheMusic)
+{
+    m_sound->PlayGameMusic(SOUND_KIND_158);
+    engine::AudioEngine::clearJournal();
+    for (SOUND_KIND kind : {SOUND_KIND_HIT, SOUND_KIND_COIN, SOUND_KIND_SCREAM, SOUND_KIND_CLICK}) m_sound->PlayEffect(kind);
+    frames(30);
+    EXPECT_TRUE(volumesSet().empty());
+    for (SOUND_KIND kind : {SOUND_KIND_THANKS_1, SOUND_KIND_THANKS_2, SOUND_KIND_THANKS_3}) {
+        m_sound->PlayEffect(kind);
+        frames(10);
+        EXPECT_FLOAT_EQ(musicVolume(), kDucked) << kind;
+        frames(120);
+        EXPECT_FLOAT_EQ(musicVolume(), 1.0f) << kind;
+    }
+}
+
+// The duck only scales what the music's id is given: every volume rule of the game means
+// what it meant while a voice speaks.
+TEST_F(SoundManagerTest, VolumeMuteAndFadeKeepTheirMeaningUnderTheDuck)
+{
+    m_sound->PlayGameMusic(SOUND_KIND_158);
+    const int voice = m_sound->PlayEffect(SOUND_KIND_THANKS_1);
+    frames(10);
+    m_sound->SetMusicVolume(0.25f);  // a panel opens over the game
+    EXPECT_FLOAT_EQ(m_sound->GetMusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.25f * kDucked);
+
+    m_sound->SetMute(true);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
+    m_sound->SetMusicVolume(0.3f);
+    frames(2);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.0f) << "muted stays silent, duck or not";
+    EXPECT_EQ(m_sound->PlayEffect(SOUND_KIND_THANKS_3), CSoundManager::NO_AUDIO);
+    m_sound->SetMute(false);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.3f * kDucked) << "the stored volume, under the voice still speaking";
+
+    m_sound->StopEffect(voice);
+    m_sound->MusicFade(1.0f, 0.0f);  // game over while the music comes back up
+    for (int i = 0; i < 70; ++i) {
+        m_sound->Update(1.0f / 60);
+        frames(1);
+    }
+    EXPECT_FLOAT_EQ(m_sound->GetMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(musicVolume(), 0.0f);
+    m_sound->MusicFade(0.5f, 1.0f);  // continued
+    for (int i = 0; i < 40; ++i) {
+        m_sound->Update(1.0f / 60);
+        frames(1);
+    }
+    EXPECT_FLOAT_EQ(m_sound->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(musicVolume(), 1.0f);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
-# Game over: the reindeer's cartoon cry, "Waaah!". flite's lighter voice wails a high
-# "waah", drawn out. It is shaped the way a person cries out: the voice swoops up a
-# fourth through the "w" into the wail, holds it with a sobbing wobble (pitch and
-# loudness shaking together at 7 Hz), then breaks and tumbles down an octave as the
-# music fades out - comic rather than frightening. The breath before the voice (and what
-# the pitch effects smear ahead of it) is cut and the first 10 ms swell in, so the cry
-# starts on the voice, without a click.
-flite_say v.wav slt 330 25 2.0 "Waah!"
-fx v.wav a.wav tempo -s 0.8 pitch 200 \
-  bend 0,450,0.15 0,120,0.07 0,-120,0.07 0,120,0.07 0,-120,0.07 0,-1200,0.26 \
-  tremolo 7 35 highpass 180 overdrive 3 15 treble 2 3000
-fx a.wav b.wav silence 1 0.002 2% fade q 0.01 pad 0 0.12 reverb 25 50 30 0 0 -10
-voice_end b.wav "$OUT" 120
+# Game over: the reindeer cries out, "Waaah!", as a person does when it all goes wrong:
+# comic rather than frightening. The HTS voice, high and strained, draws the vowel out;
+# the voice swoops up through the "w" into the wail, then sinks more than an octave as the
+# breath runs out and the music fades, sobbing on the way down (loudness shaking at two
+# uneven rates, as a sob never keeps time). Presence keeps it a voice over the buzzer it
+# follows; a small room and a long fade let it trail off.
+hts_say v.wav "Waaaaah!" 9 0.5 0.4
+d=$(soxi -D v.wav)
+read -r up down < <(awk -v d="$d" 'BEGIN { printf "%.3f %.3f\n", 0.14 * d, 0.8 * d }')
+fx v.wav a.wav bend -f 50 -o 16 "0.02,350,$up" "0.01,-1500,$down"
+fx a.wav b.wav tremolo 5.3 25 tremolo 7.1 15 highpass 150 equalizer 3000 1.2q 3
+fx b.wav c.wav pad 0 0.15 reverb 25 50 30 0 0 -10
+voice_end c.wav "$OUT" 180

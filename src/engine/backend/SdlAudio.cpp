@@ -1,8 +1,10 @@
 #include "engine/backend/SdlAudio.h"
 
+#include "engine/backend/MasterBus.h"
 #include "engine/services/Log.h"
 
 #include <SDL.h>
+#include <memory>
 #include <vector>
 
 #if FROSTEL_HAVE_ALSA
@@ -55,6 +57,17 @@ void sayNoSoundDevice(const std::string& reason, const std::string& cause)
     log("no sound device: the game runs silent (%s%s%s)", reason.c_str(), cause.empty() ? "" : "; ",
         cause.c_str());
 }
+
+// The mix on its way to the device (on SDL's audio thread; only open and close touch it
+// from the main thread, and SDL_mixer holds the audio lock while the hook changes).
+std::unique_ptr<MasterBus> g_masterBus;
+int g_busChannels = 2;
+
+void throughMasterBus(void*, Uint8* stream, int len)
+{
+    const int frames = len / static_cast<int>(sizeof(float)) / g_busChannels;
+    g_masterBus->process(reinterpret_cast<float*>(stream), frames);
+}
 } // namespace
 
 bool SdlAudio::open()
@@ -64,7 +77,10 @@ bool SdlAudio::open()
         sayNoSoundDevice(SDL_GetError(), alsa.cause());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The mixer sums in float: a sum past full scale is kept whole for the master bus to
+    // bring down, where 16-bit mixing would already have cut it off flat (a crackle). SDL
+    // converts to whatever the device takes.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         const std::string reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sayNoSoundDevice(reason, alsa.cause());
@@ -72,12 +88,29 @@ bool SdlAudio::open()
     }
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(32);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format == AUDIO_F32SYS && channels > 0) {
+        const MasterBus::Settings settings;
+        g_busChannels = channels;
+        g_masterBus = std::make_unique<MasterBus>(rate, channels, settings);
+        Mix_SetPostMix(throughMasterBus, nullptr);
+        log("audio: %d Hz, %d channels, f32; master bus %.1f dB, limiter at %.1f dBFS", rate, channels,
+            static_cast<double>(settings.headroomDb), static_cast<double>(settings.ceilingDb));
+    } else {
+        log("audio: %d Hz, %d channels, format 0x%x: mixed without the master bus", rate, channels, format);
+    }
     return true;
 }
 
+const MasterBus* SdlAudio::masterBus() { return g_masterBus.get(); }
+
 void SdlAudio::close()
 {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
+    g_masterBus.reset();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

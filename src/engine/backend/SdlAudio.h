@@ -4,6 +4,7 @@
 // that loops (a track of music) is streamed from its file instead of decoded whole: the
 // game's music would be 13 MB of samples in memory, its file under 1 MB. SDL_mixer streams
 // one sound at a time; a second long loop while one streams is decoded as any other.
+// Everything mixed passes through the master bus (MasterBus.h) on its way to the device.
 #include "engine/services/AudioEngine.h"
 
 #include <SDL_mixer.h>
@@ -13,11 +14,15 @@
 
 namespace engine::backend {
 
+class MasterBus;
+
 class SdlAudio : public AudioBackend {
 public:
     // Opens the sound device; false (logged once) when there is none.
     static bool open();
     static void close();
+    // The bus the open device's mix goes through (null when closed).
+    static const MasterBus* masterBus();
     ~SdlAudio() override;
 
     bool play(int id, const std::string& fullPath, bool loop, float volume) override;

@@ -20,6 +20,7 @@ struct AudioState {
     std::unique_ptr<AudioBackend> backend = std::make_unique<backend::SilentAudio>();
     std::map<int, Playing> playing;
     std::vector<AudioJournalEntry> journal;
+    std::map<std::string, std::function<void(float)>> frameHooks;
     int nextId = 0;
 };
 
@@ -114,7 +115,21 @@ void AudioEngine::resumeAll()
 
 void AudioEngine::finished(int id) { state().playing.erase(id); }
 
-void AudioEngine::update(float dt) { state().backend->update(dt); }
+void AudioEngine::update(float dt)
+{
+    auto& s = state();
+    s.backend->update(dt);
+    for (auto& [name, hook] : s.frameHooks) hook(dt);
+}
+
+void AudioEngine::setFrameHook(const std::string& name, std::function<void(float)> hook)
+{
+    auto& hooks = state().frameHooks;
+    if (hook)
+        hooks[name] = std::move(hook);
+    else
+        hooks.erase(name);
+}
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend)
 {

@@ -4,6 +4,7 @@
 // long as they would. Every call is kept in a journal. An id is playing from play2d
 // until it is stopped or, for a sound that does not loop, until it has played through.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     static void finished(int id);
     // Once a frame, from the director: the engine time that passed.
     static void update(float dt);
+    // Something that follows the sound as it plays, called from update() after the back
+    // end, every frame the engine runs, whatever the screens do: a voice goes on while a
+    // level-up show holds the game still, and so must whatever waits for it to end. One
+    // hook per name; an empty function removes it. A hook must not add or remove hooks.
+    static void setFrameHook(const std::string& name, std::function<void(float)> hook);
 
     // Installs a back end; none (or null) means the silent one.
     static void setBackend(std::unique_ptr<AudioBackend> backend);
