@@ -63,14 +63,14 @@ std::vector<CCreditsLayer::Line> CCreditsLayer::MakeLines()
         {40, "https://github.com/googlefonts/roboto", 40, kGrey},
         {130, "Sound", 100, kPink},
         // Every sound and both tunes are synthesised at build time: SoX makes and shapes
-        // them, and two speech synthesisers give the voices.
+        // them, and Festival with the HTS engine gives the voices.
         {90, "SoX - Sound eXchange (GPL / LGPL)", 50, kWhite},
         {40, "https://sourceforge.net/projects/sox/", 40, kGrey},
         {70, "Festival (X11-style licence)", 50, kWhite},
         {40, "CSTR, University of Edinburgh", 40, kGrey},
         {40, "HTS voice cmu_us_slt_arctic_hts: CMU, NITech", 40, kGrey},
-        {70, "flite (BSD-style licence)", 50, kWhite},
-        {40, "Language Technologies Institute, CMU", 40, kGrey},
+        {70, "hts_engine API (Modified BSD licence)", 50, kWhite},
+        {40, "Nagoya Institute of Technology", 40, kGrey},
         {40, "Ogg Vorbis encoding: libvorbis, Xiph.Org", 40, kGrey},
         {130, "Special Thanks", 100, kGreen},
         {90, "Isaac Watts & Lowell Mason (Joy to the World)", 50, kWhite},
