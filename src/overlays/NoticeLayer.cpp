@@ -17,7 +17,7 @@ const char* const kNoticeName = "CNoticeLayer";
 const char* const kPlateImage = "ui/white_round_2.png";
 constexpr float kFadeIn = 0.2f;
 constexpr float kFadeOut = 0.4f;
-constexpr float kTextWidth = 560;
+constexpr float kTextWidth = 640;
 constexpr float kPadding = 28;
 
 void ShowNoticeNow(unsigned textId, float seconds, bool fadeIn)
@@ -49,7 +49,7 @@ void CNoticeLayer::onEnter()
     const Size visible = Director::getInstance()->getVisibleSize();
     const std::string font = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string();
 
-    auto* text = Label::createWithTTF(GetText(m_nTextID), font, 32);
+    auto* text = Label::createWithTTF(GetText(m_nTextID), font, 30);
     text->setName("NoticeText");
     text->setAlignment(TextHAlignment::CENTER);
     text->setMaxLineWidth(kTextWidth);
