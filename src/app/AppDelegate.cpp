@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "data/SaveFile.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/Widget.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/tooling/Inspectors.h"
@@ -83,7 +84,7 @@ void WriteAudioJournal(JsonWriter& out)
     out.EndArray();
 }
 
-// Where the results stand, for scripts that wait on them (`until results.canLeave true`):
+// Where the results stand, for scripts that wait on them (`until results.buttonsIn true`):
 // whether they are up, the continue offer, and whether their buttons take taps yet.
 void WriteResultsState(JsonWriter& out)
 {
@@ -99,6 +100,15 @@ void WriteResultsState(JsonWriter& out)
         out.Bool(results->IsRankUICreated());
         out.Key("canLeave");
         out.Bool(results->CanLeave());
+        // Each button takes a tap once it has flown in; this is when the last one has.
+        bool buttonsIn = results->IsRankUICreated();
+        for (const char* name : {"RetryButton", "RankButton", "ShareButton", "DetailButton", "HomeButton",
+                                 "RankingListButton"}) {
+            auto* button = dynamic_cast<Widget*>(results->getChildByName(name));
+            buttonsIn = buttonsIn && button && button->isTouchEnabled();
+        }
+        out.Key("buttonsIn");
+        out.Bool(buttonsIn);
         out.Key("rankIndex");
         out.Int(results->GetRankIndex());
         out.Key("nameFieldOpen");

@@ -43,8 +43,17 @@ std::string TimeStamp()
     return text;
 }
 
-// The kept copies of a file, oldest first: by the time in their names, then by the count a
-// second one in the same second gets ("…-100000", "…-100000-2").
+// A kept copy's name without the file's: its time, and its count within that second
+// ("…-100000" is the first, "…-100000-2" the second).
+std::pair<std::string, long> CopyOrder(const std::string& fileName, const std::string& copy)
+{
+    const std::string rest = copy.substr(fileName.size() + std::strlen(DAMAGED_MARK));
+    const size_t count = rest.find('-', rest.find('-') + 1);
+    if (count == std::string::npos) return {rest, 1};
+    return {rest.substr(0, count), std::strtol(rest.c_str() + count + 1, nullptr, 10)};
+}
+
+// The kept copies of a file, oldest first.
 std::vector<std::string> KeptCopies(const std::string& fileName)
 {
     std::vector<std::string> kept;
@@ -56,13 +65,9 @@ std::vector<std::string> KeptCopies(const std::string& fileName)
         }
         ::closedir(dir);
     }
-    const auto order = [&prefix](const std::string& name) {
-        const std::string rest = name.substr(prefix.size());
-        const size_t count = rest.find('-', rest.find('-') + 1);
-        return std::make_pair(rest.substr(0, count),
-                              count == std::string::npos ? 1L : std::strtol(rest.c_str() + count + 1, nullptr, 10));
-    };
-    std::sort(kept.begin(), kept.end(), [&order](const std::string& a, const std::string& b) { return order(a) < order(b); });
+    std::sort(kept.begin(), kept.end(), [&fileName](const std::string& a, const std::string& b) {
+        return CopyOrder(fileName, a) < CopyOrder(fileName, b);
+    });
     return kept;
 }
 
@@ -76,10 +81,17 @@ bool KeepDamagedFile(const std::string& fileName)
     struct stat st {};
     if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true; // gone, or not a file to keep
     const std::string stamp = TimeStamp();
+    // A second copy in the same second (of a clock that was set, as tests set it) counts on
+    // from the newest of that second, even when older ones have been removed.
+    long n = 1;
+    for (const std::string& copy : KeptCopies(fileName)) {
+        const auto [time, count] = CopyOrder(fileName, copy);
+        if (time == stamp) n = std::max(n, count + 1);
+    }
     std::string keptName;
     bool kept = false;
     int error = 0;
-    for (int n = 1; n <= 100 && !kept; ++n) {
+    for (const long last = n + 100; n <= last && !kept; ++n) {
         keptName = fileName + DAMAGED_MARK + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
         const std::string to = dir + keptName;
         if (::link(from.c_str(), to.c_str()) == 0) {
