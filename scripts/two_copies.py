@@ -10,7 +10,9 @@ copy takes the folder; a second one must say that the folder is in use and stop 
 random one of them, or both, is killed with SIGKILL, and what is left is ended as a player
 ends it (SIGTERM, which saves on the way out).
 
-All the while every save file is read again and again: each read must parse and hold a file
+Every round starts from the same saved state (rich, past the tutorial, the free gift ready),
+put in place whole, as the game itself replaces a file. All the while every save file is
+read again and again: each read must parse and hold a file
 of its own kind (the settings, the player, the ranking), never half a file, never another
 file's content. A bystander file sits in the folder with a link to it under the temporary
 name older versions used: it must stay as it was. Temporary files a kill leaves are cleared
@@ -141,6 +143,15 @@ class Copy:
             return self.process.wait()
 
 
+def put_start_state(data):
+    """The saves every round starts from, each replaced whole so no read sees half of one."""
+    for name, text in kill_test.START.items():
+        temp = os.path.join(data, ".start-" + name)
+        with open(temp, "w") as f:
+            f.write(text)
+        os.replace(temp, os.path.join(data, name))
+
+
 def holds_folder(data, copy):
     try:
         with open(os.path.join(data, LOCK)) as f:
@@ -183,9 +194,6 @@ def main():
     with open(os.path.join(data, NOTES), "w") as f:
         f.write(NOTES_TEXT)
     os.symlink(NOTES, os.path.join(data, "config.json.tmp"))
-    for name, text in kill_test.START.items():
-        with open(os.path.join(data, name), "w") as f:
-            f.write(text)
 
     reader = Reader(data)
     reader.start()
@@ -195,6 +203,7 @@ def main():
     problems = []
     began = time.monotonic()
     for round_number in range(args.rounds):
+        put_start_state(data)
         kinds = (rng.choice(["headless", "window"]), rng.choice(["headless", "window"]))
         figures["pairs"][kinds] = figures["pairs"].get(kinds, 0) + 1
         first = Copy(args, data, work, kinds[0], 2 * round_number, rng)
@@ -215,6 +224,9 @@ def main():
                     copy.toggle_sound()
                     figures["toggles"] += 1
         figures["played"] += length
+        if first.process.poll() is not None:
+            problems.append(f"round {round_number}: the first copy ended by itself ({first.process.returncode}) "
+                            f"before the kill: {first.output()[-300:]}")
         victims = rng.choice([[first], [second], [first, second]])
         for copy in victims:
             copy.end(signal.SIGKILL)
@@ -269,7 +281,10 @@ def main():
     left = leftovers(data)
     with open(os.path.join(data, NOTES)) as f:
         notes_whole = f.read() == NOTES_TEXT
-    shutil.rmtree(work)
+    ok = (not problems and not reader.unparsable and not reader.strangers and notes_whole and not left
+          and clean.returncode == 0)
+    if ok:
+        shutil.rmtree(work)
 
     print(f"two copies (seed {args.seed}): {figures['rounds']} rounds in {time.monotonic() - began:.0f} s, "
           f"{figures['played']:.0f} s of play with two copies up")
@@ -288,8 +303,8 @@ def main():
         print("  " + problem)
     for name, text in (reader.unparsable + reader.strangers)[:10]:
         print(f"  read {name}: {text!r}")
-    ok = (not problems and not reader.unparsable and not reader.strangers and notes_whole and not left
-          and clean.returncode == 0)
+    if not ok:
+        print(f"  the copies' logs are kept in {work}")
     print("two copies: " + ("passed" if ok else "FAILED"))
     sys.exit(0 if ok else 1)
 
