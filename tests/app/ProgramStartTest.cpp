@@ -199,12 +199,12 @@ TEST(ProgramStart, BadValuesAreOneLineEachAndStopWithTwo)
     for (const auto& c : dates) {
         // The last --now given is the one taken.
         auto run = frostel("--now " + std::string(c.now) + " --data-dir " + dir.file("data") + kAssetsOption +
-                           " --script " + dir.file("quit.txt"));
+                           " --headless --script " + dir.file("quit.txt"));
         EXPECT_EQ(run.code, 2) << c.now << "\n" << run.output;
         EXPECT_TRUE(says(run, c.says)) << c.now << "\n" << run.output;
         EXPECT_EQ(lineCount(run.output), 1) << c.now << "\n" << run.output;
     }
-    auto leap = frostel("--now 2028-02-29T08:00:00 --data-dir " + dir.file("leap-data") + kAssetsOption + " --script " +
+    auto leap = frostel("--now 2028-02-29T08:00:00 --data-dir " + dir.file("leap-data") + kAssetsOption + " --headless --script " +
                         dir.file("quit.txt"));
     EXPECT_EQ(leap.code, 0) << leap.output;
 
@@ -212,7 +212,7 @@ TEST(ProgramStart, BadValuesAreOneLineEachAndStopWithTwo)
                              "until results.canLeave true 1e9", "until canLeave true", "until results.canLeave"};
     for (const char* line : scripts) {
         dir.write("bad.txt", "wait 0.1\n" + std::string(line) + "\nquit\n");
-        auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --script " + dir.file("bad.txt"));
+        auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --headless --script " + dir.file("bad.txt"));
         EXPECT_EQ(run.code, 2) << line << "\n" << run.output;
         EXPECT_TRUE(says(run, dir.file("bad.txt") + ":2: ")) << line << "\n" << run.output;
         EXPECT_EQ(lineCount(run.output), 1) << line << "\n" << run.output;
