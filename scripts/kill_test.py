@@ -232,8 +232,9 @@ def main():
     print(f"parse failures: {broken}, states the game never wrote: {unknown}")
     print(f"temporary files: at most {most_temps} at once; {left_before} left by the kills, "
           f"{len(left_after)} after a run that was not killed {left_after or ''}(exit {clean.returncode})")
-    # At most: what reset() puts beside each save, and the one save a kill cuts short.
-    ok = broken == 0 and unknown == 0 and most_temps <= 2 * len(SAVES) + 1 and not left_after and clean.returncode == 0
+    # At most: what reset() puts beside each save, the one save a kill cuts short and a check
+    # of the folder cut short where the system cannot make nameless files.
+    ok = broken == 0 and unknown == 0 and most_temps <= 2 * len(SAVES) + 2 and not left_after and clean.returncode == 0
     print("kill test: " + ("passed" if ok else "FAILED"))
     sys.exit(0 if ok else 1)
 

@@ -190,7 +190,7 @@ SaveFolderClaim ClaimSaveFolder(const std::vector<std::string>& saveFiles, std::
         // Nobody else writes here now: a temporary file beside a save is one a killed or
         // crashed run left.
         if (const int removed = fu.removeLeftoverTemporaryFiles(saveFiles))
-            engine::log("removed %d temporary file%s left by a save that was cut short", removed, removed == 1 ? "" : "s");
+            engine::log("removed %d temporary file%s left by a run that was cut short", removed, removed == 1 ? "" : "s");
         return SaveFolderClaim::Own;
     }
     case FileUtils::LockResult::InUse: g_savesKept = false; return SaveFolderClaim::InUse;

@@ -227,21 +227,22 @@ TEST(SaveFolder, ASoundToggleNeverWritesThroughALink)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("data/config.json.tmp"))));
 }
 
-// A run killed inside a save leaves its temporary file; the next copy that takes the folder
-// clears it (and the single ".tmp" of older versions), and only what is the game's.
+// A run killed inside a save leaves its temporary file (or, at its start, the file that
+// checks the folder can be written); the next copy that takes the folder clears them (and
+// the single ".tmp" of older versions), and only what is the game's.
 TEST(SaveFolder, TemporaryFilesOfSavesCutShortAreRemovedByTheNextCopy)
 {
     harness::TempDir dir;
     fs::create_directory(dir.file("data"));
     for (const char* name : {"config.json.tmp", "config.json.tmp-4242-0", "player_data.json.tmp-4242-7",
-                             "rankData_dev.json.tmp", "last_name.txt.tmp-1-1", "notes.tmp-4242-0"})
+                             "rankData_dev.json.tmp", "last_name.txt.tmp-1-1", ".write-test-4242", "notes.tmp-4242-0"})
         dir.write(std::string("data/") + name, "{\"half");
     dir.write("quit.txt", "wait 0.1\nquit\n");
     auto run = harness::runCommand(kGame + "--headless --scene menu --data-dir " + dir.file("data") + " --script " +
                                        dir.file("quit.txt"),
                                    60);
     ASSERT_EQ(run.code, 0) << run.output;
-    EXPECT_TRUE(says(run.output, "removed 5 temporary files left by a save that was cut short")) << run.output;
+    EXPECT_TRUE(says(run.output, "removed 6 temporary files left by a run that was cut short")) << run.output;
     std::set<std::string> names;
     for (const auto& [name, text] : contents(dir, "data")) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"frostel.lock", "notes.tmp-4242-0"}));

@@ -158,19 +158,22 @@ TEST(FileUtils, LeftoverTemporaryFilesOfTheGivenFilesGoAndNothingElse)
     const std::string mark = FileUtils::TEMPORARY_MARK;
     for (const std::string& name : {std::string("config.json.tmp"), "config.json" + mark + "12-0", "player.json" + mark + "7-31",
                                     "config.json" + mark + "x-1", "config.json" + mark + "12-", "other.json" + mark + "1-1",
-                                    std::string("config.json"), std::string("config.json.tmp.bak")})
+                                    std::string("config.json"), std::string("config.json.tmp.bak"),
+                                    std::string(FileUtils::WRITE_PROBE_MARK) + "4242",
+                                    std::string(FileUtils::WRITE_PROBE_MARK) + "notes"})
         dir.write(name, "x");
     std::filesystem::create_directory(dir.file("player.json" + mark + "8-1"));
     auto& files = FileUtils::getInstance();
     const std::string before = files.getWritablePath();
     files.setWritablePath(dir.path());
-    EXPECT_EQ(files.removeLeftoverTemporaryFiles({"config.json", "player.json"}), 3);
+    EXPECT_EQ(files.removeLeftoverTemporaryFiles({"config.json", "player.json"}), 4);
     files.setWritablePath(before);
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.insert(entry.path().filename());
     EXPECT_EQ(left, (std::set<std::string>{"config.json" + mark + "x-1", "config.json" + mark + "12-",
                                            "other.json" + mark + "1-1", "config.json", "config.json.tmp.bak",
-                                           "player.json" + mark + "8-1"}));
+                                           "player.json" + mark + "8-1",
+                                           std::string(FileUtils::WRITE_PROBE_MARK) + "notes"}));
 }
 
 TEST(FileUtils, SearchPathsAreTriedInOrderAndAMissingFileReadsEmpty)

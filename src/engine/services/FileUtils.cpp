@@ -165,8 +165,14 @@ bool FileUtils::checkWritablePath(std::string& reason) const
         return false;
     }
     // Permission bits say nothing for root, nor for read-only mounts: only a write tells.
-    const std::string probe = m_writablePath + ".write-test-" + std::to_string(::getpid());
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    // A file without a name where the system makes them (nothing is left if the program is
+    // killed here), else one named for this process.
+    std::string probe;
+    int fd = ::open(m_writablePath.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        probe = m_writablePath + WRITE_PROBE_MARK + std::to_string(::getpid());
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
         reason = std::string("no file can be made there: ") + std::strerror(errno);
         return false;
@@ -174,7 +180,7 @@ bool FileUtils::checkWritablePath(std::string& reason) const
     const bool wrote = ::write(fd, "x", 1) == 1;
     const int writeError = errno;
     ::close(fd);
-    ::unlink(probe.c_str());
+    if (!probe.empty()) ::unlink(probe.c_str());
     if (!wrote) {
         reason = std::string("nothing can be written there: ") + std::strerror(writeError);
         return false;
@@ -230,8 +236,13 @@ int FileUtils::removeLeftoverTemporaryFiles(const std::vector<std::string>& file
     DIR* dir = ::opendir(m_writablePath.c_str());
     if (!dir) return 0;
     std::vector<std::string> leftovers;
+    const std::string probe = WRITE_PROBE_MARK;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
+        if (name.compare(0, probe.size(), probe) == 0 && allDigits(name, probe.size(), name.size())) {
+            leftovers.push_back(name);
+            continue;
+        }
         for (const std::string& file : fileNames)
             if (isTemporaryOf(name, file)) {
                 leftovers.push_back(name);

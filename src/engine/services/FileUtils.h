@@ -33,6 +33,8 @@ public:
     // Whether files can be kept in the writable directory, tried by making one and removing
     // it again: false, with `reason`, when it is not a folder or nothing can be written there.
     bool checkWritablePath(std::string& reason) const;
+    // The name of that file where it needs one (WRITE_PROBE_MARK and the process).
+    static constexpr const char* WRITE_PROBE_MARK = ".write-test-";
 
     // Writes to a temporary file of its own beside the target (TEMPORARY_MARK, the process
     // and a count appended to the name, made new: never an existing file, never through a
@@ -45,8 +47,9 @@ public:
     static constexpr const char* TEMPORARY_MARK = ".tmp-";
 
     // Removes, from the writable directory, the temporary files that interrupted writes of
-    // these files left (and the single "NAME.tmp" older versions wrote). Only safe while no
-    // other program writes there, so only once the directory is locked. How many went.
+    // these files left (and the single "NAME.tmp" older versions wrote), and write checks
+    // cut short. Only safe while no other program writes there, so only once the directory
+    // is locked. How many went.
     int removeLeftoverTemporaryFiles(const std::vector<std::string>& fileNames) const;
 
     // The writable directory for this program alone: a lock on the file `lockName` in it,
