@@ -106,7 +106,9 @@ class Copy:
         if kind == "headless":
             script = os.path.join(work, f"copy-{number}.script")
             with open(script, "w") as f:
-                f.write("wait 1\n" + kill_test.GIFT + kill_test.rounds("items", 3000) + "quit\n")
+                # More than a minute of play however fast the machine runs it (once the coins
+                # run out, each purchase is refused with a pop-up its OK closes).
+                f.write("wait 1\n" + kill_test.GIFT + kill_test.rounds("items", 8000) + "quit\n")
             command = base + ["--headless", "--scene", "menu", "--script", script]
         else:
             command = base + ["--scene", "game-quick", "--autoplay", "0.6,0.05", "--window", "540x960"]
@@ -198,7 +200,7 @@ def main():
     reader = Reader(data)
     reader.start()
     figures = {"rounds": 0, "pairs": {}, "refused": 0, "refused_lines_ok": 0, "without_saving": 0,
-               "second_wrote": 0, "toggles": 0, "kills": 0, "broken_after": 0, "left_after_round": 0,
+               "second_wrote": 0, "toggles": 0, "kills": 0, "finished": 0, "broken_after": 0, "left_after_round": 0,
                "played": 0.0}
     problems = []
     began = time.monotonic()
@@ -225,8 +227,12 @@ def main():
                     figures["toggles"] += 1
         figures["played"] += length
         if first.process.poll() is not None:
-            problems.append(f"round {round_number}: the first copy ended by itself ({first.process.returncode}) "
-                            f"before the kill: {first.output()[-300:]}")
+            # A headless copy may have played its whole script; anything else is a fault.
+            if first.process.returncode == 0 and first.kind == "headless":
+                figures["finished"] += 1
+            else:
+                problems.append(f"round {round_number}: the first copy ended by itself ({first.process.returncode}) "
+                                f"before the kill: {first.output()[-300:]}")
         victims = rng.choice([[first], [second], [first, second]])
         for copy in victims:
             copy.end(signal.SIGKILL)
@@ -291,7 +297,8 @@ def main():
     print("  pairs: " + ", ".join(f"{a} then {b} {n}" for (a, b), n in sorted(figures["pairs"].items())))
     print(f"  second copies: {figures['refused']} headless stopped with 2 ({figures['refused_lines_ok']} in one line), "
           f"{figures['without_saving']} windows ran without saving, {figures['second_wrote']} wrote in the folder")
-    print(f"  sound toggles clicked in windows: {figures['toggles']}; kills: {figures['kills']}")
+    print(f"  sound toggles clicked in windows: {figures['toggles']}; kills: {figures['kills']}; first copies that "
+          f"played their whole script before the kill: {figures['finished']}")
     print(f"  reads of the save files: {reader.reads}, unparsable: {len(reader.unparsable)}, "
           f"of another file's kind: {len(reader.strangers)}")
     print("  versions read: " + ", ".join(f"{len(reader.versions[n])} of {n}" for n in SAVES))
