@@ -79,11 +79,13 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Kills the game KILLS times while it saves and checks its save files each time; not in CI.
+# Kills the game KILLS times while it saves and checks its save files each time, once with
+# items bought each round and once with a costume bought and put on; not in CI.
 KILLS ?= 200
 kill-test: build
 	bash scripts/setup kill-test
-	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS)
+	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS) --variant items
+	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS) --variant costumes
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-soak build-soak-asan

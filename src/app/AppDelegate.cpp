@@ -1,9 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "app/CIScene.h"
+#include "app/DataFolder.h"
 #include "app/GalleryScene.h"
 #include "data/DataManager.h"
+#include "data/SaveFile.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/Widget.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/tooling/Inspectors.h"
@@ -11,6 +14,7 @@
 #include "menu/FreeGiftLayer.h"
 #include "menu/MenuScene.h"
 #include "game/MainScene.h"
+#include "overlays/NoticeLayer.h"
 #include "overlays/PopUpLayer.h"
 #include "overlays/WaitLayer.h"
 #include "platform/DesktopActivity.h"
@@ -30,6 +34,9 @@ using namespace engine;
 namespace {
 
 constexpr const char* kAudioInspector = "audio";
+constexpr const char* kResultsInspector = "results";
+// Long enough to be read over the logo and the menu that follows it.
+constexpr float kFolderInUseNoticeSeconds = 10.0f;
 
 const char* OpName(AudioJournalEntry::Op op)
 {
@@ -75,6 +82,39 @@ void WriteAudioJournal(JsonWriter& out)
         out.EndObject();
     }
     out.EndArray();
+}
+
+// Where the results stand, for scripts that wait on them (`until results.buttonsIn true`):
+// whether they are up, the continue offer, and whether their buttons take taps yet.
+void WriteResultsState(JsonWriter& out)
+{
+    CMainScene* game = GetScene();
+    auto* results = game ? game->getChildByName<CRankingLayer*>("CRankingLayer") : nullptr;
+    out.StartObject();
+    out.Key("live");
+    out.Bool(results != nullptr);
+    if (results) {
+        out.Key("continueOffered");
+        out.Bool(results->getChildByName("CContinuePopUpLayer") != nullptr);
+        out.Key("rankUICreated");
+        out.Bool(results->IsRankUICreated());
+        out.Key("canLeave");
+        out.Bool(results->CanLeave());
+        // Each button takes a tap once it has flown in; this is when the last one has.
+        bool buttonsIn = results->IsRankUICreated();
+        for (const char* name : {"RetryButton", "RankButton", "ShareButton", "DetailButton", "HomeButton",
+                                 "RankingListButton"}) {
+            auto* button = dynamic_cast<Widget*>(results->getChildByName(name));
+            buttonsIn = buttonsIn && button && button->isTouchEnabled();
+        }
+        out.Key("buttonsIn");
+        out.Bool(buttonsIn);
+        out.Key("rankIndex");
+        out.Int(results->GetRankIndex());
+        out.Key("nameFieldOpen");
+        out.Bool(results->IsNameFieldOpen());
+    }
+    out.EndObject();
 }
 
 // The desktop's answer to the leaderboard buttons, which ask to sign in to a game service
@@ -132,6 +172,7 @@ AppDelegate::~AppDelegate()
     auto* director = Director::getInstance();
     if (director->getRunningScene()) director->reset();
     Inspectors::remove(kAudioInspector);
+    Inspectors::remove(kResultsInspector);
     SetVideoAdsHooks({});
     if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
     ReleaseManagers();
@@ -155,9 +196,14 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The player state closes the wait overlay when a video's reward falls due; the overlay
     // lives on the menu, above the player state.
     CPlayerManager::m_pInstance->SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
+    // A save that fails is told to the player once, on whatever screen is up (the log has
+    // every one); set before the settings load, which saves them again.
+    SetSaveFailureHandler([] { ShowNotice(TEXT_SAVE_FAILED); });
+    if (!AreSavesKept()) ShowNotice(TEXT_DATA_FOLDER_IN_USE, kFolderInUseNoticeSeconds);
     CDataManager::m_pInstance->Init();
     CPlayerManager::m_pInstance->Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);
+    Inspectors::add(kResultsInspector, WriteResultsState);
     if (!m_startScene.empty() && !startScene(m_startScene)) {
         log("frostel: no scene named %s; the logo starts", m_startScene.c_str());
         startScene("logo");

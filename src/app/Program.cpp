@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Autoplay.h"
+#include "app/DataFolder.h"
 #include "app/FrameReport.h"
 #include "app/LaunchOptions.h"
 #include "app/QuadRecorder.h"
@@ -371,9 +372,9 @@ int runProgram(int argc, char** argv)
     }
     std::optional<std::time_t> now;
     if (!options.now.empty()) {
-        now = Clock::parseLocal(options.now);
+        now = Clock::parseLocal(options.now, error);
         if (!now) {
-            std::fprintf(stderr, "frostel: --now takes a local time like 2026-12-25T10:00:00 (try --help)\n");
+            std::fprintf(stderr, "frostel: --now takes %s (try --help)\n", error.c_str());
             return 2;
         }
     }
@@ -381,6 +382,10 @@ int runProgram(int argc, char** argv)
     if (!options.scriptFile.empty() && !readScript(options.scriptFile, script, error)) {
         std::fprintf(stderr, "frostel: cannot read the script %s: %s\n", absolute(options.scriptFile).c_str(),
                      error.c_str());
+        return 2;
+    }
+    if (!ScriptDriver::checkText(script, options.scriptFile, error)) {
+        std::fprintf(stderr, "frostel: %s\n", error.c_str());
         return 2;
     }
     std::string lookedIn;
@@ -424,6 +429,8 @@ int runProgram(int argc, char** argv)
     if (!FileUtils::getInstance().checkWritablePath(error))
         log("frostel: saves cannot be kept in %s (%s); the game runs, but nothing it saves will last",
             absolute(FileUtils::getInstance().getWritablePath()).c_str(), error.c_str());
+    else if (!ClaimDataFolder(options.headless))
+        return 2;
 
     System::startUp();
     auto activity = std::make_shared<platform::DesktopActivity>();

@@ -9,9 +9,11 @@
 #include "engine/core/Scene.h"
 #include "engine/tooling/SceneDump.h"
 #include "engine/tooling/ScriptCommands.h"
+#include "engine/tooling/StateProbe.h"
 #include "engine/backend/Headless.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,6 +53,44 @@ Node* findVisible(Node* node, const std::string& name)
     return nullptr;
 }
 
+// Seconds of the game's time: from 0 to a day.
+bool parseSeconds(const std::string& text, float& seconds)
+{
+    return parseNumber(text, seconds) && seconds >= 0 && seconds <= ScriptDriver::kMaxWaitSeconds;
+}
+
+bool parseWait(const std::vector<std::string>& words, float& seconds, std::string& error)
+{
+    if (words.size() == 2 && parseSeconds(words[1], seconds)) return true;
+    error = "wait takes SECONDS from 0 to 86400 (a day)";
+    return false;
+}
+
+// until SECTION.KEY VALUE [SECONDS]
+struct Until {
+    std::string path, expected;
+    float seconds = ScriptDriver::kDefaultUntilSeconds;
+};
+
+bool parseUntil(const std::vector<std::string>& words, Until& until, std::string& error)
+{
+    const size_t n = words.size();
+    if ((n == 3 || n == 4) && words[1].find('.') != std::string::npos && (n == 3 || parseSeconds(words[3], until.seconds))) {
+        until.path = words[1];
+        until.expected = words[2];
+        return true;
+    }
+    error = "until takes SECTION.KEY VALUE [SECONDS], SECONDS from 0 to 86400 (a day)";
+    return false;
+}
+
+std::string secondsText(float seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
+    return text;
+}
+
 bool writeText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -87,9 +127,29 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     auto* events = director->getEventDispatcher();
     if (cmd == "wait") {
         float seconds;
-        if (n != 2 || !parseNumber(words[1], seconds) || seconds < 0) return error = "wait takes SECONDS", false;
+        if (!parseWait(words, seconds, error)) return false;
         stepFrames(static_cast<int>(std::lround(seconds * 60.0f)));
         return true;
+    }
+    if (cmd == "until") {
+        // Runs frames until a value of the dump is the one asked for: a script waits for
+        // what the game shows (the results' buttons have arrived), not a guess of how long.
+        Until until;
+        if (!parseUntil(words, until, error)) return false;
+        const long limit = std::lround(until.seconds * 60.0f);
+        for (long frame = 0;; ++frame) {
+            const std::optional<StateValue> value = readStateValue(until.path);
+            if (value && value->matches(until.expected)) return true;
+            // An interruption, or a window closed, is told by the caller, as after a wait.
+            if (interrupted() || (m_screen && !m_screen->isOpen())) return true;
+            if (frame >= limit || director->isEnding()) {
+                error = "until " + until.path + " " + until.expected + ": " +
+                        (value ? "still " + value->shown() : std::string("the dump has no such value")) + " after " +
+                        secondsText(until.seconds) + " s";
+                return false;
+            }
+            stepFrames(1);
+        }
     }
     if (cmd == "tap") {
         float x, y;
@@ -195,6 +255,25 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     }
     error = "unknown command " + cmd;
     return false;
+}
+
+bool ScriptDriver::checkText(const std::string& text, const std::string& name, std::string& error)
+{
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        std::string wrong;
+        float seconds;
+        Until until;
+        if ((words[0] == "wait" && !parseWait(words, seconds, wrong)) ||
+            (words[0] == "until" && !parseUntil(words, until, wrong))) {
+            error = name + ":" + std::to_string(number) + ": " + wrong;
+            return false;
+        }
+    }
+    return true;
 }
 
 int ScriptDriver::runText(const std::string& text, const std::string& name)

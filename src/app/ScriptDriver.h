@@ -42,8 +42,17 @@ class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    // The longest a `wait` or an `until` may run: a day of the game's time. More is no test
+    // anyone means, and its frame count would overflow.
+    static constexpr float kMaxWaitSeconds = 86400;
+    // How long `until` waits when the line does not say.
+    static constexpr float kDefaultUntilSeconds = 30;
+
     ScriptDriver(engine::Application& app, engine::backend::Headless& headless);
     ScriptDriver(engine::Application& app, ScriptScreen& screen);
+    // Checks what can be checked before anything runs: the values of every `wait` and
+    // `until`. False with "NAME:LINE: what is wrong" in `error`.
+    static bool checkText(const std::string& text, const std::string& name, std::string& error);
     // Returns the program's exit code: 0 when every line ran (or `quit`, or the window was
     // closed), 1 otherwise.
     int runFile(const std::string& path);

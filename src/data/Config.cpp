@@ -6,9 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-namespace {
-const char* const kConfigFile = "config.json";
-}
 
 void CConfig::SetSoundMute(bool mute)
 {
@@ -29,7 +26,7 @@ std::string CConfig::MakeConfigJson() const
     return buffer.GetString();
 }
 
-void CConfig::SaveConfigData() { WriteSaveFile(kConfigFile, MakeConfigJson(), "saveData Failed to Write File"); }
+void CConfig::SaveConfigData() { WriteSaveFile(CONFIG_FILE, MakeConfigJson(), "saveData Failed to Write File"); }
 
 std::optional<bool> CConfig::ParseConfigData(const std::string& text)
 {
@@ -40,10 +37,10 @@ std::optional<bool> CConfig::ParseConfigData(const std::string& text)
 
 void CConfig::LoadConfigData()
 {
-    std::string text = ReadSaveFile(kConfigFile);
+    std::string text = ReadSaveFile(CONFIG_FILE);
     std::optional<bool> mute = ParseConfigData(text);
     if (!mute) {
-        LogSaveParseError(kConfigFile, text);
+        LogSaveParseError(CONFIG_FILE, text);
         return;
     }
     SetSoundMute(*mute);

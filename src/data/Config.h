@@ -7,6 +7,8 @@
 
 class CConfig {
 public:
+    static constexpr const char* CONFIG_FILE = "config.json";
+
     bool IsSoundMute() const { return m_bSoundMute; }
     // Stores the switch, tells the mute handler and saves the settings file.
     void SetSoundMute(bool mute);

@@ -1,6 +1,7 @@
 #include "data/DataManager.h"
 
 #include "data/JsonRead.h"
+#include "data/SaveFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
@@ -56,6 +57,8 @@ void CDataManager::Release()
     engine::Inspectors::remove("dataManager");
     delete m_pInstance;
     m_pInstance = nullptr;
+    // The next run (a test's next boot) learns about its save files afresh.
+    ResetSaveFiles();
 }
 
 CDataManager::CDataManager() = default;

@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/ListView.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/services/Utf8.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -141,7 +142,10 @@ const std::vector<std::string>& CRankingListLayer::NameFallbackFonts()
 
 std::string CRankingListLayer::ShownName(const RANK_DATA& entry)
 {
-    return entry.needName || entry.name.empty() ? std::string(RANK_NO_NAME) : entry.name;
+    if (entry.needName) return RANK_NO_NAME;
+    // A longer name from a hand-edited or older file is kept whole; the row shows its start.
+    const std::string shown = engine::utf8::trim(engine::utf8::firstCharacters(entry.name, RANK_NAME_MAX_CHARS));
+    return shown.empty() ? std::string(RANK_NO_NAME) : shown;
 }
 
 bool CRankingListLayer::init()

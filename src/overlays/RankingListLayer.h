@@ -32,7 +32,8 @@ public:
     // Player names may be in any script, whatever the game's language: the fonts that
     // draw what the language's own font cannot (see engine::Label::setFallbackFonts).
     static const std::vector<std::string>& NameFallbackFonts();
-    // What an entry is shown as: its name, or "No Name" while it has none.
+    // What an entry is shown as: its name (the first RANK_NAME_MAX_CHARS characters of a
+    // longer one), or "No Name" while it has none.
     static std::string ShownName(const RANK_DATA& entry);
 
     bool init() override;

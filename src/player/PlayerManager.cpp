@@ -158,7 +158,7 @@ void CPlayerManager::LoadLastRankName()
     // A hand-edited file may end in a line break; anything else the game could not have
     // written is not offered.
     const std::string name = engine::utf8::trim(engine::utf8::clean(text, std::numeric_limits<size_t>::max()));
-    if (!engine::utf8::isValid(text) || name.empty() || engine::utf8::length(name) > RANK_NAME_MAX_CHARS) {
+    if (!engine::utf8::isValid(text) || name.empty() || engine::utf8::characterCount(name) > RANK_NAME_MAX_CHARS) {
         engine::log("%s: not a name the game could have saved; no name is offered", LAST_NAME_FILE);
         return;
     }
@@ -438,12 +438,13 @@ bool CPlayerManager::ApplyRankData(const std::string& text)
             entry.needName = false;
             entry.isNew = false;
             entry.score = json_read::Uint(item, "score").value_or(0);
-            entry.name = json_read::String(item, "name").value_or("");
-            // A hand-edited or damaged name is not shown as it stands: anything that is not a
-            // name the game could have saved reads as unnamed.
-            if (!engine::utf8::isValid(entry.name) || engine::utf8::length(entry.name) > RANK_NAME_MAX_CHARS ||
-                engine::utf8::clean(entry.name, RANK_NAME_MAX_CHARS) != entry.name)
-                entry.name = RANK_NO_NAME;
+            // Names are kept as the file has them, long ones too (a hand-edited or older
+            // file), so the next save writes them back; the screens show the first
+            // RANK_NAME_MAX_CHARS characters. What is no text (invalid UTF-8) reads as
+            // unnamed, and what could hide or reorder it is dropped.
+            const std::string name = json_read::String(item, "name").value_or("");
+            entry.name = engine::utf8::isValid(name) ? engine::utf8::clean(name, std::numeric_limits<size_t>::max())
+                                                     : std::string(RANK_NO_NAME);
             m_vecRankData.push_back(std::move(entry));
         }
     }

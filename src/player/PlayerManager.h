@@ -53,8 +53,9 @@ public:
     bool NameNewRankEntry(const std::string& typed);
     // The name last given ("" before the first one, or when its file was unusable).
     const std::string& GetLastRankName() const { return m_strLastRankName; }
-    // What is kept of a typed name: valid UTF-8 only, no control characters, spaces at the
-    // ends trimmed, at most RANK_NAME_MAX_CHARS whole characters.
+    // What is kept of a typed name: valid UTF-8 only, no control characters nor characters
+    // that hide or reorder text, spaces at the ends trimmed, at most RANK_NAME_MAX_CHARS
+    // characters (cut between characters as a reader counts them, never inside one).
     static std::string CleanRankName(const std::string& typed);
 
     // Santa coins.

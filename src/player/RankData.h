@@ -10,7 +10,8 @@ struct RANK_DATA {
     std::string name = "Plz Enter Your Name Below";
 };
 
-// The longest name a player may give an entry, in characters.
+// The longest name a player may give an entry, and the most a screen shows of a longer one
+// read from a file, in characters as a reader counts them.
 inline constexpr size_t RANK_NAME_MAX_CHARS = 12;
 // What an entry is called until the player names it.
 inline constexpr const char* RANK_NO_NAME = "No Name";

@@ -222,6 +222,9 @@ void CRankingLayer::OpenContinuePanel()
 
 void CRankingLayer::Continue()
 {
+    // Paid: kept at once, with the coins found so far, so a crash in the game that goes on
+    // neither refunds the continue nor loses those coins.
+    if (Player()) Player()->SaveData();
     CMainScene* game = GetScene();
     if (game) game->KeepGoing();
     removeFromParentAndCleanup(true);

@@ -101,8 +101,8 @@ TEST(MeasuringRun, QuitAfterEndsARunWithoutAScript)
 TEST(MeasuringRun, ASignalStopsAScriptAfterItsFrame)
 {
     harness::TempDir dir;
-    // Days of game time: only the signal can end it within the test's time.
-    dir.write("long.script", "autoplay on\nwait 1000000\nquit\n");
+    // A day of game time, the longest wait: only the signal can end it within the test's time.
+    dir.write("long.script", "autoplay on\nwait 86400\nquit\n");
     const std::string program = kProgram + " --scene game-quick --data-dir " + dir.file("data") + " --script " +
                                 dir.file("long.script") + " --frame-report " + dir.file("report.json");
     // The ad network's first answer comes a second into the game's time: the script is then

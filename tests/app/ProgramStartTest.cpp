@@ -175,6 +175,51 @@ TEST(ProgramStart, CommandLineErrorIsOneLineAndPointsToHelp)
     }
 }
 
+// Values no calendar or clock has, and waits no run could mean: one line each and 2,
+// before anything is loaded (a sanitizer build would add its report to the one line).
+TEST(ProgramStart, BadValuesAreOneLineEachAndStopWithTwo)
+{
+    harness::TempDir dir;
+    const struct {
+        const char* now;
+        const char* says;
+    } dates[] = {
+        {"-2147483648-01-01T00:00:00", "--now takes a local time like"},
+        {"2026-02-31T10:00:00", "--now takes a day of the calendar (2026-02-31 is none)"},
+        {"2027-02-29T10:00:00", "2027-02-29 is none"},
+        {"2026-06-10T-1:00:00", "--now takes a local time like"},
+        {"2026-06-10T10:-5:00", "--now takes a local time like"},
+        {"2026-06-10T10:00:-1", "--now takes a local time like"},
+        {"2026-06-10T24:00:00", "--now takes a time of day"},
+        {"2026-06-10T10:60:00", "--now takes a time of day"},
+        {"2026-06-10T10:00:00x", "--now takes a local time like"},
+        {"1969-12-31T23:59:59", "--now takes a year from 1970"},
+    };
+    dir.write("quit.txt", "quit\n");
+    for (const auto& c : dates) {
+        // The last --now given is the one taken.
+        auto run = frostel("--now " + std::string(c.now) + " --data-dir " + dir.file("data") + kAssetsOption +
+                           " --headless --script " + dir.file("quit.txt"));
+        EXPECT_EQ(run.code, 2) << c.now << "\n" << run.output;
+        EXPECT_TRUE(says(run, c.says)) << c.now << "\n" << run.output;
+        EXPECT_EQ(lineCount(run.output), 1) << c.now << "\n" << run.output;
+    }
+    auto leap = frostel("--now 2028-02-29T08:00:00 --data-dir " + dir.file("leap-data") + kAssetsOption + " --headless --script " +
+                        dir.file("quit.txt"));
+    EXPECT_EQ(leap.code, 0) << leap.output;
+
+    const char* scripts[] = {"wait 3e7", "wait 4e7", "wait 86400.1", "wait -1", "wait nan", "wait inf",
+                             "until results.canLeave true 1e9", "until canLeave true", "until results.canLeave"};
+    for (const char* line : scripts) {
+        dir.write("bad.txt", "wait 0.1\n" + std::string(line) + "\nquit\n");
+        auto run = frostel("--data-dir " + dir.file("data") + kAssetsOption + " --headless --script " + dir.file("bad.txt"));
+        EXPECT_EQ(run.code, 2) << line << "\n" << run.output;
+        EXPECT_TRUE(says(run, dir.file("bad.txt") + ":2: ")) << line << "\n" << run.output;
+        EXPECT_EQ(lineCount(run.output), 1) << line << "\n" << run.output;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("data"))) << "stopped before the data folder was made";
+}
+
 TEST(ProgramStart, AWindowWithoutASoundDeviceSaysSoInOneLine)
 {
     if (harness::runCommand("sh -c 'command -v xvfb-run'", 10).code != 0)

@@ -36,7 +36,7 @@ protected:
     static std::vector<unsigned> textIds()
     {
         std::vector<unsigned> ids;
-        for (unsigned id = 1; id <= 48; ++id) ids.push_back(id);
+        for (unsigned id = 1; id <= 50; ++id) ids.push_back(id);
         for (unsigned id : {1000u, 1001u, 1002u, 1003u, 1010u, 1011u, 1012u, 1013u, 1004u, 1005u, 1100u, 1101u,
                             1102u, 1104u})
             ids.push_back(id);

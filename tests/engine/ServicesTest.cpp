@@ -1,3 +1,4 @@
+#include "harness/FullDisk.h"
 #include "harness/TempDir.h"
 
 #include "engine/services/Clock.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 #include <thread>
 
@@ -68,16 +72,18 @@ TEST(RandomReal, StaysInsideTheHalfOpenRange)
     }
 }
 
-TEST(FileUtils, AFailedWriteLeavesTheOldFileWhole)
+TEST(FileUtils, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryBehind)
 {
     harness::TempDir dir;
     dir.write("save.json", "{\"coins\":100}");
-    // The temporary file cannot be made: a directory stands in its place.
-    std::filesystem::create_directory(dir.file("save.json.tmp"));
     LogCapture logs;
-    EXPECT_FALSE(FileUtils::getInstance().writeStringToFile("{\"coins\":0}", dir.file("save.json")));
+    {
+        harness::FullDisk full(4);
+        EXPECT_FALSE(FileUtils::getInstance().writeStringToFile("{\"coins\":0}", dir.file("save.json")));
+    }
     EXPECT_EQ(dir.read("save.json"), "{\"coins\":100}");
-    EXPECT_TRUE(logs.contains("save.json.tmp"));
+    EXPECT_TRUE(logs.contains("cannot write " + dir.file("save.json") + FileUtils::TEMPORARY_MARK)) << logs.text();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(FileUtils, AWriteReplacesTheFileAndLeavesNoTemporaryBehind)
@@ -86,8 +92,88 @@ TEST(FileUtils, AWriteReplacesTheFileAndLeavesNoTemporaryBehind)
     dir.write("save.json", "old");
     EXPECT_TRUE(FileUtils::getInstance().writeStringToFile("new", dir.file("save.json")));
     EXPECT_EQ(dir.read("save.json"), "new");
-    EXPECT_FALSE(dir.exists("save.json.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_FALSE(FileUtils::getInstance().writeStringToFile("x", dir.file("no/such/dir/save.json")));
+}
+
+// What another program (or the player) has put where the game writes.
+TEST(FileUtils, AWriteNeverGoesThroughALinkNorIntoWhatIsNoPlainFile)
+{
+    namespace fs = std::filesystem;
+    harness::TempDir dir;
+    dir.write("notes.txt", "the player's own file");
+    // Links at the temporary names this process takes next: each is passed over.
+    for (int n = 0; n < 1000; ++n)
+        fs::create_symlink(dir.file("notes.txt"),
+                           dir.file("config.json" + std::string(FileUtils::TEMPORARY_MARK) + std::to_string(::getpid()) + "-" +
+                                    std::to_string(n)));
+    EXPECT_TRUE(FileUtils::getInstance().writeStringToFile("{\"Sound\":true}", dir.file("config.json")));
+    EXPECT_EQ(dir.read("notes.txt"), "the player's own file");
+    EXPECT_EQ(dir.read("config.json"), "{\"Sound\":true}");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("config.json"))));
+
+    // A save that is a link is replaced by the file, not written through.
+    fs::create_symlink(dir.file("notes.txt"), dir.file("player.json"));
+    EXPECT_TRUE(FileUtils::getInstance().writeStringToFile("{}", dir.file("player.json")));
+    EXPECT_EQ(dir.read("notes.txt"), "the player's own file");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file("player.json"))));
+
+    // A folder or a FIFO in a save's place stays as it is, and the write fails.
+    fs::create_directory(dir.file("folder.json"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
+    for (const char* name : {"folder.json", "fifo.json"}) {
+        LogCapture logs;
+        EXPECT_FALSE(FileUtils::getInstance().writeStringToFile("{}", dir.file(name))) << name;
+        EXPECT_TRUE(logs.contains("it is not a plain file")) << logs.text();
+    }
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.json")));
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo.json")));
+}
+
+TEST(FileUtils, OnlyAPlainFileIsRead)
+{
+    harness::TempDir dir;
+    dir.write("plain.json", "{}");
+    std::filesystem::create_directory(dir.file("folder.json"));
+    // Nobody ever writes into it: opened the usual way, a read would wait for good.
+    ASSERT_EQ(::mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("fifo.json"), dir.file("link-to-fifo.json"));
+    std::filesystem::create_symlink(dir.file("plain.json"), dir.file("link-to-plain.json"));
+    using Result = FileUtils::ReadResult;
+    const std::pair<const char*, Result> cases[] = {
+        {"plain.json", Result::Read},          {"link-to-plain.json", Result::Read},
+        {"folder.json", Result::NotAFile},     {"fifo.json", Result::NotAFile},
+        {"link-to-fifo.json", Result::NotAFile}, {"missing.json", Result::Missing},
+    };
+    for (const auto& [name, expected] : cases) {
+        std::string text = "left over", error;
+        EXPECT_EQ(FileUtils::readPlainFile(dir.file(name), text, error), expected) << name;
+        EXPECT_EQ(text, expected == Result::Read ? "{}" : "") << name;
+    }
+}
+
+TEST(FileUtils, LeftoverTemporaryFilesOfTheGivenFilesGoAndNothingElse)
+{
+    harness::TempDir dir;
+    const std::string mark = FileUtils::TEMPORARY_MARK;
+    for (const std::string& name : {std::string("config.json.tmp"), "config.json" + mark + "12-0", "player.json" + mark + "7-31",
+                                    "config.json" + mark + "x-1", "config.json" + mark + "12-", "other.json" + mark + "1-1",
+                                    std::string("config.json"), std::string("config.json.tmp.bak"),
+                                    std::string(FileUtils::WRITE_PROBE_MARK) + "4242",
+                                    std::string(FileUtils::WRITE_PROBE_MARK) + "notes"})
+        dir.write(name, "x");
+    std::filesystem::create_directory(dir.file("player.json" + mark + "8-1"));
+    auto& files = FileUtils::getInstance();
+    const std::string before = files.getWritablePath();
+    files.setWritablePath(dir.path());
+    EXPECT_EQ(files.removeLeftoverTemporaryFiles({"config.json", "player.json"}), 4);
+    files.setWritablePath(before);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"config.json" + mark + "x-1", "config.json" + mark + "12-",
+                                           "other.json" + mark + "1-1", "config.json", "config.json.tmp.bak",
+                                           "player.json" + mark + "8-1",
+                                           std::string(FileUtils::WRITE_PROBE_MARK) + "notes"}));
 }
 
 TEST(FileUtils, SearchPathsAreTriedInOrderAndAMissingFileReadsEmpty)

@@ -83,6 +83,22 @@ TEST_F(TextFieldTest, ATapGivesTheKeyboardAndTypedTextStopsAtTheLimit)
     EXPECT_EQ(submitted, "Dasher and");
 }
 
+// The limit counts characters as a reader does: an accent typed after the twelfth letter
+// belongs to it, a joined emoji is one character, and a thirteenth is refused.
+TEST_F(TextFieldTest, TheLimitCountsWholeCharactersAndDropsWhatHidesText)
+{
+    TextField* field = makeField();
+    field->focus();
+    TextInput::commit("\u202E" + std::string(10, 'a') + "\U0001F469\u200D\U0001F467");
+    TextInput::commit("e");
+    TextInput::commit("\u0301");
+    EXPECT_EQ(field->getText(), std::string(10, 'a') + "\U0001F469\u200D\U0001F467e\u0301");
+    TextInput::commit("z");
+    EXPECT_EQ(field->getText(), std::string(10, 'a') + "\U0001F469\u200D\U0001F467e\u0301");
+    field->setText(std::string(11, 'b') + "\U0001F1F0\U0001F1F7\U0001F1EF\U0001F1F5");
+    EXPECT_EQ(field->getText(), std::string(11, 'b') + "\U0001F1F0\U0001F1F7") << "a flag is never halved";
+}
+
 TEST_F(TextFieldTest, AKoreanNameIsComposedThenCommittedWholeSyllables)
 {
     TextField* field = makeField();

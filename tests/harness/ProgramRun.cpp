@@ -7,7 +7,8 @@ namespace harness {
 
 ProgramRun runCommand(const std::string& command, int timeoutSeconds)
 {
-    const std::string line = "timeout " + std::to_string(timeoutSeconds) + " " + command + " 2>&1";
+    // A program stuck where SIGTERM cannot reach it (an open() that waits) is killed 5 s later.
+    const std::string line = "timeout -k 5 " + std::to_string(timeoutSeconds) + " " + command + " 2>&1";
     ProgramRun run;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return run;

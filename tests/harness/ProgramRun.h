@@ -10,8 +10,8 @@ struct ProgramRun {
 };
 
 // `command` is a shell command line; stderr is folded into the output. It is stopped after
-// `timeoutSeconds` (exit code 124), so a program that hangs fails its test instead of
-// holding the suite.
+// `timeoutSeconds` (exit code 124; 137 when it had to be killed, a SIGTERM not being enough),
+// so a program that hangs fails its test instead of holding the suite.
 ProgramRun runCommand(const std::string& command, int timeoutSeconds = 60);
 
 } // namespace harness

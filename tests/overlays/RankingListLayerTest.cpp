@@ -138,6 +138,33 @@ TEST_F(RankingListTest, ShowsTheTopTenInOrderWithThisGamesEntryMarked)
     EXPECT_EQ(shown[8], (Row{"9", "No Name", "0", false}));
 }
 
+// Names from a hand-edited or older file are kept whole; a row shows their first twelve
+// characters as a reader counts them, never half of one.
+TEST_F(RankingListTest, LongNamesFromTheFileShowTwelveWholeCharactersAndAreSavedWhole)
+{
+    const std::string accent = "Ame\u0301lie Poulain-Dupont";  // the é is e and a combining accent
+    const std::string family = std::string(11, 'F') + "\U0001F468\u200D\U0001F469\u200D\U0001F467 and more";
+    const std::string turned = "\u202Ehplodur the red-nosed reindeer";
+    tempDir().write("rankData_dev.json",
+                    RankFile(900, {{900, accent}, {800, family}, {700, turned}, {600, std::string(12, ' ') + "x"}}));
+    ASSERT_NO_FATAL_FAILURE(playToResults());
+    ASSERT_TRUE(press("RankingListButton"));
+    step(10);
+    const std::vector<Row> shown = rows();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0].name, "Ame\u0301lie Poula");
+    EXPECT_EQ(shown[1].name, std::string(11, 'F') + "\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    EXPECT_EQ(shown[2].name, "hplodur the");
+    EXPECT_EQ(shown[3].name, "No Name") << "nothing to show but spaces";
+    ASSERT_TRUE(press("RankingListCloseButton"));
+    step();
+    shutDown();
+    const std::string saved = tempDir().read("rankData_dev.json");
+    for (const std::string& whole : {accent, family, std::string("hplodur the red-nosed reindeer")})
+        EXPECT_NE(saved.find("\"name\":\"" + whole + "\""), std::string::npos) << whole << "\n" << saved;
+    EXPECT_EQ(saved.find("\u202E"), std::string::npos);
+}
+
 // The desktop has no game service: the leaderboard buttons' sign-in request opens the local
 // list on whichever screen asked.
 TEST_F(RankingListTest, OnTheDesktopTheResultsLeaderboardButtonOpensIt)

@@ -249,7 +249,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"invalid_bytes_dropped", "Vi\xffxen\xc3", "Vixen"},
                       NameCase{"only_invalid_bytes", "\xff\xfe\xc0\xaf", ""},
                       NameCase{"only_spaces", " \xe3\x80\x80 ", ""},
-                      NameCase{"empty", "", ""}),
+                      NameCase{"empty", "", ""},
+                      NameCase{"reordering_and_hiding_characters_dropped",
+                               "\u202E\u2066Pr\u200Bancer\u2069\ufeff\U000E0041", "Prancer"},
+                      NameCase{"an_accent_stays_with_its_letter", std::string(11, 'a') + "e\u0301x",
+                               std::string(11, 'a') + "e\u0301"},
+                      NameCase{"a_joined_emoji_is_one_character", std::string(11, 'a') + "\U0001F469\u200D\U0001F467x",
+                               std::string(11, 'a') + "\U0001F469\u200D\U0001F467"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(PlayerManagerTest, TheLastNameGivenIsOfferedAfterARelaunch)
@@ -457,20 +463,24 @@ TEST_F(PlayerManagerTest, TwelveRankEntriesLoadWholeAndTheNextGameCutsToTen)
     EXPECT_EQ(relaunch()->m_vecRankData.size(), 10u);
 }
 
-TEST_F(PlayerManagerTest, RankNamesThatTheGameCouldNotHaveSavedReadAsUnnamed)
+TEST_F(PlayerManagerTest, RankNamesAreKeptAsReadLessWhatHidesThemAndWrittenBackWhole)
 {
     const std::string forty(40, 'x');
     m_saves.write(CPlayerManager::RANK_FILE,
-                  "{\"BestScore\":500,\"rankDatas\":["
-                  "{\"score\":500,\"name\":\"눈사람\"},"
-                  "{\"score\":400,\"name\":\"" + forty + "\"},"
-                  "{\"score\":300,\"name\":\"bad\xff\"},"
-                  "{\"score\":200,\"name\":\"tab\\there\"},"
+                  "{\"BestScore\":600,\"rankDatas\":["
+                  "{\"score\":600,\"name\":\"눈사람\"},"
+                  "{\"score\":500,\"name\":\"" + forty + "\"},"
+                  "{\"score\":400,\"name\":\"bad\xff\"},"
+                  "{\"score\":300,\"name\":\"tab\\there\"},"
+                  "{\"score\":200,\"name\":\"\\u202Ehplodur\\ufeff\"},"
                   "{\"score\":100,\"name\":\"Comet Cupid!\"}]}");
     relaunch();
     std::vector<std::string> names;
     for (const auto& entry : m_player->m_vecRankData) names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"눈사람", "No Name", "No Name", "No Name", "Comet Cupid!"}));
+    // Only what is no text reads as unnamed; a long name stays whole.
+    EXPECT_EQ(names, (std::vector<std::string>{"눈사람", forty, "No Name", "tabhere", "hplodur", "Comet Cupid!"}));
+    m_player->SaveRankData();
+    EXPECT_NE(m_saves.read(CPlayerManager::RANK_FILE).find("\"name\":\"" + forty + "\""), std::string::npos);
 }
 
 TEST_F(PlayerManagerTest, HandEditedPlayerFilesReadOnlyWhatHasTheRightType)

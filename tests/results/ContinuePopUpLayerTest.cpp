@@ -122,3 +122,35 @@ TEST_F(ContinuePopUpLayerTest, NoCoinPriceWithoutTheContinueItem)
 }
 
 } // namespace
+
+namespace {
+
+struct PaidCase {
+    const char* button;
+    unsigned items, coins;
+    const char* saved;
+};
+
+void PrintTo(const PaidCase& c, std::ostream* os) { *os << c.button; }
+
+class PaidContinue : public ContinuePopUpLayerTest, public ::testing::WithParamInterface<PaidCase> {};
+
+// A continue paid is on disk at once, while the game goes on: a crash in the continued game
+// does not hand the coins or the item back.
+TEST_P(PaidContinue, IsSavedAtOnce)
+{
+    const PaidCase& c = GetParam();
+    ASSERT_NE(offerAfterGameOver(c.items, c.coins), nullptr);
+    ASSERT_FALSE(tempDir().exists("player_data.json"));
+    ASSERT_TRUE(press(c.button));
+    step();
+    ASSERT_FALSE(game()->m_bGameOver);
+    const std::string onDisk = tempDir().read("player_data.json");
+    EXPECT_NE(onDisk.find(c.saved), std::string::npos) << onDisk;
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaidContinue,
+                         ::testing::Values(PaidCase{"ContinueCoinButton", 0, 500, "\"santa_coin\":390,"},
+                                           PaidCase{"ContinueItemButton", 2, 500, "{\"itemID\":0,\"count\":1}"}));
+
+} // namespace

@@ -106,10 +106,11 @@ bool TextField::isFocused() const { return TextInput::focused() == this; }
 
 void TextField::insertText(const std::string& utf8)
 {
-    const size_t limit = limitOf(m_maxLength);
-    const size_t have = utf8::length(m_text);
-    if (have >= limit) return;
-    m_text += utf8::clean(utf8, limit - have);
+    // Cut as a whole: an accent or a joined emoji typed at the limit belongs to the
+    // character before it, and no character is halved.
+    const std::string text = utf8::clean(m_text + utf8, limitOf(m_maxLength));
+    if (text == m_text) return;
+    m_text = text;
     changed();
 }
 

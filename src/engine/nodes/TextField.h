@@ -1,8 +1,8 @@
 #pragma once
 // A single line that the player types into: a tap gives it the keyboard, typed text is
-// added at the end (cleaned: valid UTF-8, no control characters, at most the field's
-// length in whole characters), Backspace takes the last character away, Return submits.
-// What an input method is still composing shows after the text, dimmed, until it is
+// added at the end (cleaned: valid UTF-8, no control characters nor hiding ones, at most
+// the field's length in characters as a reader counts them), Backspace takes the last
+// character away, Return submits. What an input method is still composing shows after the text, dimmed, until it is
 // committed. A caret blinks while the field has the keyboard.
 #include "engine/nodes/Widget.h"
 #include "engine/services/TextInput.h"

@@ -21,8 +21,10 @@ public:
     static void setStepped(bool stepped);
     static void advance(double seconds);
 
-    // "2026-12-25T10:00:00" in local time.
+    // "2026-12-25T10:00:00" in local time: exactly that form, a day the calendar has (from
+    // 1970), 00:00:00 to 23:59:59. None otherwise; the second form says what it takes.
     static std::optional<std::time_t> parseLocal(const std::string& text);
+    static std::optional<std::time_t> parseLocal(const std::string& text, std::string& error);
 };
 
 } // namespace engine

@@ -55,6 +55,13 @@ LogCapture::~LogCapture() { setLogSink(std::move(m_previous)); }
 
 bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
 
+std::string LogCapture::text() const
+{
+    std::string all;
+    for (const auto& line : m_lines) all += line + "\n";
+    return all;
+}
+
 int LogCapture::count(const std::string& fragment) const
 {
     int n = 0;

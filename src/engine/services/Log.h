@@ -24,6 +24,8 @@ public:
     const std::vector<std::string>& lines() const { return m_lines; }
     bool contains(const std::string& fragment) const;
     int count(const std::string& fragment) const;
+    // Every line, one after the other (for a failing test's message).
+    std::string text() const;
     void clear() { m_lines.clear(); }
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
 // Text that people type or that a file holds, checked before the game keeps it: only valid
-// UTF-8, no control characters, a limit counted in whole characters so a cut never halves
-// one, and spaces at the ends trimmed.
+// UTF-8, no control characters nor the invisible ones that hide or reorder text, a limit
+// counted in characters as a reader counts them (grapheme clusters: a letter with its
+// accents, a flag, an emoji family joined by ZWJs) so a cut never halves one, and spaces at
+// the ends trimmed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,11 +11,21 @@
 namespace engine::utf8 {
 
 bool isValid(const std::string& text);
-// Characters (code points) in valid UTF-8 text.
+// Code points in valid UTF-8 text.
 size_t length(const std::string& text);
-// Valid text without control characters (C0, DEL, C1) and with at most `maxChars`
-// characters; invalid byte sequences are dropped.
+// Characters as a reader counts them: grapheme clusters (Unicode's extended ones).
+size_t characterCount(const std::string& text);
+// The first `maxChars` characters (grapheme clusters) of the text.
+std::string firstCharacters(const std::string& text, size_t maxChars);
+// Valid text without control characters (C0, DEL, C1, the line and paragraph separators)
+// and without the format characters that hide or reorder text (bidirectional embeddings,
+// overrides, isolates and marks, the byte-order mark, zero-width spaces, invisible
+// operators, tags, interlinear annotations), cut to at most `maxChars` characters (grapheme
+// clusters); invalid byte sequences are dropped. The joiners (ZWJ, ZWNJ) stay: emoji and
+// scripts need them.
 std::string clean(const std::string& text, size_t maxChars);
+// Whether clean() drops this code point.
+bool isDropped(uint32_t cp);
 // Without spaces (and other Unicode white space of the Latin and CJK ranges) at either end.
 std::string trim(const std::string& text);
 // The characters (code points) of the text; invalid byte sequences are skipped.
