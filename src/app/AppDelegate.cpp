@@ -9,6 +9,7 @@
 #include "engine/nodes/Widget.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
+#include "engine/tooling/FocusState.h"
 #include "engine/tooling/Inspectors.h"
 #include "flow/SceneFlow.h"
 #include "menu/FreeGiftLayer.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr const char* kAudioInspector = "audio";
 constexpr const char* kResultsInspector = "results";
+constexpr const char* kFocusInspector = "focus";
 // Long enough to be read over the logo and the menu that follows it.
 constexpr float kFolderInUseNoticeSeconds = 10.0f;
 
@@ -173,6 +175,7 @@ AppDelegate::~AppDelegate()
     if (director->getRunningScene()) director->reset();
     Inspectors::remove(kAudioInspector);
     Inspectors::remove(kResultsInspector);
+    Inspectors::remove(kFocusInspector);
     SetVideoAdsHooks({});
     if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
     ReleaseManagers();
@@ -204,6 +207,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     CPlayerManager::m_pInstance->Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);
     Inspectors::add(kResultsInspector, WriteResultsState);
+    Inspectors::add(kFocusInspector, writeFocusState);
     if (!m_startScene.empty() && !startScene(m_startScene)) {
         log("frostel: no scene named %s; the logo starts", m_startScene.c_str());
         startScene("logo");

@@ -7,6 +7,7 @@
 #include "engine/services/TextInput.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/focus/Focus.h"
 #include "engine/tooling/SceneDump.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "engine/tooling/StateProbe.h"
@@ -174,8 +175,13 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     }
     if (cmd == "key") {
         static const std::pair<const char*, KeyCode> keys[] = {
-            {"back", KeyCode::KEY_BACK}, {"z", KeyCode::KEY_Z}, {"x", KeyCode::KEY_X}, {"c", KeyCode::KEY_C}, {"v", KeyCode::KEY_V}};
-        if (n == 2 && words[1] == "return") {
+            {"back", KeyCode::KEY_BACK},          {"z", KeyCode::KEY_Z},
+            {"x", KeyCode::KEY_X},                {"c", KeyCode::KEY_C},
+            {"v", KeyCode::KEY_V},                {"up", KeyCode::KEY_UP_ARROW},
+            {"down", KeyCode::KEY_DOWN_ARROW},    {"left", KeyCode::KEY_LEFT_ARROW},
+            {"right", KeyCode::KEY_RIGHT_ARROW},  {"tab", KeyCode::KEY_TAB},
+            {"backtab", KeyCode::KEY_BACK_TAB},   {"space", KeyCode::KEY_SPACE}};
+        if (n == 2 && (words[1] == "return" || words[1] == "enter")) {
             // Return belongs to a field that has the keyboard, as in the window.
             if (m_screen)
                 m_screen->pressKey(KeyCode::KEY_ENTER);
@@ -183,6 +189,7 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
                 events->pressKey(KeyCode::KEY_ENTER);
             return true;
         }
+        if (n == 2 && words[1] == "space" && !m_screen && TextInput::commit(" ")) return true;  // typing
         if (n == 2)
             for (auto& [name, code] : keys)
                 if (words[1] == name) {
@@ -192,7 +199,28 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
                         events->pressKey(code);
                     return true;
                 }
-        return error = "key takes back, return, z, x, c or v", false;
+        return error = "key takes back, return, enter, space, tab, backtab, up, down, left, right, z, x, c or v", false;
+    }
+    if (cmd == "pad") {
+        // A simulated game controller, plugged in by the first `pad`: a press and release
+        // of one of its buttons, as a real pad's go through the focus.
+        static const std::pair<const char*, PadButton> buttons[] = {
+            {"a", PadButton::A},       {"b", PadButton::B},     {"x", PadButton::X},
+            {"y", PadButton::Y},       {"start", PadButton::Start}, {"up", PadButton::Up},
+            {"down", PadButton::Down}, {"left", PadButton::Left},   {"right", PadButton::Right}};
+        Focus* focus = director->getFocus();
+        if (n == 2)
+            for (auto& [name, button] : buttons)
+                if (words[1] == name) {
+                    if (!m_padPlugged) {
+                        focus->padConnected("simulated pad");
+                        m_padPlugged = true;
+                    }
+                    focus->handlePad(button, true);
+                    focus->handlePad(button, false);
+                    return true;
+                }
+        return error = "pad takes a, b, x, y, start, up, down, left or right", false;
     }
     if (cmd == "type") {
         if (n < 2) return error = "type takes the text to type", false;

@@ -79,6 +79,7 @@ private:
     engine::backend::Headless* m_headless = nullptr;
     ScriptScreen* m_screen = nullptr;
     bool m_quit = false;
+    bool m_padPlugged = false;
     const volatile std::sig_atomic_t* m_interrupt = nullptr;
     std::function<void()> m_beforeFrame, m_afterFrame;
 };

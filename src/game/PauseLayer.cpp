@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Sprite.h"
 #include "game/MainScene.h"
@@ -98,6 +99,14 @@ void CPauseLayer::onEnter()
                                  Vec2(2, 2), Vec2(300, 0), nullptr, nullptr);
 
     UpdateSoundIcon();
+
+    // Resume first; Start closes the overlay again, as the back key does.
+    FocusScope& focus = openFocusScope(this);
+    focus.add(m_pResumeButton);
+    focus.add(m_pSoundButton);
+    focus.add(m_pHomeButton);
+    focus.setFirst(m_pResumeButton);
+    focus.mapPadButton(PadButton::Start, KeyCode::KEY_BACK);
 
     if (Sound()) {
         Sound()->SetMusicVolume(0.25f);

@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -11,6 +12,7 @@
 #include "engine/services/Random.h"
 #include "game/EffectorLayer.h"
 #include "data/FormatWithCommas.h"
+#include "data/TextFormat.h"
 #include "game/MainScene.h"
 #include "game/PauseLayer.h"
 #include "player/PlayerManager.h"
@@ -29,6 +31,10 @@ constexpr float ICON_SLOT_SCALE[CUILayer::ICON_SLOT_COUNT] = {0.7f, 0.6f, 0.5f, 
 constexpr unsigned ICON_SLOTS_SHOWN = 5;
 // The bars are drawn from a 32-point white square.
 constexpr float BAR_IMAGE_WIDTH = 32.0f;
+// The keys that answer as buttons 0..3 (Z and V the two of level 1), and the pad's face
+// button standing where each of those buttons stands at level 4, from left to right.
+constexpr KeyCode kAnswerKeys[4] = {KeyCode::KEY_Z, KeyCode::KEY_V, KeyCode::KEY_X, KeyCode::KEY_C};
+constexpr PadButton kPadOfKey[4] = {PadButton::X, PadButton::Y, PadButton::A, PadButton::B};
 
 CDataManager& Data() { return *CDataManager::m_pInstance; }
 
@@ -77,8 +83,18 @@ void CUILayer::onEnter()
         addChild(m_pItemContainer, 1000);
         InitItemSlot();
         CreateHint();
+        CreateInputMarks();
         UpdateSantaCoinText();
     }
+    // Keys and a pad: the pause button and the item switch take the focus; the pad's face
+    // buttons answer as Z X C V do (by where they stand: west, south, east, north), and
+    // Start pauses as the back key does.
+    FocusScope& focus = openFocusScope(this);
+    focus.add(m_pPauseButton);
+    focus.add(m_pItemSwitch);
+    focus.setFirst(m_pPauseButton);
+    for (unsigned i = 0; i < 4; ++i) focus.mapPadButton(kPadOfKey[i], kAnswerKeys[i]);
+    focus.mapPadButton(PadButton::Start, KeyCode::KEY_BACK);
 
     if (CPlayerManager::m_pInstance)
         CPlayerManager::m_pInstance->SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
@@ -95,6 +111,8 @@ void CUILayer::onExit()
 
 void CUILayer::update(float dt)
 {
+    // What the buttons show follows the device in use, paused or not.
+    UpdateInputMarks();
     CMainScene* scene = GetScene();
     if (!scene || scene->m_bPause || scene->m_bGameOver) return;
     if (m_fHintTimer > 0) {
@@ -424,9 +442,86 @@ void CUILayer::ShowHint(bool show)
     for (unsigned kind = 0; kind < 4; ++kind) {
         if (kind == scene->m_nCurPresent && m_pPresentButton[kind]) {
             m_pHintLabel->setPosition(m_pPresentButton[kind]->getPosition());
+            m_nHintKind = static_cast<int>(kind);
             break;
         }
     }
+    UpdateHintText();
+}
+
+// --- keys and pad ----------------------------------------------------------------------
+
+// The key of each of buttons 0..3 and the pad's face button at the same place.
+std::string CUILayer::KeyLetter(unsigned kind)
+{
+    static const char* const letters[4] = {"Z", "V", "X", "C"};
+    return kind < 4 ? letters[kind] : "";
+}
+
+std::string CUILayer::PadLetter(unsigned kind)
+{
+    static const char* const letters[4] = {"X", "Y", "A", "B"};
+    return kind < 4 ? letters[kind] : "";
+}
+
+void CUILayer::CreateInputMarks()
+{
+    // A small letter in the button's top-right corner, in the HUD's numbers' style; for a
+    // pad, the face button's glyph: a disc of its colour with its letter.
+    static const Color3B padColours[4] = {Color3B(64, 140, 240), Color3B(250, 200, 40), Color3B(90, 190, 70),
+                                          Color3B(230, 70, 60)};
+    for (unsigned kind = 0; kind < 4; ++kind) {
+        Button* button = m_pPresentButton[kind];
+        if (!button) continue;
+        const Size size = button->getContentSize();
+        const Vec2 corner(size.width - 26, size.height - 26);
+        auto* key = Label::createWithTTF(KeyLetter(kind), SCORE_FONT, 40);
+        key->setName("KeyLetter");
+        key->enableOutline(Color4B::BLACK(), 2);
+        key->setPosition(corner);
+        key->setVisible(false);
+        button->addChild(key, 10);
+        m_pKeyLetter[kind] = key;
+
+        auto* glyph = Sprite::create("ui/button_white.png");
+        glyph->setName("PadGlyph");
+        glyph->setColor(padColours[kind]);
+        const Size disc = glyph->getContentSize();
+        if (disc.width > 0) glyph->setScale(44.0f / disc.width);
+        glyph->setPosition(corner);
+        glyph->setVisible(false);
+        auto* letter = Label::createWithTTF(PadLetter(kind), SCORE_FONT, 30);
+        letter->enableOutline(Color4B(0, 0, 0, 160), 2);
+        const float inverse = glyph->getScale() > 0 ? 1.0f / glyph->getScale() : 1.0f;
+        letter->setScale(inverse);
+        letter->setPosition(disc.width / 2, disc.height / 2);
+        glyph->addChild(letter);
+        button->addChild(glyph, 10);
+        m_pPadGlyph[kind] = glyph;
+    }
+}
+
+void CUILayer::UpdateInputMarks()
+{
+    const InputDevice device = focus().device();
+    if (device == m_eShownDevice) return;
+    m_eShownDevice = device;
+    for (unsigned kind = 0; kind < 4; ++kind) {
+        if (m_pKeyLetter[kind]) m_pKeyLetter[kind]->setVisible(device == InputDevice::Keyboard);
+        if (m_pPadGlyph[kind]) m_pPadGlyph[kind]->setVisible(device == InputDevice::Pad);
+    }
+    UpdateHintText();
+}
+
+void CUILayer::UpdateHintText()
+{
+    if (!m_pHintLabel) return;
+    const unsigned kind = static_cast<unsigned>(m_nHintKind);
+    std::string text = "Touch";
+    if (m_eShownDevice == InputDevice::Keyboard) text = FormatDataText(GetText(TEXT_HINT_KEY), {KeyLetter(kind)});
+    else if (m_eShownDevice == InputDevice::Pad) text = FormatDataText(GetText(TEXT_HINT_PAD), {PadLetter(kind)});
+    if (text.empty()) text = "Touch";
+    if (m_pHintLabel->getString() != text) m_pHintLabel->setString(text);
 }
 
 // --- item slot -----------------------------------------------------------------------

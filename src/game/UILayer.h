@@ -8,6 +8,7 @@
 // (its start and level-up sequences); the HUD only makes them, hidden, and answers taps.
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Widget.h"
 
 #include <array>
@@ -28,6 +29,13 @@ public:
     // Text ids of the item switch's label: on, off.
     static constexpr unsigned TEXT_ITEM_SWITCH_ON = 26;
     static constexpr unsigned TEXT_ITEM_SWITCH_OFF = 27;
+    // The hint naming the key ("Press %s") or the pad button to press.
+    static constexpr unsigned TEXT_HINT_KEY = 51;
+    static constexpr unsigned TEXT_HINT_PAD = 52;
+    // The letter of the key, and of the pad's face button, that answers as present button
+    // `kind` (0..3) does; "" for the others.
+    static std::string KeyLetter(unsigned kind);
+    static std::string PadLetter(unsigned kind);
 
     // Node names that scripts and tests reach.
     static constexpr const char* PAUSE_BUTTON_NAME = "PauseButton";
@@ -119,6 +127,11 @@ private:
     void CreatePresentIcons();
     void CreatePauseButton();
     void CreateHint();
+    // The key letters and pad glyphs on buttons 0..3, shown for the device in use.
+    void CreateInputMarks();
+    void UpdateInputMarks();
+    // "Touch", or the key or pad button to press, for the device in use.
+    void UpdateHintText();
     void PlayItemSpentBurst(unsigned slot);
     // The present button a developer key stands for, or null.
     engine::Button* DevKeyButton(engine::KeyCode code) const;
@@ -126,4 +139,8 @@ private:
     std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
     float m_fTimeBarFull = 0;
     float m_fComboBarFull = 0;
+    std::array<engine::Label*, 4> m_pKeyLetter{};
+    std::array<engine::Sprite*, 4> m_pPadGlyph{};
+    engine::InputDevice m_eShownDevice = engine::InputDevice::Pointer;
+    int m_nHintKind = 0;
 };

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -145,6 +146,8 @@ void CCreditsLayer::onEnter()
         if (type == Widget::TouchEventType::ENDED) CloseCredits();
     });
     addChild(closer, 100);
+    // Any press closes the credits; the mark sits round the closing line.
+    openFocusScope(this).add(closer, closing);
 
     if (auto* sound = CSoundManager::m_pInstance) {
         sound->SetMusicVolume(0.25f);

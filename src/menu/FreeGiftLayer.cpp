@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
@@ -215,6 +216,8 @@ void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)
     prompt->setVisible(false);
     addChild(prompt, 0);
     prompt->runAction(then(wait(CLOSABLE_AFTER), show(), call([this] { m_bClosable = true; })));
+    // Once the prompt to close shows, a press on it closes the reveal as a tap does.
+    openFocusScope(this).add(prompt);
     prompt->runAction(forever(then(easeOut(2, moveBy(0.15f, Vec2(0, 10))), easeIn(2, moveBy(0.15f, Vec2(0, -10))), wait(1.0f))));
 
     ProcessFreeGift(type);

@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -79,6 +80,14 @@ void CItemShopLayer::onEnter()
         sound()->PlayOpenWindowSound();
     }
     SelectItem(ITEM_KIND_CONTINUE);
+
+    // The items (made anew after each purchase) from left to right, then Buy and Back.
+    FocusScope& focus = openFocusScope(this);
+    focus.setCollector([this](std::vector<Node*>& out) {
+        out.insert(out.end(), m_vecItemButtons.begin(), m_vecItemButtons.end());
+        out.push_back(m_pBuyButton);
+        out.push_back(m_pBackButton);
+    });
 }
 
 void CItemShopLayer::onExit()

@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -364,6 +365,16 @@ void CMenuScene::CreateButtons()
     UpdateSoundButton();
     if (!IsVideoAdsConnected()) SetVisibleVideoAdsBtn(false);
     UpdateRateButtonState();
+
+    // Without a mouse: the start area first (marked round the line that says to start),
+    // then the buttons from the top of the screen down.
+    FocusScope& focus = openFocusScope(this);
+    focus.add(m_pStartArea, m_vecTexts.empty() ? nullptr : m_vecTexts.front());
+    for (Button* button : {m_pShopButton, m_pFreeGiftButton, m_pVideoAdButton, m_pSoundButton, m_pRankButton,
+                           m_pRateButton, m_pShareButton, m_pTutorialButton, m_pQuitButton})
+        focus.add(button);
+    focus.add(m_pCreditsArea, m_vecTexts.size() > 5 ? m_vecTexts[5] : nullptr);
+    focus.setFirst(m_pStartArea);
 }
 
 void CMenuScene::CreateItemShopPanel()
@@ -408,6 +419,13 @@ void CMenuScene::CreateItemShopPanel()
     };
     m_pItemShopButton = makeShopButton("ItemShopButton", 42, Vec2(200, 200));
     m_pCostumeShopButton = makeShopButton("CostumeShopButton", 43, Vec2(200, 90));
+
+    // The open panel has the focus; the shop icon closes it again, as a tap on it does.
+    FocusScope& focus = openFocusScope(m_pItemPanel);
+    focus.add(m_pItemShopButton);
+    focus.add(m_pCostumeShopButton);
+    focus.add(m_pShopButton);
+    focus.setFirst(m_pItemShopButton);
 
     for (Vec2 at : {Vec2(200, 200), Vec2(200, 80)}) {
         auto* plate = ImageView::create("ui/white_round_button.png");

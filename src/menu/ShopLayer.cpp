@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -189,11 +190,44 @@ void CShopLayer::onEnter()
     m_pSubItemsWindow->setName("CostumeGroupWindow");
     addChild(m_pSubItemsWindow, kWindowZ);
     UpdateSantaCoin();
+    SetUpFocus();
 
     if (sound()) {
         sound()->SetMusicVolume(0.3f);
         sound()->PlayOpenWindowSound();
     }
+}
+
+void CShopLayer::SetUpFocus()
+{
+    // The list's cells in their rows (the list scrolls to show the one focused), then Back.
+    FocusScope& shop = openFocusScope(this);
+    shop.setCollector([this](std::vector<Node*>& out) {
+        if (m_pCostumeList)
+            for (Node* row : m_pCostumeList->getItems())
+                for (Node* cell : row->getChildren())
+                    if (cell->getName() == kListCellName) out.push_back(cell);
+        out.push_back(m_pBackButton);
+    });
+    // The group window while it is open and the detail window is not: its costumes, then
+    // its close button.
+    FocusScope& group = openFocusScope(m_pSubItemsWindow);
+    group.setOpenWhile([this] {
+        return m_pSubItemsWindow->getChildrenCount() > 0 && m_pSubWindow->getChildrenCount() == 0;
+    });
+    group.setCollector([this](std::vector<Node*>& out) {
+        for (Node* child : m_pSubItemsWindow->getChildren())
+            if (child->getName() == kCostumeButtonName) out.push_back(child);
+        out.push_back(m_pSubItemsWindowCloseButton);
+    });
+    // The detail window: buy (when not owned), then put on or try on, then close.
+    FocusScope& detail = openFocusScope(m_pSubWindow);
+    detail.setOpenWhile([this] { return m_pSubWindow->getChildrenCount() > 0; });
+    detail.setCollector([this](std::vector<Node*>& out) {
+        out.push_back(m_pBuyButton);
+        out.push_back(m_pEquipButton);
+        out.push_back(m_pSubWindowCloseButton);
+    });
 }
 
 void CShopLayer::onExit()

@@ -39,6 +39,8 @@ public:
     void update(float dt) override;
 
     void InitItemList();
+    // Which buttons the keys and a pad walk, window by window.
+    void SetUpFocus();
     void OpenSubItemsWindow(uint32_t groupKey);
     void CloseSubItemsWindow();
     void OpenSubWindow(uint32_t costumeId);

@@ -1,9 +1,11 @@
 #include "menu/TutorialLayer.h"
 
 #include "data/DataManager.h"
+#include "data/TextFormat.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -76,6 +78,8 @@ void CTutorialLayer::onEnter()
     m_pNextButton->setTitleText(GetText(31));
     m_pNextButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
     addChild(m_pNextButton, 100);
+    // Its one button has the focus whenever it is shown.
+    openFocusScope(this).add(m_pNextButton);
 
     // The game's music steps back while the player reads.
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(0.25f);
@@ -92,7 +96,30 @@ void CTutorialLayer::onExit()
     Layer::onExit();
 }
 
-void CTutorialLayer::update(float dt) { (void)dt; }
+void CTutorialLayer::update(float dt)
+{
+    (void)dt;
+    // The first page names what to press on the device in use, as it changes.
+    if (focus().device() != m_eShownDevice) ShowDeviceTexts();
+}
+
+void CTutorialLayer::ShowDeviceTexts()
+{
+    m_eShownDevice = focus().device();
+    // The example is the leftmost button: Z on the keyboard, the west (X) button on a pad.
+    std::string answer = GetText(32), touch = "Touch";
+    if (m_eShownDevice == InputDevice::Keyboard) {
+        answer = GetText(TEXT_ANSWER_KEYS);
+        touch = FormatDataText(GetText(TEXT_PRESS_KEY), {"Z"});
+    } else if (m_eShownDevice == InputDevice::Pad) {
+        answer = GetText(TEXT_ANSWER_PAD);
+        touch = FormatDataText(GetText(TEXT_PRESS_PAD), {"X"});
+    }
+    if (answer.empty()) answer = GetText(32);
+    if (touch.empty()) touch = "Touch";
+    if (Label* label = m_pAnswerText.get()) label->setString(answer);
+    if (Label* label = m_pTouchText.get()) label->setString(touch);
+}
 
 void CTutorialLayer::SetTutorialPage(unsigned page)
 {
@@ -160,6 +187,9 @@ void CTutorialLayer::BuildPage0()
                                   times(5, then(easeOut(2, scaleTo(0.2f, 1.1f)), easeIn(2, scaleTo(0.2f, 1.0f)))),
                                   easeOut(2, scaleTo(0.2f, 0.1f)), hide(), wait(0.2f))));
     m_pScreenShot->addChild(touch);
+    m_pAnswerText = answer;
+    m_pTouchText = touch;
+    ShowDeviceTexts();
 
     // The player looks at the page for a moment before it can be turned.
     m_pNextButton->stopAllActions();

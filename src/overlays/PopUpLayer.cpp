@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -194,6 +195,13 @@ void CPopUpLayer::InitPopUp(POPUP_KIND kind)
     m_pOkButton->setVisible(oneButton);
     m_pYesButton->setVisible(!oneButton);
     m_pNoButton->setVisible(!oneButton);
+
+    // The pop-up takes the focus while it is open: "OK", or "Yes" of the pair.
+    FocusScope& focus = openFocusScope(this);
+    focus.add(m_pOkButton);
+    focus.add(m_pYesButton);
+    focus.add(m_pNoButton);
+    focus.setFirst(oneButton ? m_pOkButton : m_pYesButton);
 }
 
 void CPopUpLayer::ClosePopUp() { removeFromParentAndCleanup(true); }

@@ -5,6 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -243,6 +244,12 @@ void CRankingListLayer::Build()
     m_pCloseButton->setPosition(0, -410);
     m_pCloseButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
     root->addChild(m_pCloseButton);
+
+    // The arrows walk the rows (the list scrolls to show them); the focus starts on Close.
+    FocusScope& focus = openFocusScope(this);
+    for (Node* row : m_pListView->getItems()) focus.add(row);
+    focus.add(m_pCloseButton);
+    focus.setFirst(m_pCloseButton);
 }
 
 void CRankingListLayer::buttonEvent(Node* sender, Widget::TouchEventType type)

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -61,6 +62,8 @@ void CWaitLayer::onEnter()
     m_pCloseButton->addChild(shadow, -1);
     m_pCloseButton->setVisible(false);
     addChild(m_pCloseButton);
+    // The close button can take the focus once it is shown.
+    openFocusScope(this).add(m_pCloseButton);
     m_pCloseButton->runAction(then(wait(CLOSE_BUTTON_DELAY), show(), easeOut(2, scaleTo(0.2f, 1.1f)),
                                    easeIn(2, scaleTo(0.3f, 0.75f))));
 

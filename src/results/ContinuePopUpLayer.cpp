@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -215,6 +216,13 @@ void CContinuePopUpLayer::onEnter()
     m_pCloseButton->setTitleFontSize(50);
     m_pCloseButton->setTitleColor(Color3B::WHITE());
     m_pCloseButton->setTitleText(GetText(TEXT_CLOSE));
+
+    // The continue with an item first; when none is owned (its button is covered), coins.
+    FocusScope& focus = openFocusScope(this);
+    focus.add(m_pItemButton);
+    focus.add(m_pCoinButton);
+    focus.add(m_pCloseButton);
+    focus.setFirst(m_pItemButton);
 }
 
 void CContinuePopUpLayer::onExit()

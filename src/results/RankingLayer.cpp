@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -148,6 +149,19 @@ void CRankingLayer::onEnter()
         m_pDetailWindow->setPosition(0.5f * visible.width, 0.5f * visible.height);
         addChild(m_pDetailWindow, DETAIL_WINDOW_Z_ORDER);
     }
+    // Without a mouse: the name field and its OK while they are open, then Retry and the
+    // other buttons as they stand; the first focus is the name field, else Retry. The
+    // score details take the focus while they are open.
+    FocusScope& focus = openFocusScope(this);
+    focus.setCollector([this](std::vector<Node*>& out) {
+        for (Node* node : std::initializer_list<Node*>{m_pNameField, m_pNameOkButton, m_pRetryButton, m_pRankingListButton,
+                                                       m_pRankButton, m_pShareButton, m_pDetailButton, m_pHomeButton})
+            out.push_back(node);
+    });
+    focus.setFirstChooser([this]() -> Node* { return m_pNameField ? static_cast<Node*>(m_pNameField) : m_pRetryButton; });
+    FocusScope& details = openFocusScope(m_pDetailWindow);
+    details.setOpenWhile([this] { return IsDetailWindowOpen(); });
+    details.setCollector([this](std::vector<Node*>& out) { out.push_back(m_pDetailCloseButton); });
 }
 
 void CRankingLayer::onExit()
@@ -542,6 +556,8 @@ void CRankingLayer::OpenNameField()
     row->setScale(0.6f);
     row->setCascadeOpacityEnabled(true);
     row->runAction(easeOut(3, scaleTo(0.2f, 1.0f)));
+    // The row comes after the buttons: the focus goes to it, to be named first.
+    if (FocusScope* scope = focus().scopeOf(this)) scope->focus(m_pNameField);
     UpdateNameFocus();
 }
 
@@ -593,7 +609,10 @@ void CRankingLayer::OpenRankingList()
 void CRankingLayer::UpdateNameFocus()
 {
     if (!m_pNameField) return;
-    if (IsDetailWindowOpen() || IsRankingListOpen())
+    // Played with keys or a pad, the field has the keyboard only while it has the focus.
+    const bool focusElsewhere =
+        focus().device() != InputDevice::Pointer && focus().focusedNode() != m_pNameField;
+    if (IsDetailWindowOpen() || IsRankingListOpen() || focusElsewhere)
         m_pNameField->blur();
     else if (!m_pNameField->isFocused())
         m_pNameField->focus();

@@ -36,7 +36,7 @@ protected:
     static std::vector<unsigned> textIds()
     {
         std::vector<unsigned> ids;
-        for (unsigned id = 1; id <= 50; ++id) ids.push_back(id);
+        for (unsigned id = 1; id <= 54; ++id) ids.push_back(id);
         for (unsigned id : {1000u, 1001u, 1002u, 1003u, 1010u, 1011u, 1012u, 1013u, 1004u, 1005u, 1100u, 1101u,
                             1102u, 1104u})
             ids.push_back(id);
@@ -73,6 +73,9 @@ TEST_F(ShippedDataTest, EveryTextAndCostumeNameExistsInEveryLanguage)
         EXPECT_TRUE(TextFormatTakes(m_data->GetText(1100), "sss")) << m_data->GetText(1100);
         EXPECT_TRUE(TextFormatTakes(m_data->GetText(1101), "suu")) << m_data->GetText(1101);
         EXPECT_TRUE(TextFormatTakes(m_data->GetText(47), "u")) << m_data->GetText(47); // the new entry's place
+        // The hint naming the key or the pad button to press.
+        EXPECT_TRUE(TextFormatTakes(m_data->GetText(51), "s")) << m_data->GetText(51);
+        EXPECT_TRUE(TextFormatTakes(m_data->GetText(52), "s")) << m_data->GetText(52);
 
         EXPECT_FALSE(m_data->GetCostumeTable().empty());
         for (const auto& [id, costume] : m_data->GetCostumeTable())

@@ -2,6 +2,7 @@
 
 #include "engine/services/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/focus/Focus.h"
 #include "engine/services/Log.h"
 #include "engine/services/TextInput.h"
 #include "engine/backend/SdlAudio.h"
@@ -33,13 +34,20 @@ Window::Window(const WindowOptions& options)
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     m_fullscreen = options.fullscreen;
-    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                options.height, flags);
+    m_windowed = options;
+    m_windowed.fullscreen = false;
+    const int x = options.hasPosition ? options.x : SDL_WINDOWPOS_CENTERED;
+    const int y = options.hasPosition ? options.y : SDL_WINDOWPOS_CENTERED;
+    m_window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!m_window) {
         log("window: cannot open a window: %s", SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(m_window, 180, 320);
+    if (!options.fullscreen) {
+        SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+        m_windowed.hasPosition = true;
+    }
     m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_sdl) m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_sdl) {
@@ -103,8 +111,21 @@ Window::~Window()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+WindowOptions Window::geometry() const
+{
+    WindowOptions g = m_windowed;
+    g.fullscreen = m_fullscreen;
+    return g;
+}
+
 void Window::resized()
 {
+    // Out of full screen, the size and place are the ones to come back to.
+    if (m_window && !m_fullscreen && !(SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+        SDL_GetWindowSize(m_window, &m_windowed.width, &m_windowed.height);
+        SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+        m_windowed.hasPosition = true;
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdl, &w, &h);
     m_renderer->setOutputSize(w, h);
@@ -153,13 +174,24 @@ Vec2 mouseToDesign(SDL_Window* window, SDL_Renderer* sdl, const SdlRenderer& ren
     return renderer.toDesign(static_cast<float>(x) * rw / ww, static_cast<float>(y) * rh / wh);
 }
 
-KeyCode keyCodeOf(SDL_Keycode sym)
+KeyCode keyCodeOf(SDL_Keycode sym, Uint16 mod)
 {
     if (sym == SDLK_ESCAPE || sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK) return KeyCode::KEY_BACK;
     if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (sym - SDLK_a));
-    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return KeyCode::KEY_ENTER;
-    return KeyCode::KEY_NONE;
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return KeyCode::KEY_ENTER;
+    case SDLK_SPACE: return KeyCode::KEY_SPACE;
+    case SDLK_TAB: return (mod & KMOD_SHIFT) ? KeyCode::KEY_BACK_TAB : KeyCode::KEY_TAB;
+    case SDLK_UP: return KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN: return KeyCode::KEY_DOWN_ARROW;
+    case SDLK_LEFT: return KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT: return KeyCode::KEY_RIGHT_ARROW;
+    default: return KeyCode::KEY_NONE;
+    }
 }
+
 } // namespace
 
 bool Window::handleEvent(const SDL_Event& e, Application& app)
@@ -170,6 +202,13 @@ bool Window::handleEvent(const SDL_Event& e, Application& app)
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+        case SDL_WINDOWEVENT_MOVED:
+            if (!m_fullscreen && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)) {
+                m_windowed.x = e.window.data1;
+                m_windowed.y = e.window.data2;
+                m_windowed.hasPosition = true;
+            }
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED: setBackground(true, app); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -218,13 +257,30 @@ bool Window::handleEvent(const SDL_Event& e, Application& app)
                 if (e.type == SDL_KEYDOWN && !e.key.repeat) TextInput::submit();
                 break;
             }
-            // Letters are typing now, not the game's keys.
-            if (sym >= SDLK_a && sym <= SDLK_z) break;
+            // Letters and the space are typing now, not the game's keys.
+            if ((sym >= SDLK_a && sym <= SDLK_z) || sym == SDLK_SPACE) break;
         }
-        KeyCode code = keyCodeOf(e.key.keysym.sym);
-        if (code != KeyCode::KEY_NONE && !e.key.repeat) events->dispatchKey(code, e.type == SDL_KEYDOWN);
+        KeyCode code = keyCodeOf(e.key.keysym.sym, e.key.keysym.mod);
+        if (code != KeyCode::KEY_NONE && !m_background)
+            events->dispatchKey(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;
     }
+    case SDL_MOUSEWHEEL:
+        if (!m_background) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            auto* focus = Director::getInstance()->getFocus();
+            focus->pointerUsed();
+            float dy = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+            focus->scrollAt(mouseToDesign(m_window, m_sdl, *m_renderer, x, y), dy * kWheelPoints);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: m_pads.handleEvent(e, m_background); break;
     default: break;
     }
     return true;
@@ -253,14 +309,26 @@ void Window::tap(Vec2 point, Application& app)
 void Window::pressKey(KeyCode code, Application& app)
 {
     SDL_Keycode sym = SDLK_UNKNOWN;
+    Uint16 mod = KMOD_NONE;
     if (code == KeyCode::KEY_BACK) sym = SDLK_ESCAPE;
     else if (code == KeyCode::KEY_ENTER) sym = SDLK_RETURN;
+    else if (code == KeyCode::KEY_SPACE) sym = SDLK_SPACE;
+    else if (code == KeyCode::KEY_TAB) sym = SDLK_TAB;
+    else if (code == KeyCode::KEY_BACK_TAB) {
+        sym = SDLK_TAB;
+        mod = KMOD_LSHIFT;
+    }
+    else if (code == KeyCode::KEY_UP_ARROW) sym = SDLK_UP;
+    else if (code == KeyCode::KEY_DOWN_ARROW) sym = SDLK_DOWN;
+    else if (code == KeyCode::KEY_LEFT_ARROW) sym = SDLK_LEFT;
+    else if (code == KeyCode::KEY_RIGHT_ARROW) sym = SDLK_RIGHT;
     else if (code >= KeyCode::KEY_A && code <= KeyCode::KEY_Z)
         sym = SDLK_a + (static_cast<int>(code) - static_cast<int>(KeyCode::KEY_A));
     if (sym == SDLK_UNKNOWN) return;
     SDL_Event e{};
     e.key.windowID = SDL_GetWindowID(m_window);
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         e.type = type;
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;

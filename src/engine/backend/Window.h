@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
+#include "engine/backend/SdlPads.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    // Where on the screen the window's top-left corner goes; centred when not given.
+    bool hasPosition = false;
+    int x = 0, y = 0;
     std::string title = "Frostel";
     // Under SDL's offscreen driver (tests) there is no real screen; everything else holds.
 };
@@ -54,6 +58,9 @@ public:
     // Asks to close the window, as its close button does: the next pumpEvents ends.
     void requestClose();
     void toggleFullscreen();
+    // The window as the player left it: its size and place when not in full screen (what
+    // it comes back to), and whether it is in full screen.
+    WindowOptions geometry() const;
     SDL_Window* sdlWindow() const { return m_window; }
 
 private:
@@ -70,7 +77,12 @@ private:
     bool m_videoPlaying = false;
     bool m_mouseDown = false;
     bool m_fullscreen = false;
+    WindowOptions m_windowed;  // the last size and place out of full screen
     bool m_audioOpen = false;
+    SdlPads m_pads;
+    // A notch of the mouse wheel scrolls a list this far (points); a touchpad's two-finger
+    // scroll comes in fractions of a notch.
+    static constexpr float kWheelPoints = 60.0f;
 };
 
 } // namespace engine::backend

@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include "engine/focus/Focus.h"
+
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/FrameSync.h"
@@ -11,6 +13,10 @@
 #include <vector>
 
 namespace engine {
+
+Director::Director() : m_focus(std::make_unique<Focus>()) {}
+
+Director::~Director() = default;
 
 Director* Director::getInstance()
 {
@@ -152,6 +158,7 @@ void Director::drawScene()
     if (!m_renderer) return;
     m_renderer->beginFrame(Color4B(0, 0, 0, 255));
     if (m_running) m_running->visit(*m_renderer, AffineTransform{}, 255, Color3B::WHITE());
+    m_focus->drawMark(*m_renderer, m_lastDelta);
     m_renderer->endFrame();
 }
 
@@ -184,6 +191,7 @@ void Director::freeOrphans()
 
 void Director::reset()
 {
+    m_focus->reset();
     if (m_pending) {
         adoptOrphan(m_pending);
         m_pending = nullptr;

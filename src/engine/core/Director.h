@@ -19,6 +19,7 @@ namespace engine {
 class Node;
 class Scene;
 class Renderer;
+class Focus;
 
 class Director {
 public:
@@ -79,6 +80,9 @@ public:
     Scheduler* getScheduler() { return &m_scheduler; }
     ActionManager* getActionManager() { return &m_actions; }
     EventDispatcher* getEventDispatcher() { return &m_events; }
+    // Play without a pointer: the screens' focus scopes and the focus mark drawn above the
+    // scene (engine/focus/Focus.h).
+    Focus* getFocus() { return m_focus.get(); }
 
     // Numbers every running node in drawing order (used to route touches top-most first).
     void updateGlobalOrder();
@@ -96,7 +100,8 @@ public:
     void freeOrphans();
 
 private:
-    Director() = default;
+    Director();
+    ~Director();
     void switchTo(Scene* scene);
 
     Size m_design{720, 1280};
@@ -115,6 +120,7 @@ private:
     Scheduler m_scheduler;
     ActionManager m_actions;
     EventDispatcher m_events;
+    std::unique_ptr<Focus> m_focus;
     std::unordered_set<Node*> m_orphans;
     struct InputSourceEntry {
         std::string key;

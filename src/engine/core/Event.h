@@ -47,7 +47,16 @@ enum class KeyCode : int {
     KEY_NONE = 0,
     KEY_BACK = 6,
     KEY_ESCAPE = 6,
+    // Keys that walk and press the focus (see engine/focus/Focus.h). Shift+Tab comes as
+    // its own code, so a listener never has to track Shift.
+    KEY_TAB = 8,
+    KEY_BACK_TAB = 9,
+    KEY_LEFT_ARROW = 26,
+    KEY_RIGHT_ARROW = 27,
+    KEY_UP_ARROW = 28,
+    KEY_DOWN_ARROW = 29,
     KEY_ENTER = 35,
+    KEY_SPACE = 59,
     KEY_A = 124, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
     KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z,
 };

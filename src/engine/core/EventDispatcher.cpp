@@ -2,6 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/focus/Focus.h"
+#include "engine/nodes/Widget.h"
 
 #include <algorithm>
 
@@ -74,6 +76,8 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location)
             cancelTouch();
             ++m_dispatching;
         }
+        // The mouse or a finger: the focus mark hides (unless the focus gives this touch).
+        Director::getInstance()->getFocus()->pointerUsed();
         m_touch.setTouchInfo(0, location, true);
         m_touchActive = true;
         m_claimed.clear();
@@ -126,9 +130,15 @@ void EventDispatcher::releaseClaim(EventListener* listener)
                     m_claimed.end());
 }
 
-void EventDispatcher::dispatchKey(KeyCode code, bool pressed)
+void EventDispatcher::dispatchKey(KeyCode code, bool pressed, bool repeat)
 {
     ++m_dispatching;
+    if (Director::getInstance()->getFocus()->handleKey(code, pressed, repeat) || repeat) {
+        --m_dispatching;
+        compact();
+        if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+        return;
+    }
     Event event(Event::Type::Keyboard);
     for (auto& l : listenersInOrder()) {
         auto keys = std::dynamic_pointer_cast<EventListenerKeyboard>(l);
@@ -140,6 +150,23 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed)
     --m_dispatching;
     compact();
     if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+}
+
+Node* EventDispatcher::touchTargetAt(Vec2 point) const
+{
+    for (auto& l : listenersInOrder()) {
+        auto touchListener = std::dynamic_pointer_cast<EventListenerTouchOneByOne>(l);
+        if (!touchListener || !touchListener->onTouchBegan) continue;
+        Node* node = l->m_node;
+        if (!node->isVisibleInTree() || !node->getNodeToWorldTransform().isInvertible()) continue;
+        if (auto* widget = dynamic_cast<Widget*>(node)) {
+            if (widget->isEnabled() && widget->isTouchEnabled() && widget->hitTest(point)) return node;
+            continue;
+        }
+        // A layer's own listener takes every touch that reaches it.
+        if (touchListener->isSwallowTouches()) return node;
+    }
+    return nullptr;
 }
 
 void EventDispatcher::tap(Vec2 location)

@@ -26,7 +26,13 @@ public:
 
     // `location` in design points. Returns true when a listener claimed the touch.
     bool dispatchTouch(TouchPhase phase, Vec2 location);
-    void dispatchKey(KeyCode code, bool pressed);
+    // Keys go to the focus first (engine/focus/Focus.h): the arrows and Tab move it and
+    // are not heard further; Return, Enter and Space press the focused node. A key held
+    // down repeats (`repeat`) only for the focus: listeners hear one press and one release.
+    void dispatchKey(KeyCode code, bool pressed, bool repeat = false);
+    // The node whose listener a touch beginning at `point` would reach first: a widget
+    // there, or an overlay that takes every touch; null when nothing would.
+    Node* touchTargetAt(Vec2 point) const;
     // A whole tap (began, then ended at the same point) and a whole key press, as scripts
     // and tests give them.
     void tap(Vec2 location);

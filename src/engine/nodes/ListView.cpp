@@ -4,6 +4,7 @@
 #include "engine/core/Renderer.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace engine {
@@ -92,6 +93,26 @@ void ListView::setScrollOffset(float offset)
 {
     m_offset = std::clamp(offset, 0.0f, getMaxScrollOffset());
     relayout();
+}
+
+void ListView::scrollToShow(const Node* descendant)
+{
+    if (!descendant) return;
+    // The node's box in the list's own points: 0 at the list's bottom, its height at the top.
+    const AffineTransform world = getNodeToWorldTransform();
+    if (!world.isInvertible()) return;
+    const AffineTransform toList = world.inverse();
+    const Rect box = descendant->getWorldBoundingBox();
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (Vec2 corner : {Vec2(box.getMinX(), box.getMinY()), Vec2(box.getMaxX(), box.getMaxY())}) {
+        const float y = toList.apply(corner).y;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    const float height = getContentSize().height;
+    m_velocity = 0;
+    if (high > height) setScrollOffset(m_offset - (high - height));
+    else if (low < 0) setScrollOffset(m_offset - low);
 }
 
 void ListView::relayout()

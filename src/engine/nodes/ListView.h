@@ -31,6 +31,9 @@ public:
     void setScrollOffset(float offset);
     float getMaxScrollOffset() const;
     void jumpToTop() { setScrollOffset(0); }
+    // Scrolls just enough that `descendant` (an item or a node inside one) is wholly in
+    // view, as far as the list can scroll; an item taller than the list shows its top.
+    void scrollToShow(const Node* descendant);
     void jumpToBottom() { setScrollOffset(getMaxScrollOffset()); }
     Node* getInnerContainer() const { return m_inner; }
     // Dragged further than this (points), a touch is a scroll, no longer a tap.
