@@ -58,6 +58,7 @@ std::string CUILayer::PresentButtonName(unsigned kind) { return "PresentButton" 
 bool CUILayer::init()
 {
     if (!Layer::init()) return false;
+    setName("CUILayer");
     scheduleUpdate();
     return true;
 }

@@ -397,9 +397,8 @@ void Focus::move(FocusMove direction)
         focusNode(*scope, usable[static_cast<size_t>(i)]);
         return;
     }
-    // The nearest node that lies in that direction: distance along it, with what lies
-    // off to the side counting double, so a neighbour in the same row wins. Nothing there:
-    // the focus stays.
+    // The nearest node that lies in that direction, measured along it plus aside from it
+    // (so the row below wins over a far one straight down). Nothing there: the focus stays.
     const Vec2 from = centreOf(current);
     const Vec2 axis = direction == FocusMove::Up     ? Vec2(0, 1)
                       : direction == FocusMove::Down ? Vec2(0, -1)
@@ -414,7 +413,7 @@ void Focus::move(FocusMove direction)
         const float aside = std::fabs(d.x * axis.y - d.y * axis.x);
         // Within 45 degrees of the direction: what lies more to the side is another way.
         if (along <= 1.0f || aside > along) continue;
-        const float cost = along + 2.0f * aside;
+        const float cost = along + aside;
         if (cost < bestCost) {
             bestCost = cost;
             best = n;
