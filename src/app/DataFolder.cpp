@@ -1,5 +1,7 @@
 #include "app/DataFolder.h"
 
+#include "app/WindowPlacement.h"
+
 #include "data/Config.h"
 #include "data/SaveFile.h"
 #include "engine/services/FileUtils.h"
@@ -16,7 +18,8 @@ namespace frostel {
 const char* const* SaveFileNames()
 {
     static const char* const names[] = {CPlayerManager::PLAYER_FILE, CPlayerManager::RANK_FILE,
-                                        CPlayerManager::LAST_NAME_FILE, CConfig::CONFIG_FILE, nullptr};
+                                        CPlayerManager::LAST_NAME_FILE, CConfig::CONFIG_FILE, kWindowPlacementFile,
+                                        nullptr};
     return names;
 }
 

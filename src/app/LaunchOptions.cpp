@@ -17,8 +17,12 @@ const char* usageText()
            "  --assets DIR         the built asset tree (default: assets/ beside the program, or\n"
            "                       share/frostel/assets in the prefix it is installed in)\n"
            "  --seed N             seed of the random generator, for runs that repeat\n"
-           "  --window WxH         window size in pixels (default 540x960)\n"
+           "  --window WxH         window size in pixels (default: as the window was left, else\n"
+           "                       540x960; the size, place and full screen are kept in window.json\n"
+           "                       beside the saves)\n"
            "  --fullscreen         start in full screen (F11 toggles)\n"
+           "  --verbose            in a window, show the log in the terminal too (it always goes to\n"
+           "                       $XDG_STATE_HOME/frostel/frostel.log)\n"
            "  --headless           no window: run a --script, or until interrupted\n"
            "  --script FILE        run the commands in FILE: in the window in real time, or with\n"
            "                       --headless at 60 frames a second as fast as they go\n"
@@ -84,8 +88,12 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             }
             options.windowWidth = w;
             options.windowHeight = h;
+            options.windowGiven = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
+            options.windowGiven = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--gallery") {

@@ -15,7 +15,11 @@ struct LaunchOptions {
     std::optional<uint32_t> seed;
     int windowWidth = 540, windowHeight = 960;
     bool fullscreen = false;
+    // --window or --fullscreen was given: it wins over the size and place the window had.
+    bool windowGiven = false;
     bool headless = false;
+    // In a window the log goes to its file; with --verbose the terminal shows it too.
+    bool verbose = false;
     // The first scene: "logo" (then the menu), "menu", "game" (with its intro),
     // "game-quick" (without), "gallery".
     std::string scene = "logo";

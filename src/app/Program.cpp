@@ -4,9 +4,11 @@
 #include "app/Autoplay.h"
 #include "app/DataFolder.h"
 #include "app/FrameReport.h"
+#include "app/LogFile.h"
 #include "app/LaunchOptions.h"
 #include "app/QuadRecorder.h"
 #include "app/ScriptDriver.h"
+#include "app/WindowPlacement.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/core/Director.h"
@@ -297,9 +299,13 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
+    // As the player left it, unless the command line says otherwise.
+    if (!options.windowGiven) LoadWindowPlacement(windowOptions);
     backend::Window window(windowOptions);
     if (!window.ok()) {
+        // Said where the player looks, the log file aside.
         log("frostel: no window could be opened; run it headless with --headless --script FILE");
+        std::fprintf(stderr, "frostel: no window could be opened; run it headless with --headless --script FILE\n");
         return 1;
     }
     // A rewarded video takes the window away while it plays, as a phone's ad would.
@@ -318,6 +324,7 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
         while (loop.pass()) {
         }
     }
+    SaveWindowPlacement(window.geometry());
     measuring.finish();
     Director::getInstance()->reset();
     return code;
@@ -415,6 +422,9 @@ int runProgram(int argc, char** argv)
             return 2;
         }
     }
+    // In a window nobody reads the terminal: the log goes to its file (and with --verbose
+    // to the terminal too). Headless runs and scripts print it as they always have.
+    if (!options.headless) SendLogToFile(LogFolder(), options.verbose);
     std::signal(SIGINT, [](int signal) { g_interrupted = signal; });
     std::signal(SIGTERM, [](int signal) { g_interrupted = signal; });
 
@@ -461,6 +471,7 @@ int runProgram(int argc, char** argv)
     backend::releaseFonts();
     AudioEngine::reset();
     System::shutDown();
+    StopLogFile();
     return code;
 }
 

@@ -245,8 +245,10 @@ TEST(ProgramStart, AWindowWithoutASoundDeviceSaysSoInOneLine)
         // A window's X11, D-Bus and Mesa libraries keep memory until the process ends (Mesa's
         // driver is even unloaded before the leak check could name it): not the game's leaks,
         // so a sanitizer build leaves the leak check out here and still checks everything else.
-        auto run = harness::runCommand("env -u WAYLAND_DISPLAY -u FROSTEL_ASSETS ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + audio +
-                                           " xvfb-run -a sh " + dir.file("run.sh") + " " FROSTEL_BINARY + harness::kTestNowOption + "--window 270x480"
+        auto run = harness::runCommand("env -u WAYLAND_DISPLAY -u FROSTEL_ASSETS ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_STATE_HOME=" +
+                                           dir.file("state") + " " + audio +
+                                           " xvfb-run -a sh " + dir.file("run.sh") + " " FROSTEL_BINARY + harness::kTestNowOption +
+                                           "--window 270x480 --verbose"
                                            " --data-dir " + data + kAssetsOption,
                                        90);
         const std::string err = dir.read("err.txt");

@@ -105,8 +105,8 @@ TEST(SaveFolder, ASecondWindowOnTheSameFolderRunsWithoutSaving)
     // last save file. Leak checks are left out as in the other window tests: X11's and
     // Mesa's libraries keep memory to the end.
     dir.write("window.sh", ": >" + dir.file("window.err") + "\n"
-                           "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + kProgram +
-                           "--window 270x480 --data-dir " + data + " 2>" + dir.file("window.err") + " >/dev/null &\n"
+                           "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" XDG_STATE_HOME=" + dir.file("state") + " " +
+                           kProgram + "--window 270x480 --verbose --data-dir " + data + " 2>" + dir.file("window.err") + " >/dev/null &\n"
                            "window=$!\n"
                            "tries=0\n"
                            "until grep -q rankData_dev.json " + dir.file("window.err") + " || ! kill -0 $window 2>/dev/null ||"

@@ -38,7 +38,8 @@ Played play(const Mode& mode, harness::TempDir& dir, const std::string& scene, c
     dir.write(name + ".script", script);
     const auto started = std::chrono::steady_clock::now();
     Played run;
-    run.program = harness::runCommand(mode.command + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption +
+    // A window's log goes to its file: kept in the test's folder.
+    run.program = harness::runCommand("env XDG_STATE_HOME=" + dir.file("state") + " " + mode.command + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption +
                                           "--seed 11 --scene " + scene + " --data-dir " + dir.file(name + "-data") +
                                           " --script " + dir.file(name + ".script"),
                                       90);

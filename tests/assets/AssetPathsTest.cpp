@@ -98,7 +98,7 @@ std::vector<std::string> expand(const std::string& pattern)
 }
 
 // The save files: they live in the writable directory, not among the assets.
-const std::set<std::string> kSaveFiles = {"player_data.json", "rankData_dev.json", "config.json"};
+const std::set<std::string> kSaveFiles = {"player_data.json", "rankData_dev.json", "config.json", "window.json"};
 
 struct CodePaths {
     std::set<std::string> paths;
@@ -151,7 +151,7 @@ std::vector<std::string> gameImages()
         "ui/exit_icon_128.png", "ui/home_icon_128.png", "ui/negative_icon_128.png", "ui/no_sound_icon_128.png",
         "ui/pause_icon_128.png", "ui/play_icon_128.png", "ui/rank_icon_128.png", "ui/retry_icon_128.png",
         "ui/list_icon_128.png", "ui/share_icon_128.png", "ui/sound_icon_128.png", "ui/star_icon_128.png",
-        "ui/x_icon_128_3.png",
+        "ui/x_icon_128_3.png", "ui/focus_ring.png",
         "ui/item/item_icon_continue.png", "ui/item/item_icon_combo_keep.png",
         // "tutorial_screen_shot.png" is not here: the tutorial's picture is a screenshot of the
         // running game, taken by a script when the tutorial is made, not drawn art.

@@ -36,8 +36,17 @@ Window::Window(const WindowOptions& options)
     m_fullscreen = options.fullscreen;
     m_windowed = options;
     m_windowed.fullscreen = false;
-    const int x = options.hasPosition ? options.x : SDL_WINDOWPOS_CENTERED;
-    const int y = options.hasPosition ? options.y : SDL_WINDOWPOS_CENTERED;
+    // A place kept from another screen set-up that no screen shows now: centred instead.
+    bool onScreen = false;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); options.hasPosition && i < n && !onScreen; ++i) {
+        SDL_Rect display;
+        const SDL_Rect wanted{options.x, options.y, options.width, options.height};
+        SDL_Rect overlap;
+        if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&display, &wanted, &overlap))
+            onScreen = overlap.w >= 64 && overlap.h >= 64;
+    }
+    const int x = onScreen ? options.x : SDL_WINDOWPOS_CENTERED;
+    const int y = onScreen ? options.y : SDL_WINDOWPOS_CENTERED;
     m_window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!m_window) {
         log("window: cannot open a window: %s", SDL_GetError());
