@@ -142,7 +142,8 @@ Node* FocusScope::focused()
         }
         if (!chosen && !usable.empty()) chosen = usable.front();
     }
-    m_focused = chosen;
+    // Not kept: the first focus is asked again until the player moves the focus, so one
+    // that could not take it a moment ago (a button hidden during a show) gets it back.
     return chosen;
 }
 

@@ -68,7 +68,8 @@ public:
     bool isOpen() const;
     // Every node that can take the focus now, in order.
     std::vector<Node*> candidates() const;
-    // The focused node (choosing the first focus when it has none that can take it).
+    // The focused node: the one the player moved to (or a screen gave the focus to), else
+    // the first focus as it stands now.
     Node* focused();
     void focus(Node* node) { m_focused = node; }
     Node* markTargetOf(Node* node) const;
