@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/core/Scene.h"
+#include "engine/focus/Focus.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/TextureCache.h"
 #include "engine/backend/Backend.h"
@@ -243,3 +244,83 @@ TEST_F(WindowTest, DrawsAFrame)
 }
 
 } // namespace
+
+// A game controller through SDL itself (a virtual one): plugged in while the game runs, its
+// south button presses the focused button as a tap does, and pulled out mid-press it
+// completes no tap; a stick resting off centre when it comes moves nothing.
+TEST_F(WindowTest, AGameControllerPlugsInPressesAndGoesAwayWithoutAnsweringForThePlayer)
+{
+    auto* layer = Layer::create();
+    scene->addChild(layer);
+    auto* left = Button::create("white.png");
+    left->setScale(4);
+    left->setPosition(Vec2(200, 640));
+    auto* right = Button::create("white.png");
+    right->setScale(4);
+    right->setPosition(Vec2(520, 640));
+    int leftClicks = 0;
+    left->addClickEventListener([&](Node*) { ++leftClicks; });
+    layer->addChild(left);
+    layer->addChild(right);
+    FocusScope& scope = openFocusScope(layer);
+    scope.add(left);
+    scope.add(right);
+    Focus& focus = *Director::getInstance()->getFocus();
+
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "frostel test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    // The stick already pushed right as the pad comes in.
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    auto pump = [&] {
+        for (int i = 0; i < 3; ++i) {
+            SDL_JoystickUpdate();
+            window->pumpEvents(app);
+        }
+    };
+    pump();
+    EXPECT_EQ(focus.padCount(), 1);
+    EXPECT_EQ(focus.focusedNode(), left);
+
+    // The south button: the press of a finger, then its release, one click.
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    pump();
+    EXPECT_EQ(focus.device(), InputDevice::Pad);
+    EXPECT_TRUE(focus.isMarkShown());
+    EXPECT_TRUE(left->isHighlighted());
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    pump();
+    EXPECT_EQ(leftClicks, 1);
+    EXPECT_EQ(focus.focusedNode(), left) << "the stick resting off centre moved the focus";
+
+    // Back to the centre, then right: the focus moves.
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pump();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    pump();
+    EXPECT_EQ(focus.focusedNode(), right);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_PRESSED);
+    pump();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_RELEASED);
+    pump();
+    EXPECT_EQ(focus.focusedNode(), left);
+
+    // Pressed, then pulled out: the press is let go, no click.
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    pump();
+    EXPECT_TRUE(left->isHighlighted());
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_EQ(focus.padCount(), 0);
+    EXPECT_FALSE(left->isHighlighted());
+    EXPECT_EQ(leftClicks, 1);
+}

@@ -44,6 +44,10 @@ SdlPads::SdlPads()
     // Face buttons by position: on a pad labelled the other way round the south button
     // is still the one that presses.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    // Every event reaches the game, focused window or not: a release that SDL held back
+    // while the window was away would leave a button pressed. The game itself hears no
+    // press while it is in the background (handleEvent).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         log("game controllers: not available (%s)", SDL_GetError());
         return;
@@ -112,7 +116,14 @@ void SdlPads::handleEvent(const SDL_Event& e, bool away)
     case SDL_CONTROLLERDEVICEREMOVED: remove(e.cdevice.which); break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-        if (!m_pads.count(e.cbutton.which)) break;
+        auto it = m_pads.find(e.cbutton.which);
+        if (it == m_pads.end()) break;
+        // A pad pulled out lets go of its buttons before it is reported gone: those
+        // releases are the pad leaving, not the player, and complete no tap.
+        if (!SDL_GameControllerGetAttached(it->second.controller)) {
+            remove(e.cbutton.which);
+            break;
+        }
         PadButton button;
         if (!padButtonOf(e.cbutton.button, button)) break;
         const bool pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
@@ -124,6 +135,10 @@ void SdlPads::handleEvent(const SDL_Event& e, bool away)
     case SDL_CONTROLLERAXISMOTION: {
         auto it = m_pads.find(e.caxis.which);
         if (it == m_pads.end()) break;
+        if (!SDL_GameControllerGetAttached(it->second.controller)) {
+            remove(e.caxis.which);
+            break;
+        }
         const float value = static_cast<float>(e.caxis.value) / 32767.0f;
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick(it->second, 0, value, away);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick(it->second, 1, value, away);
