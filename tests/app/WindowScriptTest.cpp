@@ -24,7 +24,7 @@ void PrintTo(const Mode& mode, std::ostream* out) { *out << mode.name; }
 // Software drawing: no screen to accelerate, and Mesa's EGL keeps memory past the end that
 // the sanitizers' leak check would blame on the game.
 const Mode kWindow{"window", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
-                             "SDL_FRAMEBUFFER_ACCELERATION=0 " FROSTEL_BINARY};
+                             "SDL_FRAMEBUFFER_ACCELERATION=0 " FROSTEL_BINARY " --verbose"};
 const Mode kHeadless{"headless", "env -u DISPLAY " FROSTEL_BINARY " --headless"};
 
 struct Played {
@@ -38,7 +38,8 @@ Played play(const Mode& mode, harness::TempDir& dir, const std::string& scene, c
     dir.write(name + ".script", script);
     const auto started = std::chrono::steady_clock::now();
     Played run;
-    // A window's log goes to its file: kept in the test's folder.
+    // A window's log goes to its file, kept in the test's folder (and, with --verbose, to
+    // what a failure shows).
     run.program = harness::runCommand("env XDG_STATE_HOME=" + dir.file("state") + " " + mode.command + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption +
                                           "--seed 11 --scene " + scene + " --data-dir " + dir.file(name + "-data") +
                                           " --script " + dir.file(name + ".script"),
@@ -69,9 +70,10 @@ TEST_P(WindowScript, AWatchedVideoEndsInItsGiftWithinSeconds)
 {
     const Mode& mode = GetParam();
     harness::TempDir dir;
-    // The network connects a second in; the video plays three seconds away from the screen.
+    // The network connects a second in (a loaded machine's window may take longer to get
+    // there: the button is waited for); the video plays three seconds away from the screen.
     const Played run = play(mode, dir, "menu",
-                         "wait 1.5\npress VideoAdButton\nwait 0.2\npress YesButton\nwait 5\ndump " + dir.file("after.json") + "\n");
+                         "wait 1.5\nuntil menu.videoAdButtonShown true\npress VideoAdButton\nwait 0.2\npress YesButton\nwait 3\nuntil focus.scope CFreeGiftLayer\nwait 0.5\ndump " + dir.file("after.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto state = parse(dir.read("after.json"));
     ASSERT_TRUE(state.IsObject()) << run.program.output;
@@ -90,8 +92,9 @@ TEST_P(WindowScript, AGameLeftForTheBackgroundWaitsPausedWhereItWasLeft)
 {
     const Mode& mode = GetParam();
     harness::TempDir dir;
+    // The start show over, however slowly a loaded machine's frames came.
     const Played run = play(mode, dir, "game-quick",
-                         "wait 2\nanswer right\nwait 0.2\ndump " + dir.file("left.json") + "\nbackground\nwait 9\ndump " +
+                         "wait 2\nuntil game.m_bPause false\nanswer right\nwait 0.2\ndump " + dir.file("left.json") + "\nbackground\nwait 9\ndump " +
                              dir.file("away.json") + "\nforeground\nwait 0.5\ndump " + dir.file("back.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto left = parse(dir.read("left.json")), away = parse(dir.read("away.json")), back = parse(dir.read("back.json"));
@@ -116,7 +119,8 @@ TEST_P(WindowScript, ClosingTheWindowMidGameSavesWhatThePlayerHas)
     const Mode& mode = GetParam();
     harness::TempDir dir;
     const Played run = play(mode, dir, "game-quick",
-                         "autoplay on 0.2\nwait 4\ndump " + dir.file("last.json") + "\nclose\nwait 5\n");
+                         "autoplay on 0.2\nuntil autoplay.answers 4 60\nwait 0.5\ndump " + dir.file("last.json") +
+                             "\nclose\nwait 60\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto last = parse(dir.read("last.json"));
     ASSERT_TRUE(last.IsObject()) << run.program.output;
@@ -126,7 +130,7 @@ TEST_P(WindowScript, ClosingTheWindowMidGameSavesWhatThePlayerHas)
     ASSERT_TRUE(saved.IsObject()) << run.program.output;
     EXPECT_EQ(saved["santa_coin"].GetUint(), last["inspectors"]["playerManager"]["santaCoin"].GetUint());
     if (std::string(mode.name) == "window") {
-        EXPECT_LT(run.seconds, 9) << "the close ended the script's last wait";
+        EXPECT_LT(run.seconds, 45) << "the close ended the script's last wait";
     }
 }
 
