@@ -92,8 +92,13 @@ void CUILayer::onEnter()
     // Start pauses as the back key does.
     FocusScope& focus = openFocusScope(this);
     focus.add(m_pPauseButton);
-    focus.add(m_pItemSwitch);
     focus.setFirst(m_pPauseButton);
+    // The pause button is hidden over the start and level-up shows: meanwhile nothing has
+    // the focus, so no mark floats over them (the face buttons still answer).
+    focus.setNothingBeforeFirst(true);
+    focus.setCollector([this](std::vector<Node*>& out) {
+        if (m_pPauseButton && m_pPauseButton->isVisible()) out.push_back(m_pItemSwitch);
+    });
     for (unsigned i = 0; i < 4; ++i) focus.mapPadButton(kPadOfKey[i], kAnswerKeys[i]);
     focus.mapPadButton(PadButton::Start, KeyCode::KEY_BACK);
 
@@ -303,7 +308,8 @@ void CUILayer::CreateHint()
     m_pHintLabel->setVisible(false);
     m_pHintLabel->setName("HintLabel");
     addChild(m_pHintLabel, 1100);
-    m_pHintLabel->runAction(forever(then(easeOut(2, scaleTo(0.15f, 1.2f)), easeIn(2, scaleTo(0.15f, 1.0f)), wait(0.2f))));
+    m_pHintLabel->runAction(
+        forever(then(easeOut(2, scaleTo(0.15f, kHintBounceScale)), easeIn(2, scaleTo(0.15f, 1.0f)), wait(0.2f))));
 }
 
 // --- counters and bars ---------------------------------------------------------------
@@ -437,17 +443,31 @@ void CUILayer::ShowHint(bool show)
 {
     if (!m_pHintLabel) return;
     m_pHintLabel->setVisible(show);
-    if (!show) return;
-    CMainScene* scene = GetScene();
-    if (!scene) return;
-    for (unsigned kind = 0; kind < 4; ++kind) {
-        if (kind == scene->m_nCurPresent && m_pPresentButton[kind]) {
-            m_pHintLabel->setPosition(m_pPresentButton[kind]->getPosition());
-            m_nHintKind = static_cast<int>(kind);
-            break;
+    if (show) {
+        CMainScene* scene = GetScene();
+        if (!scene) return;
+        for (unsigned kind = 0; kind < 4; ++kind) {
+            if (kind == scene->m_nCurPresent && m_pPresentButton[kind]) {
+                m_pHintLabel->setPosition(m_pPresentButton[kind]->getPosition());
+                m_nHintKind = static_cast<int>(kind);
+                break;
+            }
         }
+        UpdateHintText();
     }
-    UpdateHintText();
+    ShowInputMarks();
+}
+
+void CUILayer::KeepHintOnScreen()
+{
+    if (!m_pHintLabel || m_nHintKind < 0 || m_nHintKind > 3 || !m_pPresentButton[m_nHintKind]) return;
+    // Over its button, as far as the screen lets it: a longer line ("Press V") over a
+    // button near the edge would run off it at the top of its bounce.
+    const float half = 0.5f * m_pHintLabel->getContentSize().width * kHintBounceScale;
+    const float x = m_pPresentButton[m_nHintKind]->getPositionX();
+    const float W = m_VisibleSize.width;
+    const float kept = half * 2 >= W ? W / 2 : std::clamp(x, half, W - half);
+    m_pHintLabel->setPosition(kept, m_pPresentButton[m_nHintKind]->getPositionY());
 }
 
 // --- keys and pad ----------------------------------------------------------------------
@@ -507,11 +527,20 @@ void CUILayer::UpdateInputMarks()
     const InputDevice device = focus().device();
     if (device == m_eShownDevice) return;
     m_eShownDevice = device;
-    for (unsigned kind = 0; kind < 4; ++kind) {
-        if (m_pKeyLetter[kind]) m_pKeyLetter[kind]->setVisible(device == InputDevice::Keyboard);
-        if (m_pPadGlyph[kind]) m_pPadGlyph[kind]->setVisible(device == InputDevice::Pad);
-    }
+    ShowInputMarks();
     UpdateHintText();
+}
+
+void CUILayer::ShowInputMarks()
+{
+    // The hint names the key or pad button of the button it stands over: that button's own
+    // letter would be hidden under it.
+    const bool hinting = m_pHintLabel && m_pHintLabel->isVisible();
+    for (unsigned kind = 0; kind < 4; ++kind) {
+        const bool shown = !(hinting && static_cast<int>(kind) == m_nHintKind);
+        if (m_pKeyLetter[kind]) m_pKeyLetter[kind]->setVisible(shown && m_eShownDevice == InputDevice::Keyboard);
+        if (m_pPadGlyph[kind]) m_pPadGlyph[kind]->setVisible(shown && m_eShownDevice == InputDevice::Pad);
+    }
 }
 
 void CUILayer::UpdateHintText()
@@ -523,6 +552,7 @@ void CUILayer::UpdateHintText()
     else if (m_eShownDevice == InputDevice::Pad) text = FormatDataText(GetText(TEXT_HINT_PAD), {PadLetter(kind)});
     if (text.empty()) text = "Touch";
     if (m_pHintLabel->getString() != text) m_pHintLabel->setString(text);
+    KeepHintOnScreen();
 }
 
 // --- item slot -----------------------------------------------------------------------

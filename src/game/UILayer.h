@@ -132,6 +132,10 @@ private:
     void UpdateInputMarks();
     // "Touch", or the key or pad button to press, for the device in use.
     void UpdateHintText();
+    // The hint over its button, moved in from the screen's edge as far as it must be.
+    void KeepHintOnScreen();
+    // The letters or glyphs for the device in use, but not under the hint.
+    void ShowInputMarks();
     void PlayItemSpentBurst(unsigned slot);
     // The present button a developer key stands for, or null.
     engine::Button* DevKeyButton(engine::KeyCode code) const;
@@ -143,4 +147,6 @@ private:
     std::array<engine::Sprite*, 4> m_pPadGlyph{};
     engine::InputDevice m_eShownDevice = engine::InputDevice::Pointer;
     int m_nHintKind = 0;
+    // The hint's bounce grows it to this size.
+    static constexpr float kHintBounceScale = 1.2f;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,58 @@ TEST_F(ScreenFocusTest, TheGameThePauseOverlayAndItsQuestion)
     stepSeconds(0.3f);
     EXPECT_EQ(focusState().scope, "CUILayer");
     EXPECT_FALSE(game()->m_bPause);
+}
+
+TEST_F(ScreenFocusTest, NoMarkFloatsOverTheGamesStartShow)
+{
+    boot("game");
+    pressKey(KeyCode::KEY_TAB);  // keys in use from the start
+    // The pause button is hidden over the start show: nothing has the focus meanwhile.
+    ASSERT_TRUE(stepUntil([&] { return focusState().scope == "CUILayer"; }, 5));
+    EXPECT_EQ(focusState().focused, "");
+    pressKey(KeyCode::KEY_TAB);
+    EXPECT_EQ(focusState().focused, "");
+    ASSERT_TRUE(waitUntilPlaying(10));
+    ASSERT_TRUE(focusOn("PauseButton", 5));
+    EXPECT_TRUE(focusState().markShown);
+    EXPECT_EQ(focusState().order, (Names{"PauseButton", "ItemSwitch"}));
+}
+
+TEST_F(ScreenFocusTest, TheHintNamingTheKeyStaysOnTheScreenAndCoversNoLetter)
+{
+    boot("game-quick");
+    ASSERT_TRUE(waitUntilPlaying());
+    // Played with the keys to level 2, and on to a house that asks for its right-hand
+    // button, near the screen's edge, where "Press V" would run off it.
+    const KeyCode keyOfKind[4] = {KeyCode::KEY_Z, KeyCode::KEY_V, KeyCode::KEY_X, KeyCode::KEY_C};
+    auto answerWithTheKey = [&] {
+        ASSERT_TRUE(waitUntilPlaying(10));
+        pressKey(keyOfKind[game()->m_nCurPresent]);
+        step();
+        ASSERT_FALSE(game()->m_bGameOver);
+    };
+    for (int i = 0; i < 100 && game()->m_nLevel < 2; ++i) ASSERT_NO_FATAL_FAILURE(answerWithTheKey());
+    ASSERT_TRUE(waitUntilPlaying(10));
+    for (int i = 0; i < 20 && game()->m_nCurPresent != 1; ++i) ASSERT_NO_FATAL_FAILURE(answerWithTheKey());
+    ASSERT_EQ(game()->m_nCurPresent, 1u);
+    ASSERT_TRUE(waitUntilPlaying(10));
+    ASSERT_TRUE(stepUntil([&] { return findVisible("HintLabel") != nullptr; }, 5));
+    auto* hint = dynamic_cast<engine::Label*>(findVisible("HintLabel"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getString(), "Press V");
+    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    // At the top of its bounce (a fifth larger) it is still whole on the screen.
+    const float half = 0.6f * hint->getContentSize().width;
+    EXPECT_GE(hint->getPositionX() - half, -0.5f);
+    EXPECT_LE(hint->getPositionX() + half, width + 0.5f);
+    // The hinted button's own letter is not drawn under it; the other two buttons' are.
+    int lettersShown = 0;
+    std::function<void(const engine::Node*)> count = [&](const engine::Node* node) {
+        if (node->getName() == "KeyLetter" && node->isVisibleInTree()) ++lettersShown;
+        for (const engine::Node* child : node->getChildren()) count(child);
+    };
+    count(engine::Director::getInstance()->getRunningScene());
+    EXPECT_EQ(lettersShown, 2);
 }
 
 TEST_F(ScreenFocusTest, ThePadsFaceButtonsAnswerByWhereTheyStand)

@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/ListView.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,46 @@ TEST_F(FocusScreenTest, TheMarkShowsForKeysAndPadsAndHidesOnATap)
     // A press that the focus gives is no pointer: the mark stays.
     events().pressKey(KeyCode::KEY_ENTER);
     EXPECT_TRUE(focus().isMarkShown());
+}
+
+TEST_F(FocusScreenTest, TheMarkGoesRoundAnIconButtonsNameAndStandsClearOfIt)
+{
+    // An icon button with its name written under it, half outside the icon.
+    auto* name = Label::createWithTTF("Shop", "fonts/helsinki.ttf", 40);
+    name->setPosition(50, -10);
+    s.middle->addChild(name);
+    events().pressKey(KeyCode::KEY_DOWN_ARROW);  // the mark, on Middle
+    ASSERT_EQ(focused(), "Middle");
+    const Rect mark = focus().markRect(), button = s.middle->getWorldBoundingBox(), words = name->getWorldBoundingBox();
+    ASSERT_GT(words.size.width, 0);
+    // The ring's bright line runs 12 points in from the mark's edge, 6 wide: it passes
+    // outside the button and its name on every side.
+    const float ring = 12 + 3;
+    EXPECT_LE(mark.getMinX() + ring, std::min(button.getMinX(), words.getMinX()));
+    EXPECT_GE(mark.getMaxX() - ring, std::max(button.getMaxX(), words.getMaxX()));
+    EXPECT_LE(mark.getMinY() + ring, std::min(button.getMinY(), words.getMinY()));
+    EXPECT_GE(mark.getMaxY() - ring, button.getMaxY());
+    // A name hidden is not marked.
+    name->setVisible(false);
+    EXPECT_NEAR(focus().markRect().getMinY(), button.getMinY() - Focus::kMarkPadding, 0.5f);
+}
+
+TEST_F(FocusScreenTest, AScopeWaitingForItsFirstFocusesNothingUntilTheFirstIsBack)
+{
+    // The first is hidden during a show: no other takes the focus meanwhile, not even
+    // with a key, and the first has it once it is back.
+    FocusScope* scope = focus().scopeOf(s.layer);
+    ASSERT_NE(scope, nullptr);
+    scope->setNothingBeforeFirst(true);
+    s.middle->setVisible(false);
+    EXPECT_EQ(focused(), "");
+    events().pressKey(KeyCode::KEY_RIGHT_ARROW);
+    events().pressKey(KeyCode::KEY_TAB);
+    EXPECT_EQ(focused(), "");
+    EXPECT_EQ(focus().markRect().size.width, 0);
+    s.middle->setVisible(true);
+    EXPECT_EQ(focused(), "Middle");
+    EXPECT_GT(focus().markRect().size.width, 0);
 }
 
 TEST_F(FocusScreenTest, APadGoingAwayLetsGoWithoutAnsweringAndOneComingAnswersToNothingHeld)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/nodes/Label.h"
 #include "engine/nodes/ListView.h"
 #include "engine/nodes/TextField.h"
 #include "engine/nodes/Widget.h"
@@ -61,6 +62,39 @@ Rect intersect(const Rect& a, const Rect& b)
     const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
     if (x1 <= x0 || y1 <= y0) return Rect();
     return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// The room the mark leaves beside words, beyond its padding.
+constexpr float kWordsRoom = 6.0f;
+
+Rect unite(const Rect& a, const Rect& b)
+{
+    const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+    const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool isWords(const Node* node)
+{
+    auto* label = dynamic_cast<const Label*>(node);
+    return label && label->isVisible() && !label->getString().empty();
+}
+
+// What the mark goes round: the node, and the words shown on or under it as its own
+// (an icon button's name below the icon), so the ring never cuts through them. Letters
+// run to the very ends of their box: they get a little more room at the sides, or the
+// ring's glow would touch them.
+Rect markedBoxOf(const Node* node)
+{
+    Rect box = node->getWorldBoundingBox();
+    bool words = isWords(node);
+    for (const Node* child : node->getChildren())
+        if (isWords(child)) {
+            box = unite(box, child->getWorldBoundingBox());
+            words = true;
+        }
+    if (words) box = Rect(box.getMinX() - kWordsRoom, box.getMinY(), box.size.width + 2 * kWordsRoom, box.size.height);
+    return box;
 }
 
 bool isNavigationKey(KeyCode code)
@@ -136,6 +170,7 @@ Node* FocusScope::focused()
             if (Node* n = e.node.get()) order.push_back(n);
         if (m_collector) m_collector(order);
         auto at = std::find(order.begin(), order.end(), first);
+        if (first && m_nothingBeforeFirst) return usableNode(first) ? first : nullptr;
         if (first && at != order.end()) {
             for (auto it = at; it != order.end() && !chosen; ++it)
                 if (usableNode(*it)) chosen = *it;
@@ -387,7 +422,8 @@ void Focus::move(FocusMove direction)
     const std::vector<Node*> usable = scope->candidates();
     if (usable.empty()) return;
     if (!current) {
-        focusNode(*scope, usable.front());
+        // A scope waiting for its first focus keeps it for that one.
+        if (!scope->m_nothingBeforeFirst || !scope->m_first.get()) focusNode(*scope, usable.front());
         return;
     }
     if (direction == FocusMove::Next || direction == FocusMove::Previous) {
@@ -423,15 +459,22 @@ void Focus::move(FocusMove direction)
     if (best) focusNode(*scope, best);
 }
 
-Rect Focus::markRect()
+Node* Focus::markTarget()
 {
-    if (!m_markShown) return Rect();
+    if (!m_markShown) return nullptr;
     FocusScope* scope = activeScope();
     Node* node = focusedNode();
-    if (!scope || !node) return Rect();
+    if (!scope || !node) return nullptr;
     Node* target = scope->markTargetOf(node);
-    if (!target || !target->isRunning()) target = node;
-    Rect box = target->getWorldBoundingBox();
+    return target && target->isRunning() ? target : node;
+}
+
+Rect Focus::markRect()
+{
+    Node* target = markTarget();
+    if (!target) return Rect();
+    Node* node = focusedNode();
+    Rect box = markedBoxOf(target);
     box = Rect(box.getMinX() - kMarkPadding, box.getMinY() - kMarkPadding, box.size.width + 2 * kMarkPadding,
                box.size.height + 2 * kMarkPadding);
     // Inside a list, only the part the list shows; on the screen always.
@@ -451,9 +494,13 @@ void Focus::drawMark(Renderer& renderer, float dt)
     if (rect.size.width <= 0 || rect.size.height <= 0) return;
     if (!m_markFrame) m_markFrame = SpriteFrame::create(kMarkImage);
     if (!m_markFrame || !m_markFrame->texture) return;
-    // A slow glow: between three quarters and full strength, once every 1.2 s.
+    // A slow glow: between three quarters and full strength, once every 1.2 s; and it
+    // fades as what it marks fades (a screen fading out takes its mark with it).
     const float pulse = 0.5f + 0.5f * std::sin(m_markTime * 6.2831853f / 1.2f);
-    const auto opacity = static_cast<uint8_t>(190 + 65 * pulse);
+    const Node* target = markTarget();
+    const float shown = target ? target->getDisplayedOpacity() / 255.0f : 1.0f;
+    const auto opacity = static_cast<uint8_t>((190 + 65 * pulse) * shown);
+    if (opacity == 0) return;
     AffineTransform at;
     at.tx = rect.origin.x;
     at.ty = rect.origin.y;

@@ -55,6 +55,10 @@ public:
     // take the focus, the next one in order that can. The chooser, when set, is asked first.
     void setFirst(Node* node) { m_first = node; }
     void setFirstChooser(std::function<Node*()> chooser) { m_firstChooser = std::move(chooser); }
+    // Nothing has the focus (and no mark shows) while the first cannot take it and the
+    // player has not moved the focus: a screen that shows its first button only after a
+    // show of its own marks nothing over the show.
+    void setNothingBeforeFirst(bool wait) { m_nothingBeforeFirst = wait; }
     // A scope whose owner stays in the scene while closed (an emptied window) says when it
     // is open; by default it is open while its owner runs and is visible.
     void setOpenWhile(std::function<bool()> open) { m_openWhile = std::move(open); }
@@ -86,6 +90,7 @@ private:
     NodeHandle<Node> m_first, m_focused;
     std::function<Node*()> m_firstChooser;
     std::function<bool()> m_openWhile;
+    bool m_nothingBeforeFirst = false;
     std::array<KeyCode, kPadButtonCount> m_padKeys{};
 };
 
@@ -133,7 +138,9 @@ public:
     // Forgets every scope and the device (tests, a fresh engine).
     void reset();
 
-    static constexpr float kMarkPadding = 10.0f;
+    // How far the mark's rectangle stands out from what it marks: the ring's bright line
+    // runs 12 points in from the image's edge and is 6 wide, so it passes just outside.
+    static constexpr float kMarkPadding = 16.0f;
     static constexpr const char* kMarkImage = "ui/focus_ring.png";
 
 private:
@@ -144,6 +151,8 @@ private:
     void purge();
     void focusNode(FocusScope& scope, Node* node);
     void scrollIntoView(Node* node);
+    // What the mark goes round now (the focused node, or what it is marked by), or null.
+    Node* markTarget();
 
     std::vector<std::unique_ptr<FocusScope>> m_scopes;
     InputDevice m_device = InputDevice::Pointer;
