@@ -96,6 +96,33 @@ TEST_F(FocusScreenTest, FirstFocusThenArrowsByPlaceAndTabByOrder)
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(FocusTest, AnArrowWithNothingStraightThatWayTakesTheNearestOnThatSide)
+{
+    // The pause overlay's three: one on top, two below it to either side, further aside
+    // than down.
+    auto* layer = make<Layer>();
+    scene()->addChild(layer);
+    Button* top = button(layer, "Top", Vec2(360, 700));
+    Button* left = button(layer, "LowLeft", Vec2(200, 600));
+    Button* right = button(layer, "LowRight", Vec2(520, 600));
+    FocusScope& scope = openFocusScope(layer);
+    for (Button* b : {top, left, right}) scope.add(b);
+    events().pressKey(KeyCode::KEY_TAB);  // the mark, on Top
+    ASSERT_EQ(focused(), "Top");
+    struct Step {
+        KeyCode key;
+        const char* then;
+    };
+    const Step steps[] = {{KeyCode::KEY_RIGHT_ARROW, "LowRight"}, {KeyCode::KEY_UP_ARROW, "Top"},
+                          {KeyCode::KEY_DOWN_ARROW, "LowLeft"},   {KeyCode::KEY_UP_ARROW, "Top"},
+                          {KeyCode::KEY_LEFT_ARROW, "LowLeft"},   {KeyCode::KEY_LEFT_ARROW, "LowLeft"},  // nothing that side
+                          {KeyCode::KEY_DOWN_ARROW, "LowLeft"}};
+    for (const Step& step : steps) {
+        events().pressKey(step.key);
+        EXPECT_EQ(focused(), step.then) << "after key " << static_cast<int>(step.key);
+    }
+}
+
 TEST_F(FocusScreenTest, ReturnEnterAndSpacePressAsATapDoesAndTheRowSkipsWhatCannotBePressed)
 {
     events().dispatchKey(KeyCode::KEY_ENTER, true);

@@ -435,26 +435,31 @@ void Focus::move(FocusMove direction)
         return;
     }
     // The nearest node that lies in that direction, measured along it plus aside from it
-    // (so the row below wins over a far one straight down). Nothing there: the focus stays.
+    // (so the row below wins over a far one straight down). Within 45 degrees of the
+    // direction first; when nothing lies there, anything on that side, what is more aside
+    // weighing twice (Resume above Sound and Home: Right goes down to Home). Nothing on
+    // that side at all: the focus stays.
     const Vec2 from = centreOf(current);
     const Vec2 axis = direction == FocusMove::Up     ? Vec2(0, 1)
                       : direction == FocusMove::Down ? Vec2(0, -1)
                       : direction == FocusMove::Left ? Vec2(-1, 0)
                                                      : Vec2(1, 0);
     Node* best = nullptr;
-    float bestCost = std::numeric_limits<float>::max();
-    for (Node* n : usable) {
-        if (n == current) continue;
-        const Vec2 d = centreOf(n) - from;
-        const float along = d.x * axis.x + d.y * axis.y;
-        const float aside = std::fabs(d.x * axis.y - d.y * axis.x);
-        // Within 45 degrees of the direction: what lies more to the side is another way.
-        if (along <= 1.0f || aside > along) continue;
-        const float cost = along + aside;
-        if (cost < bestCost) {
-            bestCost = cost;
-            best = n;
+    for (const bool wide : {false, true}) {
+        float bestCost = std::numeric_limits<float>::max();
+        for (Node* n : usable) {
+            if (n == current) continue;
+            const Vec2 d = centreOf(n) - from;
+            const float along = d.x * axis.x + d.y * axis.y;
+            const float aside = std::fabs(d.x * axis.y - d.y * axis.x);
+            if (along <= 1.0f || (!wide && aside > along)) continue;
+            const float cost = along + (wide ? 2 : 1) * aside;
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = n;
+            }
         }
+        if (best) break;
     }
     if (best) focusNode(*scope, best);
 }
