@@ -488,8 +488,11 @@ Rect Focus::markRect()
         box = intersect(box, Rect(shown.getMinX() - kMarkPadding, shown.getMinY() - kMarkPadding,
                                   shown.size.width + 2 * kMarkPadding, shown.size.height + 2 * kMarkPadding));
     }
+    // At the screen's edge the mark may stand out past it as far as its glow: the ring's
+    // bright line still shows whole at the very edge, and comes no nearer to what it marks.
     const Size visible = Director::getInstance()->getVisibleSize();
-    return intersect(box, Rect(2, 2, visible.width - 4, visible.height - 4));
+    constexpr float overEdge = 9;
+    return intersect(box, Rect(-overEdge, -overEdge, visible.width + 2 * overEdge, visible.height + 2 * overEdge));
 }
 
 void Focus::drawMark(Renderer& renderer, float dt)
