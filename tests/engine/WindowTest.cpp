@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -90,6 +91,31 @@ protected:
     Scene* scene = nullptr;
     RecordingApp app;
 };
+
+struct KeptPlace {
+    const char* name;
+    int x, y;
+    bool used;
+};
+
+// A 540-wide window kept on a 1920 x 1080 screen whose usable part starts 30 down (a
+// panel at the top).
+class KeptWindowPlace : public ::testing::TestWithParam<KeptPlace> {};
+
+TEST_P(KeptWindowPlace, IsUsedOnlyWhereItsTitleBarCanBeReached)
+{
+    const KeptPlace& place = GetParam();
+    EXPECT_EQ(backend::isPlaceWithinReach(place.x, place.y, 540, 0, 30, 1920, 1050), place.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeptWindowPlace,
+    ::testing::Values(KeptPlace{"centre", 690, 60, true}, KeptPlace{"under_the_panel", 100, 10, false},
+                      KeptPlace{"above_the_screen", 242, -96, false}, KeptPlace{"bottom_edge_showing", 100, 1010, true},
+                      KeptPlace{"only_its_frame_at_the_bottom", 100, 1060, false},
+                      KeptPlace{"mostly_off_the_right", 1780, 100, true}, KeptPlace{"a_sliver_at_the_right", 1880, 100, false},
+                      KeptPlace{"on_a_screen_gone_to_the_left", -1500, 100, false}),
+    [](const ::testing::TestParamInfo<KeptPlace>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, MouseBecomesTheTouchInDesignPoints)
 {

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -21,6 +22,15 @@
 #include <SDL_image.h>
 
 namespace engine::backend {
+
+bool isPlaceWithinReach(int x, int y, int width, int screenX, int screenY, int screenWidth, int screenHeight)
+{
+    // The top edge on the screen, low enough to leave some of it to take, and enough of
+    // it across for a title bar to be grabbed.
+    const bool topOnScreen = y >= screenY && y <= screenY + screenHeight - kReachableEdge;
+    const int across = std::min(x + width, screenX + screenWidth) - std::max(x, screenX);
+    return topOnScreen && across >= std::min(width, 2 * kReachableEdge);
+}
 
 Window::Window(const WindowOptions& options)
 {
@@ -36,14 +46,13 @@ Window::Window(const WindowOptions& options)
     m_fullscreen = options.fullscreen;
     m_windowed = options;
     m_windowed.fullscreen = false;
-    // A place kept from another screen set-up that no screen shows now: centred instead.
+    // A place kept from another screen set-up that no screen shows now, or where the
+    // window's top edge (its title bar, to drag it by) lies out of reach: centred instead.
     bool onScreen = false;
     for (int i = 0, n = SDL_GetNumVideoDisplays(); options.hasPosition && i < n && !onScreen; ++i) {
-        SDL_Rect display;
-        const SDL_Rect wanted{options.x, options.y, options.width, options.height};
-        SDL_Rect overlap;
-        if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&display, &wanted, &overlap))
-            onScreen = overlap.w >= 64 && overlap.h >= 64;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0)
+            onScreen = isPlaceWithinReach(options.x, options.y, options.width, usable.x, usable.y, usable.w, usable.h);
     }
     const int x = onScreen ? options.x : SDL_WINDOWPOS_CENTERED;
     const int y = onScreen ? options.y : SDL_WINDOWPOS_CENTERED;
@@ -212,7 +221,9 @@ bool Window::handleEvent(const SDL_Event& e, Application& app)
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
         case SDL_WINDOWEVENT_MOVED:
-            if (!m_fullscreen && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)) {
+            // Kept only where the player sees it: a window not shown yet (or hidden) may be
+            // told of places it never stood at.
+            if (!m_fullscreen && !(SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
                 m_windowed.x = e.window.data1;
                 m_windowed.y = e.window.data2;
                 m_windowed.hasPosition = true;

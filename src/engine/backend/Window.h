@@ -30,6 +30,12 @@ struct WindowOptions {
     // Under SDL's offscreen driver (tests) there is no real screen; everything else holds.
 };
 
+// Whether a window kept at (x, y), `width` wide, can be reached on a screen (its usable
+// area): its top edge, where the title bar is, lies on it with enough of it showing to be
+// grabbed. A place that fails is not used: the window is centred.
+constexpr int kReachableEdge = 64;
+bool isPlaceWithinReach(int x, int y, int width, int screenX, int screenY, int screenWidth, int screenHeight);
+
 class Window {
 public:
     explicit Window(const WindowOptions& options);
