@@ -18,8 +18,8 @@
 #include "engine/services/TextureCache.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "game/MainScene.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 
 

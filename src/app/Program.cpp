@@ -20,7 +20,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
 #include "engine/backend/Window.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "platform/GameSharing.h"
 

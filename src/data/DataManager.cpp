@@ -6,7 +6,7 @@
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 
 #include <limits>
 

@@ -19,7 +19,7 @@
 #include "overlays/PopUpLayer.h"
 #include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"

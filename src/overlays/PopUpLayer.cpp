@@ -12,7 +12,7 @@
 #include "engine/actions/Actions.h"
 #include "overlays/WaitLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"

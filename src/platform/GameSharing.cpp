@@ -3,7 +3,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/System.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 int32_t GameSharing::localPlayerScore = -1;
 bool GameSharing::requestIsBeingProcessed = false;

@@ -2,7 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/TextFormat.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "player/PlayerManager.h"
 
 #include <mutex>

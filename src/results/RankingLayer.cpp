@@ -16,7 +16,7 @@
 #include "game/MainScene.h"
 #include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "player/PlayerManager.h"
 #include "results/ContinuePopUpLayer.h"

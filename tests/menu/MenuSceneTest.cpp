@@ -20,7 +20,7 @@
 #include "menu/ItemShopLayer.h"
 #include "menu/ShopLayer.h"
 #include "overlays/PopUpLayer.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 

@@ -14,7 +14,7 @@
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
 #include "platform/SimulatedAdNetwork.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 

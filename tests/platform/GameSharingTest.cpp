@@ -2,7 +2,7 @@
 #include "harness/EngineTest.h"
 
 #include "platform/GameSharing.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 // form does not match the method's signature.
 #include "engine/services/Log.h"
 #include "platform/GameSharing.h"
-#include "platform/JavaBridge.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/PlatformBridge.h"
 
 #include <gtest/gtest.h>
 

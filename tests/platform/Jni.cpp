@@ -2,7 +2,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "platform/jni/JniActivity.h"
 #include "platform/jni/JniStrings.h"

@@ -4,7 +4,7 @@
 #include "engine/services/FrameSync.h"
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"

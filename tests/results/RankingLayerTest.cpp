@@ -16,9 +16,9 @@
 #include "engine/backend/Headless.h"
 #include "harness/GameTest.h"
 #include "overlays/RankingListLayer.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "player/PlayerManager.h"
 #include "results/ContinuePopUpLayer.h"
 
