@@ -169,8 +169,8 @@ AppDelegate::~AppDelegate()
 {
     // Closing the window or ending the program mid-game takes the same way out as leaving
     // the game for the menu: the scene's exit saves, while the managers are still there.
-    auto* director = Director::getInstance();
-    if (director->getRunningScene()) director->reset();
+    auto& director = Director::getInstance();
+    if (director.getRunningScene()) director.reset();
     Inspectors::remove(kAudioInspector);
     Inspectors::remove(kResultsInspector);
     SetVideoAdsHooks({});
@@ -180,10 +180,10 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
-    auto* director = Director::getInstance();
-    director->setAnimationInterval(1.0 / 60.0);
-    director->setDesignResolutionSize(720, 1280);
-    director->setFrameSize(Size(720, 1280));
+    auto& director = Director::getInstance();
+    director.setAnimationInterval(1.0 / 60.0);
+    director.setDesignResolutionSize(720, 1280);
+    director.setFrameSize(Size(720, 1280));
     // What the ad network's answers do to the menu, which the network cannot see.
     SetVideoAdsHooks({[] {
                           if (CMenuScene* menu = GetMenuScene()) menu->SetVisibleVideoAdsBtn(true);
@@ -214,11 +214,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 bool AppDelegate::startScene(const std::string& name)
 {
     if (name == "logo") {
-        auto* director = Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(CCIScene::createScene());
+        auto& director = Director::getInstance();
+        if (director.getRunningScene())
+            director.replaceScene(CCIScene::createScene());
         else
-            director->runWithScene(CCIScene::createScene());
+            director.runWithScene(CCIScene::createScene());
     } else if (name == "menu") {
         GoToMenu();
     } else if (name == "game") {
@@ -226,12 +226,12 @@ bool AppDelegate::startScene(const std::string& name)
     } else if (name == "game-quick") {
         GoToGame(true);
     } else if (name == "gallery") {
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
         auto* gallery = CGalleryScene::create(m_assetsDir);
-        if (director->getRunningScene())
-            director->replaceScene(gallery);
+        if (director.getRunningScene())
+            director.replaceScene(gallery);
         else
-            director->runWithScene(gallery);
+            director.runWithScene(gallery);
     } else {
         return false;
     }
@@ -246,7 +246,7 @@ void AppDelegate::applicationDidEnterBackground()
     // that came back running would cost the house at once.
     if (CMainScene* game = GetScene()) game->PauseForBackground();
     // Frames stand still while away, so a game waits where it was left.
-    Director::getInstance()->stopAnimation();
+    Director::getInstance().stopAnimation();
     CSoundManager::m_pInstance->Pause();
     TabJoyEndSession();
 }
@@ -254,7 +254,7 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     m_bInBackground = false;
-    Director::getInstance()->startAnimation();
+    Director::getInstance().startAnimation();
     CSoundManager::m_pInstance->Resume();
     TabJoyStartSession();
     // A video watched to the end while away earns its gift once, on whichever screen is up.

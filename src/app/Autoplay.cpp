@@ -68,7 +68,7 @@ Node* tappable(Node* node)
         if (!widget->isEnabled() || !widget->isTouchEnabled()) return nullptr;
         const Rect box = node->getWorldBoundingBox();
         const Vec2 centre(box.getMidX(), box.getMidY());
-        const Size visible = Director::getInstance()->getVisibleSize();
+        const Size visible = Director::getInstance().getVisibleSize();
         if (centre.x < 0 || centre.y < 0 || centre.x > visible.width || centre.y > visible.height) return nullptr;
         if (!widget->hitTest(centre)) return nullptr;
     }
@@ -78,7 +78,7 @@ Node* tappable(Node* node)
 void tapCentre(Node* node)
 {
     const Rect box = node->getWorldBoundingBox();
-    Director::getInstance()->getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
+    Director::getInstance().getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
 }
 
 CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
@@ -157,14 +157,14 @@ void Autoplay::start(const AutoplaySettings& settings)
     m_on = true;
     m_seen = {};
     m_waited = 0;
-    Director::getInstance()->addInputSource(kInputSource, [this](float dt) { frame(dt); });
+    Director::getInstance().addInputSource(kInputSource, [this](float dt) { frame(dt); });
 }
 
 void Autoplay::stop()
 {
     if (!m_on) return;
     m_on = false;
-    Director::getInstance()->removeInputSource(kInputSource);
+    Director::getInstance().removeInputSource(kInputSource);
 }
 
 double Autoplay::nextUnit() { return static_cast<double>(m_rng()) / 4294967296.0; }

@@ -82,7 +82,7 @@ void CGalleryScene::onEnter()
 {
     Scene::onEnter();
     if (m_pList) return;
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     addChild(LayerColor::create(Color4B(27, 42, 74, 255)), -1);
 
     auto* title = caption("Frostel asset gallery", 40);

@@ -20,11 +20,11 @@ void Show(Scene* scene)
         log("scene flow: the next scene could not be made; the running one stays");
         return;
     }
-    auto* director = Director::getInstance();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
+    auto& director = Director::getInstance();
+    if (director.getRunningScene())
+        director.replaceScene(scene);
     else
-        director->runWithScene(scene);
+        director.runWithScene(scene);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr float HIT_X_OFFSET = -0.1389f;
 constexpr float HIT_Y = 0.6f;
 
-Size Visible() { return Director::getInstance()->getVisibleSize(); }
+Size Visible() { return Director::getInstance().getVisibleSize(); }
 
 Vec2 HitPoint()
 {

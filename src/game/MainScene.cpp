@@ -79,7 +79,7 @@ bool CMainScene::init()
 void CMainScene::onEnter()
 {
     Layer::onEnter();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
 
     // Nothing below the game's layers may react to a touch.
     m_pTouchListener = events->addTouchBlocker(this);
@@ -122,7 +122,7 @@ void CMainScene::onExit()
     // Whatever this game earned (coins, items spent) is kept, however the game is left:
     // the menu, a retry, or the program ending in the middle of play.
     if (Player()) Player()->SaveData();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     events->removeEventListener(m_pTouchListener);
     events->removeEventListener(m_pKeyListener);
     m_pTouchListener.reset();
@@ -163,7 +163,7 @@ void CMainScene::GameStart(bool withIntro)
             m_pEffectorLayer->BeginGameSeq();
     }
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pPlayer = CreatePlayer();
     if (m_pPlayer) {
         addChild(m_pPlayer, Z_PLAYER);
@@ -410,7 +410,7 @@ Node* CMainScene::FindTappablePresentButton(unsigned kind) const
         return nullptr;
     const Rect box = button->getWorldBoundingBox();
     const Vec2 centre(box.getMidX(), box.getMidY());
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     if (centre.x < 0 || centre.y < 0 || centre.x > visible.width || centre.y > visible.height) return nullptr;
     if (!button->hitTest(centre)) return nullptr;
     return button;
@@ -433,7 +433,7 @@ std::string WhyNoAnswer(const CMainScene* game, bool right)
 bool TapNode(Node* node)
 {
     const Rect box = node->getWorldBoundingBox();
-    Director::getInstance()->getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
+    Director::getInstance().getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
     return true;
 }
 

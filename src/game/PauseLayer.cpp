@@ -76,11 +76,11 @@ Button* CPauseLayer::CreateButton(const char* name, const char* icon, Vec2 posit
 void CPauseLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
 
     // Nothing under the overlay reacts while it is open.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     if (CMainScene* game = GetScene()) game->SetPause(true);
 
@@ -112,7 +112,7 @@ void CPauseLayer::onExit()
         Sound()->SetMusicVolume(1.0f);
     }
     if (CMainScene* game = GetScene()) game->SetPause(false);
-    Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }

@@ -59,11 +59,11 @@ bool CUILayer::init()
 void CUILayer::onEnter()
 {
     Layer::onEnter();
-    m_VisibleSize = Director::getInstance()->getVisibleSize();
+    m_VisibleSize = Director::getInstance().getVisibleSize();
     m_BottomSize = Size(m_VisibleSize.width, 0.4f * m_VisibleSize.height);
 
     // The buttons take their own touches; whatever they leave stops at the HUD.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this, false);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this, false);
 
     if (getChildrenCount() == 0) {
         CreateBottomPanel();
@@ -87,7 +87,7 @@ void CUILayer::onEnter()
 void CUILayer::onExit()
 {
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();

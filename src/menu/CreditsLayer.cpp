@@ -88,7 +88,7 @@ bool CCreditsLayer::init()
 void CCreditsLayer::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const Vec2 centre(size.width * 0.5f, size.height * 0.5f);
     const std::string fontPath = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : "";
 

@@ -149,7 +149,7 @@ void CFreeGiftLayer::onEnter()
         CloseFreeGift();
         return true;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
 }
 
 void CFreeGiftLayer::CloseFreeGift()
@@ -159,7 +159,7 @@ void CFreeGiftLayer::CloseFreeGift()
 
 void CFreeGiftLayer::onExit()
 {
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
@@ -168,7 +168,7 @@ void CFreeGiftLayer::update(float) {}
 
 void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
     const Vec2 centre(0.5f * w, 0.5f * h);
 
@@ -246,7 +246,7 @@ void CFreeGiftLayer::ProcessFreeGift(FREE_GIFT_TYPE type)
         count = grant.items;
     }
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     auto* gift = Sprite::create(image);
     gift->setName("FreeGiftImage");
     gift->setPosition(0.5f * visible.width, 0.5f * visible.height);

@@ -70,7 +70,7 @@ void CItemShopLayer::onEnter()
 {
     Layer::onEnter();
     // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     BuildScreen();
     UpdateSantaCoin();
@@ -87,14 +87,14 @@ void CItemShopLayer::onExit()
         sound()->PlayCloseWindowSound();
         sound()->SetMusicVolume(1.0f);
     }
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
 
 void CItemShopLayer::BuildScreen()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
     const Vec2 c(0.5f * w, 0.5f * h);
     auto handler = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };
@@ -212,7 +212,7 @@ void CItemShopLayer::InitItemButtons()
     for (Button* button : m_vecItemButtons) button->removeFromParent();
     m_vecItemButtons.clear();
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
         const auto kind = static_cast<ITEM_KIND>(k);
         const ITEM_INFO* info = itemInfo(kind);

@@ -110,11 +110,11 @@ bool CMenuScene::init()
 void CMenuScene::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     m_ItemPanelPos = Vec2(0, size.height - ITEM_PANEL_TOP_OFFSET);
 
     ShowAdmobBanner();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -158,7 +158,7 @@ void CMenuScene::onExit()
 {
     if (Sound()) Sound()->StopGameMusic();
     HideAdmobBanner();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     if (m_pTouchListener) events->removeEventListener(m_pTouchListener);
     if (m_pKeyListener) events->removeEventListener(m_pKeyListener);
     m_pTouchListener = nullptr;
@@ -177,7 +177,7 @@ void CMenuScene::update(float dt)
 
 void CMenuScene::CreateTexts()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     const Vec2 centre(w * 0.5f, h * 0.5f);
     const LANGUAGE_KIND language = Language();
@@ -287,7 +287,7 @@ Button* CMenuScene::CreateIconButton(const char* image, const char* name, Vec2 p
 
 void CMenuScene::CreateButtons()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     const Vec2 shadowBelow(0.5f, 0.42f);
     const Color3B white(255, 255, 255);
@@ -368,7 +368,7 @@ void CMenuScene::CreateButtons()
 
 void CMenuScene::CreateItemShopPanel()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
 
     // A button, not an image, so that taps on the panel stay on it.
     m_pItemPanel = Button::create("ui/white_round_button_75.png", "ui/white_round_button_75.png",
@@ -423,7 +423,7 @@ void CMenuScene::CreateTreeLampEffect()
 {
     if (!m_pLampNode) return;
     m_pLampNode->removeAllChildren();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
 
     auto* line1 = Sprite::create("etc/lamp_line.png");
@@ -474,7 +474,7 @@ void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
 void CMenuScene::UpdateRateButtonState()
 {
     if (!CPlayerManager::m_pInstance || !CPlayerManager::m_pInstance->IsEvaluated()) return;
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     m_pSoundButton->setPosition(0.17f * w, 0.17f * h);
     m_pRankButton->setPosition(0.5f * w, 0.17f * h);
@@ -586,7 +586,7 @@ void CMenuScene::StartGame()
         m_pCostumeShopButton->setEnabled(false);
     }
 
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     m_pFace->runAction(together(scaleTo(fade, 0.5f), moveTo(fade, Vec2(size.width * 0.5f, size.height * 0.6f))));
     runAction(then(wait(0.8f), call([] { GoToGame(false); })));
 }

@@ -177,7 +177,7 @@ void CShopLayer::onEnter()
 {
     Layer::onEnter();
     // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     BuildGroupMap();
     BuildScreen();
@@ -202,7 +202,7 @@ void CShopLayer::onExit()
         sound()->PlayCloseWindowSound();
         sound()->SetMusicVolume(1.0f);
     }
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
@@ -221,7 +221,7 @@ void CShopLayer::BuildGroupMap()
 
 void CShopLayer::BuildScreen()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
     const Vec2 c(0.5f * w, 0.5f * h);
     m_CharacterHome = c + Vec2(-160, 250);
@@ -452,7 +452,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
     const std::vector<uint32_t>& ids = found->second;
     const size_t begin = page * GROUP_SIZE, end = std::min(ids.size(), begin + GROUP_SIZE);
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pSubItemsWindow->removeAllChildren();
     m_pSubItemsWindow->setPosition(0.5f * visible.width, 0.295f * visible.height);
     m_nOpenGroup = groupKey;
@@ -543,7 +543,7 @@ void CShopLayer::OpenSubWindow(uint32_t costumeId)
     m_nSelectedCostume = costumeId;
     PlaceCharacterHome();
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pSubWindow->setPosition(0.5f * visible.width + 130, 0.5f * visible.height + 220);
     // The window lies over the shop's close button: a tap on its plate must not reach it.
     m_pSubWindow->addChild(makeTouchBlocker(Size(330, 390), "DetailWindowBlocker"));

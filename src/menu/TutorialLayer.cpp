@@ -48,10 +48,10 @@ bool CTutorialLayer::init()
 void CTutorialLayer::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
 
     // Every touch that begins on the tutorial is its own: nothing below reacts.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     m_pBackdrop = Sprite::create("black_75.png");
     m_pBackdrop->setPosition(size.width * 0.5f, size.height * 0.5f);
@@ -87,7 +87,7 @@ void CTutorialLayer::onEnter()
 void CTutorialLayer::onExit()
 {
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(1.0f);
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener = nullptr;
     Layer::onExit();
 }

@@ -92,7 +92,7 @@ void CPopUpLayer::onEnter()
     Layer::onEnter();
 
     // Nothing below a message box may react while it is open.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     auto* veil = Sprite::create("black_50.png");
     veil->setScale(100);
@@ -100,7 +100,7 @@ void CPopUpLayer::onEnter()
     addChild(veil);
     veil->runAction(fadeIn(0.2f));
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pRoot = Node::create();
     m_pRoot->setPosition(0.5f * visible.width, 0.55f * visible.height);
     addChild(m_pRoot);
@@ -113,7 +113,7 @@ void CPopUpLayer::onExit()
 {
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();

@@ -162,7 +162,7 @@ void CRankingListLayer::onEnter()
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
     if (!m_pListView) {
         Build();
         PlaySound(&CSoundManager::PlayOpenWindowSound);
@@ -172,7 +172,7 @@ void CRankingListLayer::onEnter()
 void CRankingListLayer::onExit()
 {
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -180,7 +180,7 @@ void CRankingListLayer::onExit()
 
 void CRankingListLayer::Build()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const std::string font = DataFont();
 
     auto* veil = Sprite::create("black_75.png");

@@ -32,11 +32,11 @@ bool CWaitLayer::init()
 void CWaitLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
 
     // The menu must not react while the video is on its way.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     m_pBackSprite = Sprite::create("black_75.png");
     m_pBackSprite->setScale(100);
@@ -85,7 +85,7 @@ void CWaitLayer::onExit()
 {
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(1.0f);
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();

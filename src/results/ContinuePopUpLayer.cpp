@@ -115,7 +115,7 @@ void CContinuePopUpLayer::onEnter()
 {
     Layer::onEnter();
 
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
 
@@ -124,7 +124,7 @@ void CContinuePopUpLayer::onEnter()
     const unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
     const unsigned items = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetItemCount(ITEM_KIND_CONTINUE) : 0;
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
     const Vec2 C(0.5f * W, 0.5f * H);
     const std::string font = FontPath();
@@ -221,7 +221,7 @@ void CContinuePopUpLayer::onExit()
 {
     if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();

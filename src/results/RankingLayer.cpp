@@ -139,10 +139,10 @@ void CRankingLayer::onEnter()
     ShowAdmobBanner();
 
     // The finished game below must not react to anything while the results are up.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     if (!m_pDetailWindow) {
-        const Size visible = Director::getInstance()->getVisibleSize();
+        const Size visible = Director::getInstance().getVisibleSize();
         m_pDetailWindow = Node::create();
         m_pDetailWindow->setName("DetailWindow");
         m_pDetailWindow->setPosition(0.5f * visible.width, 0.5f * visible.height);
@@ -154,7 +154,7 @@ void CRankingLayer::onExit()
 {
     HideAdmobBanner();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     // Whichever way the results are left (menu, retry, a continue), the game's score is
@@ -258,7 +258,7 @@ void CRankingLayer::CreateRankUI()
     if (m_bRankUICreated) return;
     m_bRankUICreated = true;
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
     const Vec2 C(0.5f * W, 0.55f * H);
     const Vec2 C2 = C + Vec2(0, 77);
@@ -488,7 +488,7 @@ void CRankingLayer::OpenNameField()
     // entry is "No Name" for good.
     if (m_pNameRow || m_nRankIndex < 0 || !Player() || Player()->GetNewRankIndex() != m_nRankIndex) return;
     const std::string font = DataFont();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
 
     auto* row = ImageView::create(kRoundButtonImage);
     row->setName("NameRow");

@@ -30,7 +30,7 @@ TEST_F(GalleryTest, ListsImagesFontsAndSoundsOfTheAssetTree)
 TEST_F(GalleryTest, TappingASoundsRowPlaysIt)
 {
     auto* gallery = frostel::CGalleryScene::create(FROSTEL_TEST_ASSETS);
-    Director::getInstance()->replaceScene(gallery);
+    Director::getInstance().replaceScene(gallery);
     auto* list = dynamic_cast<ListView*>(gallery->getChildByName("GalleryList"));
     ASSERT_NE(list, nullptr);
     const std::string sound = "sound/android/jfxr/coin5.ogg";

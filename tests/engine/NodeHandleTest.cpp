@@ -38,7 +38,7 @@ TEST_F(NodeHandleTest, HandlesToAReplacedSceneAndEverythingInItGoDark)
     panel->addChild(deep);
     scene()->addChild(panel);
     NodeHandle<Node> toDeep(deep), toScene(scene());
-    Director::getInstance()->replaceScene(Scene::create());
+    Director::getInstance().replaceScene(Scene::create());
     step();
     EXPECT_EQ(toDeep.get(), nullptr);
     EXPECT_EQ(toScene.get(), nullptr);

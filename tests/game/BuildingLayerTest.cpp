@@ -14,8 +14,8 @@ using gametest::GameLayersTest;
 
 class BuildingLayerTest : public GameLayersTest {
 protected:
-    float W() const { return Director::getInstance()->getVisibleSize().width; }
-    float G() const { return 0.4f * Director::getInstance()->getVisibleSize().height; }
+    float W() const { return Director::getInstance().getVisibleSize().width; }
+    float G() const { return 0.4f * Director::getInstance().getVisibleSize().height; }
     float X() const { return 0.35f * W(); }
 };
 

@@ -17,7 +17,7 @@ using gametest::GameLayersTest;
 
 class EffectorLayerTest : public GameLayersTest {
 protected:
-    Size VS() const { return Director::getInstance()->getVisibleSize(); }
+    Size VS() const { return Director::getInstance().getVisibleSize(); }
     Vec2 HitPoint() const { return Vec2(0.5f * VS().width - 0.1389f * VS().width, 0.6f * VS().height); }
 
     // A game in play whose start show has left the screen.

@@ -52,7 +52,7 @@ public:
     CEffectorLayer* Effects() const { return GetScene()->m_pEffectorLayer; }
     CBuildingLayer* Street() const { return GetScene()->m_pBuildingLayer; }
     engine::Button* PresentButton(unsigned kind) const { return Hud()->m_pPresentButton[kind]; }
-    engine::Node* RunningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+    engine::Node* RunningScene() const { return engine::Director::getInstance().getRunningScene(); }
 
     // Taps the button of the kind the current house asks for (or another shown one).
     void Answer(bool right = true)

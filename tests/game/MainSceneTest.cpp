@@ -647,7 +647,7 @@ TEST_F(MainSceneTest, TapsOnTheResultsBeforeTheirButtonsArriveDoNothing)
     ASSERT_NO_FATAL_FAILURE(EndGame());
     // The buttons wait, invisible and stacked in the middle of the screen, before they fly
     // out; a player still tapping away must not be taken off to the menu.
-    const Size v = Director::getInstance()->getVisibleSize();
+    const Size v = Director::getInstance().getVisibleSize();
     for (int i = 0; i < 50; ++i) {
         tap(Vec2(0.5f * v.width, 0.55f * v.height - 63));
         step(2);

@@ -37,7 +37,7 @@ TEST_F(PauseLayerTest, ItPausesTheGameAndTurnsTheMusicDownWhileOpen)
     EXPECT_TRUE(game()->m_bPause);
     EXPECT_FALSE(game()->m_pUILayer->m_pPauseButton->isVisible()) << "no pause button while paused";
     EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 0.25f);
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     EXPECT_NEAR(pause->m_pResumeButton->getPositionX(), 0.5f * visible.width, 0.01f);
     EXPECT_NEAR(pause->m_pResumeButton->getPositionY(), 0.58f * visible.height, 0.01f);
     EXPECT_NEAR(pause->m_pSoundButton->getPositionX(), 0.25f * visible.width, 0.01f);

@@ -263,7 +263,7 @@ TEST_F(PlayerComponentTest, AnimatedCostumeShowsEachImageForATenthOfASecond)
                               "costume/hat_crown_1.png"};
     step(3);
     for (const char* path : expected) {
-        EXPECT_EQ(crown->getImagePath(), path) << "at frame " << Director::getInstance()->getTotalFrames();
+        EXPECT_EQ(crown->getImagePath(), path) << "at frame " << Director::getInstance().getTotalFrames();
         EXPECT_EQ(crown->getTextureRect().size, firstRect.size);
         step(6);
     }

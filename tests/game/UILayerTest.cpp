@@ -81,7 +81,7 @@ TEST_F(UILayerTest, ATapAnswersWithTheButtonsKindAndTheReleaseRestoresItsScale)
     const unsigned before = CPlayerManager::m_pInstance->m_nPresentCount;
     Button* button = PresentButton(Game()->m_nCurPresent);
     const Rect box = button->getWorldBoundingBox();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
 
     events->dispatchTouch(EventDispatcher::TouchPhase::Began, Vec2(box.getMidX(), box.getMidY()));
     EXPECT_NEAR(button->getScale(), 0.9f, 1e-5f);
@@ -101,7 +101,7 @@ TEST_F(UILayerTest, ScoreTextGroupsDigits)
 TEST_F(UILayerTest, BarsFollowTheRatiosOfTheirClocks)
 {
     CMainScene* game = PlayingGame();
-    const float W = Director::getInstance()->getVisibleSize().width;
+    const float W = Director::getInstance().getVisibleSize().width;
     const float timeFull = (0.97f * W - 10) / 32, comboFull = 0.97f * W / 32;
 
     stepSeconds(1.0f);
@@ -135,7 +135,7 @@ TEST_F(UILayerTest, StripShowsTheCurrentHouseAndFourAheadAndStepsOn)
 
     Answer();
     stepSeconds(0.25f);
-    const float W = Director::getInstance()->getVisibleSize().width;
+    const float W = Director::getInstance().getVisibleSize().width;
     EXPECT_NEAR(Hud()->m_pIconFrame[0]->getPositionX(), W / 2 - 0.1389f * W, 0.01f);
     EXPECT_NEAR(Hud()->m_pIconFrame[0]->getScale(), 0.7f, 1e-4f);
     EXPECT_EQ(Hud()->m_pIconPicture[0]->getImagePath(), CDataManager::m_pInstance->GetPresentFileName(ahead[0]));
@@ -292,7 +292,7 @@ TEST_P(DevKeys, PressAndReleaseActAsATouchOnTheirButton)
 
     std::vector<float> scales;
     for (Button* b : Hud()->m_pPresentButton) scales.push_back(b->getScale());
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     const unsigned delivered = CPlayerManager::m_pInstance->m_nPresentCount;
     const bool right = c.kind >= 0 && static_cast<unsigned>(c.kind) == Game()->m_nCurPresent;
 

@@ -337,7 +337,7 @@ TEST_F(MenuSceneTest, OnChristmasTheMenusPopUpHandsOverThePresentOnce)
 TEST_F(MenuSceneTest, APlayerWhoHasRatedSeesThreeBottomButtonsAndTheVideoButtonWaitsForTheAdNetwork)
 {
     bootMenu([&] { player()->m_bEvaluated = true; });
-    const float w = Director::getInstance()->getVisibleSize().width;
+    const float w = Director::getInstance().getVisibleSize().width;
     EXPECT_EQ(findVisible("RateButton"), nullptr);
     EXPECT_FLOAT_EQ(menu()->m_pSoundButton->getPositionX(), 0.17f * w);
     EXPECT_FLOAT_EQ(menu()->m_pRankButton->getPositionX(), 0.5f * w);

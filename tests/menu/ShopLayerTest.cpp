@@ -379,7 +379,7 @@ protected:
     }
     void tapCell(const char* name, int value)
     {
-        Node* cell = findCell(Director::getInstance()->getRunningScene(), name, value);
+        Node* cell = findCell(Director::getInstance().getRunningScene(), name, value);
         ASSERT_NE(cell, nullptr) << name << " " << value;
         tapNode(cell);
         step();

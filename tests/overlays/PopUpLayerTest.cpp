@@ -174,12 +174,12 @@ TEST_F(PopUpLayerTest, VideoAdYesAsksForTheVideoAndCloses)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     CPopUpLayer* popUp = open(POPUP_KIND_VIDEO_AD);
-    const unsigned placements = platform::SimulatedAdNetwork::instance().placementsCreated();
+    const unsigned placements = platform::SimulatedAdNetwork::getInstance().placementsCreated();
     tapNode(popUp->GetYesButton());
     step();
     // A new "VideoAds" placement is asked for, with the activity's context.
     EXPECT_EQ(m_activity->calls("GetActivityContext"), 1);
-    EXPECT_EQ(platform::SimulatedAdNetwork::instance().placementsCreated(), placements + 1);
+    EXPECT_EQ(platform::SimulatedAdNetwork::getInstance().placementsCreated(), placements + 1);
     EXPECT_EQ(popUpCount(), 0);
 }
 

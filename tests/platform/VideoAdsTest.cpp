@@ -45,7 +45,7 @@ protected:
         platform::setJavaActivity(previousActivity);
         harness::EngineTest::TearDown();
     }
-    static SimulatedAdNetwork& network() { return SimulatedAdNetwork::instance(); }
+    static SimulatedAdNetwork& network() { return SimulatedAdNetwork::getInstance(); }
     void connect()
     {
         InitTabJoy();

@@ -635,7 +635,7 @@ protected:
 TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
 {
     const Hook& hook = GetParam();
-    auto* director = engine::Director::getInstance();
+    auto& director = engine::Director::getInstance();
     engine::Node* layer = engine::Node::create();
     scene()->addChild(layer);
     int calls = 0;
@@ -647,7 +647,7 @@ TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
     EXPECT_EQ(calls, 1);
 
     engine::Scene* next = engine::Scene::create();
-    director->replaceScene(next);
+    director.replaceScene(next);
     step(); // the old scene and the layer are freed
     hook.deliver(*m_player);
     EXPECT_EQ(calls, 1) << "the layer that set it has gone";
@@ -665,7 +665,7 @@ TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
     // The app's own hook has no owner and lasts through every change of scene.
     int appCalls = 0;
     hook.setPlain(*m_player, [&appCalls] { ++appCalls; });
-    director->replaceScene(engine::Scene::create());
+    director.replaceScene(engine::Scene::create());
     step();
     hook.deliver(*m_player);
     EXPECT_EQ(appCalls, 1);

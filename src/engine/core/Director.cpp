@@ -12,11 +12,11 @@
 
 namespace engine {
 
-Director* Director::getInstance()
+Director& Director::getInstance()
 {
     // Never destroyed: nodes still alive at exit unregister themselves through it.
     static Director* instance = new Director();
-    return instance;
+    return *instance;
 }
 
 void Director::setDesignResolutionSize(float width, float height)

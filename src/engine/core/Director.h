@@ -22,7 +22,8 @@ class Renderer;
 
 class Director {
 public:
-    static Director* getInstance();
+    // The one director, for the whole run.
+    static Director& getInstance();
 
     // The scene graph is laid out in design points: a fixed height, and as much width as
     // the frame's aspect gives.
