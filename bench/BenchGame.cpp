@@ -48,7 +48,7 @@ bool reachBusyPlay(const char* benchName, int framesPerAnswer, int& frames)
     };
     for (frames = 0; frames < 60 * 120 && !playing(); ++frames) {
         if (frames % framesPerAnswer == 0) answerRight();
-        Director::getInstance()->stepFrame(kFrame);
+        Director::getInstance().stepFrame(kFrame);
         if (GetScene() && GetScene()->m_bGameOver) break;
     }
     if (playing()) return true;

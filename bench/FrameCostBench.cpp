@@ -58,18 +58,18 @@ int main(int argc, char** argv)
         frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
         app.applicationDidFinishLaunching();
         app.startScene("game-quick");
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
         int frame = 0;
         if (!bench::reachBusyPlay("frame_cost_bench", kFramesPerAnswer, frame)) return 1;
         std::vector<double> calls, draw;
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
             if (frame % kFramesPerAnswer == 0) bench::answerRight();
-            director->stepFrame(bench::kFrame);
+            director.stepFrame(bench::kFrame);
             auto t0 = std::chrono::steady_clock::now();
             headless.drawFrame();
             auto t1 = std::chrono::steady_clock::now();
             draw.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            calls.push_back(director->getRenderer()->drawCallsLastFrame());
+            calls.push_back(director.getRenderer()->drawCallsLastFrame());
         }
         const double most = bench::percentile(calls, 1.0);
         std::printf("level %u, combo %u\n", GetScene()->m_nLevel, CPlayerManager::m_pInstance->m_nComboCount);
@@ -79,12 +79,12 @@ int main(int argc, char** argv)
         std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), bench::residentKb());
         if (argc > 1) headless.saveScreenshot(argv[1]);
         if (argc > 2) {
-            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director->stepFrame(bench::kFrame);
-            for (int i = 0; i < 60 * 5; ++i) director->stepFrame(bench::kFrame);
+            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director.stepFrame(bench::kFrame);
+            for (int i = 0; i < 60 * 5; ++i) director.stepFrame(bench::kFrame);
             headless.saveScreenshot(argv[2]);
         }
     }
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

@@ -62,7 +62,7 @@ int main()
         frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
         app.applicationDidFinishLaunching();
         app.startScene("game-quick");
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
 
         // Into the thick of it: level 4 with a long combo.
         int frame = 0;
@@ -75,7 +75,7 @@ int main()
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
             auto t0 = Clock::now();
             if (frame % kFramesPerAnswer == 0) answered += bench::answerRight();
-            director->stepFrame(bench::kFrame);
+            director.stepFrame(bench::kFrame);
             auto t1 = Clock::now();
             headless.drawFrame();
             auto t2 = Clock::now();
@@ -98,7 +98,7 @@ int main()
                     bench::percentile(draw, 0.99), bench::percentile(draw, 1.0));
         if (p99 > kUpdateTargetMs) code = 1;
     }
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();
