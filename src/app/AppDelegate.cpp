@@ -146,8 +146,8 @@ void CreateManagers()
     CDataManager::Create();
     CSoundManager::Create();
     // The settings are loaded with the data, and the mute switch they hold is the sound's.
-    CDataManager::m_pInstance->GetConfig().SetMuteHandler([](bool mute) {
-        if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMute(mute);
+    CDataManager::GetInstance().GetConfig().SetMuteHandler([](bool mute) {
+        CSoundManager::GetInstance().SetMute(mute);
     });
     CPlayerManager::Create();
 }
@@ -195,13 +195,13 @@ bool AppDelegate::applicationDidFinishLaunching()
     InitTabJoy();
     // The player state closes the wait overlay when a video's reward falls due; the overlay
     // lives on the menu, above the player state.
-    CPlayerManager::m_pInstance->SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
+    CPlayerManager::GetInstance().SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
     // A save that fails is told to the player once, on whatever screen is up (the log has
     // every one); set before the settings load, which saves them again.
     SetSaveFailureHandler([] { ShowNotice(TEXT_SAVE_FAILED); });
     if (!AreSavesKept()) ShowNotice(TEXT_DATA_FOLDER_IN_USE, kFolderInUseNoticeSeconds);
-    CDataManager::m_pInstance->Init();
-    CPlayerManager::m_pInstance->Init();
+    CDataManager::GetInstance().Init();
+    CPlayerManager::GetInstance().Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);
     Inspectors::add(kResultsInspector, WriteResultsState);
     if (!m_startScene.empty() && !startScene(m_startScene)) {
@@ -247,7 +247,7 @@ void AppDelegate::applicationDidEnterBackground()
     if (CMainScene* game = GetScene()) game->PauseForBackground();
     // Frames stand still while away, so a game waits where it was left.
     Director::getInstance().stopAnimation();
-    CSoundManager::m_pInstance->Pause();
+    CSoundManager::GetInstance().Pause();
     TabJoyEndSession();
 }
 
@@ -255,15 +255,15 @@ void AppDelegate::applicationWillEnterForeground()
 {
     m_bInBackground = false;
     Director::getInstance().startAnimation();
-    CSoundManager::m_pInstance->Resume();
+    CSoundManager::GetInstance().Resume();
     TabJoyStartSession();
     // A video watched to the end while away earns its gift once, on whichever screen is up.
-    if (CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn()) {
+    if (CPlayerManager::GetInstance().IsWaitForVideoAdsReturn()) {
         if (engine::Node* menu = GetMenuLayer())
             GetFreeGift(menu, true);
         else if (engine::Node* game = GetGameLayer())
             GetFreeGift(game, true);
-        CPlayerManager::m_pInstance->SetWaitForVideoAdsReturn(false);
+        CPlayerManager::GetInstance().SetWaitForVideoAdsReturn(false);
     }
 }
 
@@ -271,6 +271,6 @@ void AppDelegate::applicationWillEnterForeground()
 
 void UpdateManagers(float dt)
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->Update(dt);
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Update(dt);
+    CSoundManager::GetInstance().Update(dt);
+    CPlayerManager::GetInstance().Update(dt);
 }

@@ -81,8 +81,6 @@ void tapCentre(Node* node)
     Director::getInstance().getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
 }
 
-CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
-
 } // namespace
 
 std::optional<AutoplaySettings> parseAutoplayCommand(const std::vector<std::string>& args, std::string& error)
@@ -177,7 +175,7 @@ Autoplay::Sight Autoplay::look() const
 
     if (Node* results = game->getChildByName(kResults)) {
         if (Node* offer = results->getChildByName(kOffer)) {
-            const bool hasItem = Player() && Player()->HasItem(ITEM_KIND_CONTINUE);
+            const bool hasItem = CPlayerManager::GetInstance().HasItem(ITEM_KIND_CONTINUE);
             if (Node* button = tappable(findNamed(offer, hasItem ? kItemButton : kCloseButton)))
                 sight = {Aim::Offer, offer, 0, button};
             return sight;
@@ -199,14 +197,14 @@ Autoplay::Sight Autoplay::look() const
     if (game->getChildByName(kIntro) || game->m_bGameOver || !game->m_bPlaying) return sight;
     if (game->m_bPause && !game->m_bWaitFirstAnswer) return sight;
     if (Node* button = game->FindTappablePresentButton(game->m_nCurPresent))
-        sight = {Aim::Answer, game, Player() ? Player()->GetPresentCount() : 0, button};
+        sight = {Aim::Answer, game, CPlayerManager::GetInstance().GetPresentCount(), button};
     return sight;
 }
 
 void Autoplay::frame(float dt)
 {
     if (CMainScene* game = GetScene()) m_counts.highestLevel = std::max(m_counts.highestLevel, game->m_nLevel);
-    if (Player()) m_counts.longestCombo = std::max(m_counts.longestCombo, Player()->GetComboCount());
+    m_counts.longestCombo = std::max(m_counts.longestCombo, CPlayerManager::GetInstance().GetComboCount());
     const Sight sight = look();
     if (sight.aim != m_seen.aim || sight.where != m_seen.where || sight.presentCount != m_seen.presentCount) {
         // Something new to react to: the reaction time starts now.
@@ -227,7 +225,7 @@ void Autoplay::act(const Sight& sight)
     switch (sight.aim) {
     case Aim::Nothing: return;
     case Aim::Offer:
-        ++(Player() && Player()->HasItem(ITEM_KIND_CONTINUE) ? m_counts.continues : m_counts.declines);
+        ++(CPlayerManager::GetInstance().HasItem(ITEM_KIND_CONTINUE) ? m_counts.continues : m_counts.declines);
         break;
     case Aim::Retry: ++m_counts.retries; break;
     case Aim::Resume: ++m_counts.resumes; break;

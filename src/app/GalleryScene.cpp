@@ -153,8 +153,8 @@ void CGalleryScene::onEnter()
 
 void CGalleryScene::addCharacterRows(float rowWidth)
 {
-    const CDataManager& data = *CDataManager::m_pInstance;
-    const CPlayerManager& player = *CPlayerManager::m_pInstance;
+    const CDataManager& data = CDataManager::GetInstance();
+    const CPlayerManager& player = CPlayerManager::GetInstance();
     bool wearing = false;
     for (unsigned slot = 0; slot < COSTUME_PART_COUNT; ++slot)
         wearing = wearing || player.GetEquiped(static_cast<COSTUME_PART>(slot)) != 0;

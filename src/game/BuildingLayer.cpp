@@ -36,8 +36,8 @@ constexpr float FIGURE_RISE_TIME = 0.15f;
 constexpr float RECEDE_TIME = 0.5f;
 constexpr float FIGURE_SCALE = 0.7f;
 
-std::string HouseImage(unsigned index) { return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetHouseFileName(index) : std::string(); }
-std::string TreeImage(unsigned index) { return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetTreeFileName(index) : std::string(); }
+std::string HouseImage(unsigned index) { return CDataManager::GetInstance().GetHouseFileName(index); }
+std::string TreeImage(unsigned index) { return CDataManager::GetInstance().GetTreeFileName(index); }
 
 Color3B Dimmed(Color3B c)
 {

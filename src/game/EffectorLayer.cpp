@@ -39,7 +39,7 @@ Vec2 HitPoint()
 
 void PlaySound(SOUND_KIND kind)
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayEffect(kind, false, 1.0f);
+    CSoundManager::GetInstance().PlayEffect(kind, false, 1.0f);
 }
 
 Vec2 RandomDirection()
@@ -143,7 +143,7 @@ void CEffectorLayer::onEnter()
         }
     }
     // Held for as long as this layer is in the scene, and dropped the moment it leaves.
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetHitEffectHandler(this, [this] { PlayHitEffect(); });
+    CPlayerManager::GetInstance().SetHitEffectHandler(this, [this] { PlayHitEffect(); });
 }
 
 void CEffectorLayer::onExit() { Layer::onExit(); }
@@ -303,7 +303,7 @@ void CEffectorLayer::ActionSuccess()
 
 void CEffectorLayer::PlayHitEffect()
 {
-    const unsigned combo = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->m_nComboCount : 0;
+    const unsigned combo = CPlayerManager::GetInstance().m_nComboCount;
     const float t = std::min(static_cast<float>(combo) / 50.0f, 1.0f);
     const float f = 1.0f - t;
     const Color3B sparkColor(static_cast<uint8_t>(f * 55 + 200), static_cast<uint8_t>(f * 25 + 230), 255);

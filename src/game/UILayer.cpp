@@ -30,18 +30,16 @@ constexpr unsigned ICON_SLOTS_SHOWN = 5;
 // The bars are drawn from a 32-point white square.
 constexpr float BAR_IMAGE_WIDTH = 32.0f;
 
-CDataManager& Data() { return *CDataManager::m_pInstance; }
-
-std::string PresentImage(unsigned kind) { return CDataManager::m_pInstance ? Data().GetPresentFileName(kind) : std::string(); }
+std::string PresentImage(unsigned kind) { return CDataManager::GetInstance().GetPresentFileName(kind); }
 
 // Presents still to come in this level, the current house included; at levels 3 and 4
 // the strip runs on without end.
 unsigned PresentsLeftInLevel()
 {
     CMainScene* scene = GetScene();
-    if (!scene || scene->m_nLevel > 2 || !CDataManager::m_pInstance || !CPlayerManager::m_pInstance) return ~0u;
-    unsigned target = Data().GetCounterToLevelUp(scene->m_nLevel);
-    unsigned delivered = CPlayerManager::m_pInstance->m_nPresentCount;
+    if (!scene || scene->m_nLevel > 2) return ~0u;
+    unsigned target = CDataManager::GetInstance().GetCounterToLevelUp(scene->m_nLevel);
+    unsigned delivered = CPlayerManager::GetInstance().m_nPresentCount;
     return target > delivered ? target - delivered : 0;
 }
 
@@ -80,8 +78,7 @@ void CUILayer::onEnter()
         UpdateSantaCoinText();
     }
 
-    if (CPlayerManager::m_pInstance)
-        CPlayerManager::m_pInstance->SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
+    CPlayerManager::GetInstance().SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
 }
 
 void CUILayer::onExit()
@@ -168,7 +165,7 @@ void CUILayer::CreateSantaCoin()
     m_pSantaCoinIcon->setScale(0.4f);
     addChild(m_pSantaCoinIcon, 10);
 
-    unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
+    unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
     m_pSantaCoinLabel = Label::createWithTTF(std::to_string(coins), SCORE_FONT, 40);
     m_pSantaCoinLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pSantaCoinLabel->enableOutline(Color4B::BLACK(), 1);
@@ -276,7 +273,7 @@ void CUILayer::CreatePauseButton()
 
 void CUILayer::CreateHint()
 {
-    std::string font = CDataManager::m_pInstance ? Data().GetFontPath() : std::string();
+    std::string font = CDataManager::GetInstance().GetFontPath();
     m_pHintLabel = Label::createWithTTF("Touch", font, 80);
     m_pHintLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pHintLabel->enableOutline(Color4B(80, 20, 20, 220), 5);
@@ -314,7 +311,7 @@ void CUILayer::UpdateSantaCoinText()
     Label* label = m_pSantaCoinLabel;
     const float y = m_VisibleSize.height - 210;
     auto refresh = [label, y] {
-        unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
+        unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
         label->setString(std::to_string(coins));
         label->setPosition(label->getContentSize().width / 2 + 70, y);
     };
@@ -438,7 +435,7 @@ void CUILayer::InitItemSlot()
     const float W = m_VisibleSize.width, y = m_BottomSize.height - 60;
     m_vItemSlotPos = {Vec2(W / 2 - 98, y), Vec2(W / 2, y), Vec2(W / 2 + 98, y)};
 
-    const ITEM_INFO* info = CDataManager::m_pInstance ? Data().GetItemInfo(ITEM_KIND_COMBO_KEEP) : nullptr;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_COMBO_KEEP);
     if (!info) log("CUILayer: no catalogue entry for the combo-keep item; its slots show no icon");
     const std::string icon = info ? info->iconFilePath : std::string();
 
@@ -475,7 +472,7 @@ void CUILayer::InitItemSlot()
     m_pItemSwitch->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
     m_pItemContainer->addChild(m_pItemSwitch);
 
-    std::string font = CDataManager::m_pInstance ? Data().GetFontPath() : std::string();
+    std::string font = CDataManager::GetInstance().GetFontPath();
     m_pItemSwitchLabel = Label::createWithTTF(GetText(m_bItemSlotOn ? TEXT_ITEM_SWITCH_ON : TEXT_ITEM_SWITCH_OFF), font, 60);
     m_pItemSwitchLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pItemSwitchLabel->enableOutline(Color4B::BLACK(), 5);

@@ -54,12 +54,12 @@ const Color4B kButtonLabelOutline(70, 40, 20, 150);
 const std::string& FontPath()
 {
     static const std::string none;
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : none;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 LANGUAGE_KIND Language()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetLanguage() : LANGUAGE_KIND_KR;
+    return CDataManager::GetInstance().GetLanguage();
 }
 
 Label* MakeLabel(const std::string& text, float size, const Color4B& outline, int outlineWidth)
@@ -69,16 +69,14 @@ Label* MakeLabel(const std::string& text, float size, const Color4B& outline, in
     return label;
 }
 
-CSoundManager* Sound() { return CSoundManager::m_pInstance; }
-
 void PlayEffect(SOUND_KIND kind)
 {
-    if (Sound()) Sound()->PlayEffect(kind);
+    CSoundManager::GetInstance().PlayEffect(kind);
 }
 
 void PlayClick()
 {
-    if (Sound()) Sound()->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 }
 
 } // namespace
@@ -136,27 +134,24 @@ void CMenuScene::onEnter()
     addChild(m_pLampNode, 20);
     CreateTreeLampEffect();
 
-    if (Sound()) {
-        Sound()->SetMusicVolume(1.0f);
-        Sound()->PlayGameMusic(SOUND_KIND_MUSIC_BOX);
-    }
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    CSoundManager::GetInstance().PlayGameMusic(SOUND_KIND_MUSIC_BOX);
 
     CreateItemShopPanel();
 
     // The Christmas present is handed over by the gift reveal, opened on this menu.
-    if (auto* player = CPlayerManager::m_pInstance) {
-        player->SetXMasPresentHandler(this, [] {
-            const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
-            if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
-        });
-        if (player->CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
-    }
+    CPlayerManager& player = CPlayerManager::GetInstance();
+    player.SetXMasPresentHandler(this, [] {
+        const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
+        if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
+    });
+    if (player.CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
     RegisterInspector();
 }
 
 void CMenuScene::onExit()
 {
-    if (Sound()) Sound()->StopGameMusic();
+    CSoundManager::GetInstance().StopGameMusic();
     HideAdmobBanner();
     auto* events = Director::getInstance().getEventDispatcher();
     if (m_pTouchListener) events->removeEventListener(m_pTouchListener);
@@ -462,8 +457,8 @@ void CMenuScene::CreateTreeLampEffect()
 
 void CMenuScene::UpdateSoundButton()
 {
-    if (!m_pMuteMark || !CDataManager::m_pInstance) return;
-    m_pMuteMark->setVisible(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    if (!m_pMuteMark) return;
+    m_pMuteMark->setVisible(CDataManager::GetInstance().GetConfig().IsSoundMute());
 }
 
 void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
@@ -473,7 +468,7 @@ void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
 
 void CMenuScene::UpdateRateButtonState()
 {
-    if (!CPlayerManager::m_pInstance || !CPlayerManager::m_pInstance->IsEvaluated()) return;
+    if (!CPlayerManager::GetInstance().IsEvaluated()) return;
     const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     m_pSoundButton->setPosition(0.17f * w, 0.17f * h);
@@ -531,13 +526,13 @@ void CMenuScene::ShowItemShopPanel(bool show)
 {
     if (!m_pItemPanel) return;
     if (show) {
-        if (Sound()) Sound()->PlayOpenWindowSound();
+        CSoundManager::GetInstance().PlayOpenWindowSound();
         m_pItemPanel->setVisible(true);
         m_pItemPanel->setScale(0.001f);
         m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.1f, 1.1f)), easeIn(2, scaleTo(0.05f, 1.0f))))
             ->setTag(TAG_PANEL_ANIMATION);
     } else if (m_pItemPanel->isVisible()) {
-        if (Sound()) Sound()->PlayCloseWindowSound();
+        CSoundManager::GetInstance().PlayCloseWindowSound();
         m_pItemPanel->setScale(1.0f);
         m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.05f, 1.1f)), easeIn(2, scaleTo(0.1f, 0.001f)), hide()))
             ->setTag(TAG_PANEL_ANIMATION);
@@ -561,7 +556,7 @@ void CMenuScene::StartGame()
         return;
     }
     m_bStarting = true;
-    if (Sound()) Sound()->MusicFade(0.7f, 0.0f);
+    CSoundManager::GetInstance().MusicFade(0.7f, 0.0f);
 
     const float fade = 0.5f;
     std::vector<Node*> fading;
@@ -611,15 +606,13 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (sender == m_pStartArea) {
         // A tap beside the open panel only closes it.
         if (IsItemShopPanelShown()) return;
-        if (CPlayerManager::m_pInstance && CPlayerManager::m_pInstance->IsTutorial())
+        if (CPlayerManager::GetInstance().IsTutorial())
             StartGame();
         else
             OpenTutorialPage(true);
     } else if (sender == m_pSoundButton) {
-        if (CDataManager::m_pInstance) {
-            CConfig& config = CDataManager::m_pInstance->GetConfig();
-            config.SetSoundMute(!config.IsSoundMute());
-        }
+        CConfig& config = CDataManager::GetInstance().GetConfig();
+        config.SetSoundMute(!config.IsSoundMute());
         UpdateSoundButton();
         // Heard only when the sound has just been switched on.
         PlayClick();
@@ -653,12 +646,12 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
         ShowItemShopPanel(false);
     } else if (sender == m_pFreeGiftButton) {
         if (!m_bGiftReady) {
-            if (Sound()) Sound()->PlayUIErrorSound();
+            CSoundManager::GetInstance().PlayUIErrorSound();
             return;
         }
         PlayClick();
         GetFreeGift(this, false, nullptr);
-        if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetFreeGiftTimeData();
+        CPlayerManager::GetInstance().SetFreeGiftTimeData();
         SetEnableFreeGiftButton(false);
     } else if (sender == m_pVideoAdButton) {
         PlayClick();

@@ -20,7 +20,7 @@ namespace {
 const std::string& FontPath()
 {
     static const std::string none;
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : none;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 // A present button as the tutorial draws it: the button face with a green present on it.
@@ -78,7 +78,7 @@ void CTutorialLayer::onEnter()
     addChild(m_pNextButton, 100);
 
     // The game's music steps back while the player reads.
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(0.25f);
+    CSoundManager::GetInstance().SetMusicVolume(0.25f);
 
     m_nPage = 0;
     SetTutorialPage(0);
@@ -86,7 +86,7 @@ void CTutorialLayer::onEnter()
 
 void CTutorialLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(1.0f);
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
     if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener = nullptr;
     Layer::onExit();
@@ -171,7 +171,7 @@ void CTutorialLayer::BuildPage1()
 {
     const Size s = m_pScreenShot->getContentSize();
     const std::string& font = FontPath();
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     // The Japanese explanations run longer; they are set smaller to keep to their lines.
     const float k = japanese ? 0.8f : 1.0f;
 
@@ -249,7 +249,7 @@ void CTutorialLayer::CloseTutorialLayer()
     }
     if (m_pBackdrop) m_pBackdrop->runAction(fadeOut(0.1f));
 
-    if (auto* player = CPlayerManager::m_pInstance; player && !player->IsTutorial()) player->SetTutorial(true);
+    if (CPlayerManager& player = CPlayerManager::GetInstance(); !player.IsTutorial()) player.SetTutorial(true);
     if (m_bStartGame)
         if (CMenuScene* menu = GetMenuScene()) menu->EndOfTutorial();
 }

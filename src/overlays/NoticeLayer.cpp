@@ -47,7 +47,7 @@ void CNoticeLayer::onEnter()
     if (m_bBuilt) return;
     m_bBuilt = true;
     const Size visible = Director::getInstance().getVisibleSize();
-    const std::string font = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string();
+    const std::string font = CDataManager::GetInstance().GetFontPath();
 
     auto* text = Label::createWithTTF(GetText(m_nTextID), font, 30);
     text->setName("NoticeText");

@@ -48,7 +48,7 @@ constexpr unsigned TEXT_NO = 15;
 
 std::string FontPath()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 ImageView* MakePlate(const Size& size, const Vec2& position, const Color3B& color)
@@ -105,13 +105,13 @@ void CPopUpLayer::onEnter()
     m_pRoot->setPosition(0.5f * visible.width, 0.55f * visible.height);
     addChild(m_pRoot);
 
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
+    CSoundManager::GetInstance().PlayOpenWindowSound();
     if (m_bPanelPending) InitPopUp(m_eKind);
 }
 
 void CPopUpLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
+    CSoundManager::GetInstance().PlayCloseWindowSound();
     if (m_pTouchListener) {
         Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
@@ -142,7 +142,7 @@ void CPopUpLayer::InitPopUp(POPUP_KIND kind)
     m_pRoot->addChild(MakePlate(Size(556, 250), Vec2(0, 54), colors[POPUP_COLOR_PLATE_EDGE]));
     m_pRoot->addChild(MakePlate(Size(550, 250), Vec2(0, 50), colors[POPUP_COLOR_FACE]));
 
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     auto* message = Label::createWithTTF(GetText(GetMessageTextID(kind)), font, japanese ? 50 * 0.9f : 50);
     message->setName("PopUpMessage");
     message->setAlignment(TextHAlignment::LEFT);
@@ -203,10 +203,10 @@ void CPopUpLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (type != Widget::TouchEventType::ENDED) return;
     // A pop-up already taken off the screen answers nothing more.
     if (!getParent()) return;
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 
     if (sender == m_pOkButton) {
-        if (m_eKind == POPUP_KIND_XMAS_PRESENT && CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->GetXMasPresent();
+        if (m_eKind == POPUP_KIND_XMAS_PRESENT) CPlayerManager::GetInstance().GetXMasPresent();
         ClosePopUp();
     } else if (sender == m_pYesButton) {
         switch (m_eKind) {

@@ -45,12 +45,12 @@ const Color4B kPlaceColor(255, 214, 90, 255);
 
 std::string DataFont()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 void PlaySound(void (CSoundManager::*play)())
 {
-    if (CSoundManager::m_pInstance) (CSoundManager::m_pInstance->*play)();
+    (CSoundManager::GetInstance().*play)();
 }
 
 // A label no wider than `width`: a long name or a huge score shrinks rather than running
@@ -218,7 +218,7 @@ void CRankingListLayer::Build()
     root->addChild(m_pListView);
 
     const std::vector<RANK_DATA> none;
-    const std::vector<RANK_DATA>& entries = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetRankData() : none;
+    const std::vector<RANK_DATA>& entries = CPlayerManager::GetInstance().GetRankData();
     // A hand-edited file may hold more than ten; the list is the top ten.
     const size_t shown = std::min(entries.size(), CPlayerManager::MAX_RANK_COUNT);
     for (size_t i = 0; i < shown; ++i)

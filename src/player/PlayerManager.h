@@ -19,6 +19,10 @@ public:
     static CPlayerManager* m_pInstance;
     static CPlayerManager* Create();
     static void Release();
+    // The one way to the manager. The application makes it before the first scene and
+    // releases it after the last, so everything the game runs finds it there; a call
+    // outside that time is a fault, and stops the program at once.
+    static CPlayerManager& GetInstance();
 
     static constexpr size_t MAX_RANK_COUNT = 10;
     static constexpr int32_t FREE_GIFT_INTERVAL = 300;  // seconds between free gifts

@@ -42,7 +42,7 @@ constexpr uint8_t kCoverOpacity = 170;
 
 std::string FontPath()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 ImageView* MakeFrame(const char* image, const Size& size, const Vec2& position, const Color3B& color)
@@ -94,7 +94,7 @@ void CoverButton(Button* button)
 
 unsigned CContinuePopUpLayer::GetContinuePrice()
 {
-    const ITEM_INFO* info = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE) : nullptr;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE);
     if (!info) {
         engine::log("CContinuePopUpLayer: the item catalogue has no continue item");
         return 0;
@@ -117,12 +117,12 @@ void CContinuePopUpLayer::onEnter()
 
     m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 
     m_nPrice = GetContinuePrice();
-    const ITEM_INFO* item = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE) : nullptr;
-    const unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
-    const unsigned items = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetItemCount(ITEM_KIND_CONTINUE) : 0;
+    const ITEM_INFO* item = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE);
+    const unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
+    const unsigned items = CPlayerManager::GetInstance().GetItemCount(ITEM_KIND_CONTINUE);
 
     const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
@@ -175,7 +175,7 @@ void CContinuePopUpLayer::onEnter()
     title->setPosition(0.5f * W, 0.65f * H);
     addChild(title);
 
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     const float labelSize = 50 * (japanese ? 0.7f : 1.0f);
     auto onButton = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };
 
@@ -219,7 +219,7 @@ void CContinuePopUpLayer::onEnter()
 
 void CContinuePopUpLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
+    CSoundManager::GetInstance().PlayCloseWindowSound();
     if (m_pTouchListener) {
         Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
@@ -246,7 +246,7 @@ void CContinuePopUpLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (m_bAnswered) return;
     if (sender != m_pItemButton && sender != m_pCoinButton && sender != m_pCloseButton) return;
     m_bAnswered = true;
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 
     CRankingLayer* ranking = FindRankingLayer();
     if (!ranking) engine::log("CContinuePopUpLayer: no results layer to answer; closing the offer");

@@ -40,8 +40,8 @@ protected:
     void launch()
     {
         frostel::CreateManagers();
-        CDataManager::m_pInstance->Init();
-        CPlayerManager::m_pInstance->Init();
+        CDataManager::GetInstance().Init();
+        CPlayerManager::GetInstance().Init();
     }
 
     harness::TempDir m_assets, m_saves;
@@ -64,13 +64,13 @@ TEST_F(ConfigTest, FirstLaunchLogsThreeParseErrorsAndWritesNoSettings)
         EXPECT_EQ(*(said - 1), "[12321] PARSE ERROR") << file;
         EXPECT_NE(said->find("there is no saved file yet"), std::string::npos) << *said;
     }
-    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_FALSE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_FALSE(m_saves.exists("config.json"));
-    EXPECT_EQ(CPlayerManager::m_pInstance->GetSantaCoin(), 0u);
+    EXPECT_EQ(CPlayerManager::GetInstance().GetSantaCoin(), 0u);
 
-    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+    CDataManager::GetInstance().GetConfig().SetSoundMute(true);
     EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":true}");
-    EXPECT_TRUE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_TRUE(CSoundManager::GetInstance().IsMute());
 }
 
 TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
@@ -89,8 +89,8 @@ TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
     for (const Case& c : cases) {
         m_saves.write("config.json", c.file);
         launch();
-        EXPECT_EQ(CDataManager::m_pInstance->GetConfig().IsSoundMute(), c.muted) << c.file;
-        EXPECT_EQ(CSoundManager::m_pInstance->IsMute(), c.muted) << c.file;
+        EXPECT_EQ(CDataManager::GetInstance().GetConfig().IsSoundMute(), c.muted) << c.file;
+        EXPECT_EQ(CSoundManager::GetInstance().IsMute(), c.muted) << c.file;
         EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
         TearDown();
         SetUp();
@@ -103,7 +103,7 @@ TEST_F(ConfigTest, DamagedSettingsKeepTheSoundOnAndTheFileAsItIs)
     engine::LogCapture log;
     launch();
     EXPECT_TRUE(log.contains("[12321] PARSE ERROR"));
-    EXPECT_FALSE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_FALSE(CSoundManager::GetInstance().IsMute());
     EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":tru");
 }
 

@@ -33,7 +33,7 @@ public:
     CMainScene* StartGame(unsigned comboKeepItems = 0)
     {
         boot("game-quick", [comboKeepItems] {
-            CPlayerManager::m_pInstance->m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
+            CPlayerManager::GetInstance().m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
         });
         step();
         return GetScene();
@@ -82,7 +82,7 @@ public:
     // How often a sound of the game was started since the journal was last cleared.
     static int PlayCount(SOUND_KIND kind)
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         const auto& journal = engine::AudioEngine::journal();
         return static_cast<int>(std::count_if(journal.begin(), journal.end(), [&](const engine::AudioJournalEntry& e) {
             return e.op == engine::AudioJournalEntry::Op::Play && e.path.size() >= path.size() &&

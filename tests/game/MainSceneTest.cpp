@@ -343,8 +343,8 @@ TEST_F(MainSceneTest, TheTimerRunningOutEndsTheGameLikeAWrongAnswerButQuietly)
         EXPECT_NE(game()->getChildByName("CRankingLayer"), nullptr);
         EXPECT_EQ(player()->GetRankData().size(), ranked + 1) << "the score enters the ranking";
         bool bad = false, scream = false;
-        const std::string badPath = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_BAD);
-        const std::string screamPath = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_SCREAM);
+        const std::string badPath = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_BAD);
+        const std::string screamPath = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_SCREAM);
         for (const auto& e : AudioEngine::journal()) {
             bad |= e.path == badPath;
             scream |= e.path == screamPath;
@@ -610,7 +610,7 @@ TEST_F(MainSceneTest, TheAudioSectionListsWhatWasHeardWithItsFrame)
     ASSERT_TRUE(all["inspectors"].HasMember("audio"));
     const auto& audio = all["inspectors"]["audio"];
     ASSERT_TRUE(audio.IsArray());
-    const std::string music = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_158);
+    const std::string music = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_158);
     ASSERT_GT(audio.Size(), 0u);
     const auto& first = audio[0];
     EXPECT_EQ(first["op"].GetString(), std::string("play"));

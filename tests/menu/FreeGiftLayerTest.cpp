@@ -45,7 +45,7 @@ protected:
     }
     int timesPlayed(SOUND_KIND kind) const
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& e : AudioEngine::journal())
             if (e.op == AudioJournalEntry::Op::Play && e.path.find(path) != std::string::npos) ++n;

@@ -48,7 +48,7 @@ protected:
     }
     int timesPlayed(SOUND_KIND kind) const
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const AudioJournalEntry& e : AudioEngine::journal())
             if (e.op == AudioJournalEntry::Op::Play && e.path == path) ++n;
@@ -262,14 +262,14 @@ TEST_F(MenuSceneTest, TheSoundButtonSwitchesTheMuteMarkAndTheSettingAndClicksWhe
     ASSERT_FALSE(menu()->m_pMuteMark->isVisible());
     ASSERT_TRUE(press("SoundButton"));
     EXPECT_TRUE(menu()->m_pMuteMark->isVisible());
-    EXPECT_TRUE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_TRUE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_NE(tempDir().read("config.json").find("true"), std::string::npos);
     const int clicksMuted = timesPlayed(SOUND_KIND_CLICK);
     EXPECT_EQ(clicksMuted, 0);
 
     ASSERT_TRUE(press("SoundButton"));
     EXPECT_FALSE(menu()->m_pMuteMark->isVisible());
-    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_FALSE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_EQ(timesPlayed(SOUND_KIND_CLICK), 1);
 }
 

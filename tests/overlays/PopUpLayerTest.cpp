@@ -66,7 +66,7 @@ protected:
     }
     void start(LANGUAGE_KIND language = LANGUAGE_KIND_US)
     {
-        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [language] { CDataManager::m_pInstance->LoadTextData(language); }));
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [language] { CDataManager::GetInstance().LoadTextData(language); }));
         ASSERT_TRUE(waitUntilPlaying());
     }
     CPopUpLayer* open(POPUP_KIND kind)
@@ -269,7 +269,7 @@ TEST_P(PopUpLanguages, MessageSizeAndFont)
     auto* message = dynamic_cast<Label*>(popUp->findDescendantByName("PopUpMessage"));
     ASSERT_NE(message, nullptr);
     EXPECT_FLOAT_EQ(message->getFontSize(), GetParam() == LANGUAGE_KIND_JP ? 45 : 50);
-    EXPECT_EQ(message->getFontFile(), CDataManager::m_pInstance->GetFontPath());
+    EXPECT_EQ(message->getFontFile(), CDataManager::GetInstance().GetFontPath());
     EXPECT_LE(message->getContentSize().width, 520);
 }
 
@@ -294,7 +294,7 @@ TEST_F(PopUpLayerTest, OpeningAndClosingPlayTheWindowSounds)
     tapNode(popUp->GetOkButton());
     step();
     auto played = [&](SOUND_KIND kind) {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& entry : AudioEngine::journal())
             n += entry.op == AudioJournalEntry::Op::Play && entry.path.size() >= path.size() &&

@@ -39,8 +39,8 @@ protected:
         m_assets.write("data/item_info_us.json",
                        R"({"itemInfo":[{"itemID":0,"cost":30,"name":"Continue"},{"itemID":1,"cost":20,"name":"Keep"}]})");
         CDataManager::Create();
-        CDataManager::m_pInstance->LoadCostumeData();
-        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
+        CDataManager::GetInstance().LoadCostumeData();
+        CDataManager::GetInstance().LoadTextData(LANGUAGE_KIND_US);
         m_player = CPlayerManager::Create();
     }
     void TearDown() override
@@ -575,7 +575,7 @@ TEST_F(PlayerManagerTest, AFailedWriteIsLoggedAndTheStateStays)
     m_player->Equip(COSTUME_PART_NECK, 101);
     m_player->AddRankData(250);
     m_player->SaveRankData();
-    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+    CDataManager::GetInstance().GetConfig().SetSoundMute(true);
     m_player->AddRankData(260);
     EXPECT_TRUE(m_player->NameNewRankEntry("Cupid")) << "named in memory, though not on disk";
     EXPECT_TRUE(log.contains("last_name.txt: the name could not be saved"));
@@ -590,7 +590,7 @@ TEST_F(PlayerManagerTest, AFailedWriteIsLoggedAndTheStateStays)
     EXPECT_EQ(m_player->GetItemCount(ITEM_KIND_CONTINUE), 1u);
     EXPECT_EQ(m_player->GetEquiped(COSTUME_PART_NECK), 101u);
     EXPECT_EQ(m_player->m_vecRankData.size(), 2u);
-    EXPECT_TRUE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_TRUE(CDataManager::GetInstance().GetConfig().IsSoundMute());
 }
 
 TEST_F(PlayerManagerTest, ASaveReplacesTheOldFileWhole)
