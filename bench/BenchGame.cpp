@@ -44,7 +44,7 @@ bool reachBusyPlay(const char* benchName, int framesPerAnswer, int& frames)
 {
     auto playing = [] {
         CMainScene* game = GetScene();
-        return game && game->m_nLevel >= 4 && CPlayerManager::m_pInstance->m_nComboCount > 50 && !game->m_bPause;
+        return game && game->m_nLevel >= 4 && CPlayerManager::GetInstance().m_nComboCount > 50 && !game->m_bPause;
     };
     for (frames = 0; frames < 60 * 120 && !playing(); ++frames) {
         if (frames % framesPerAnswer == 0) answerRight();

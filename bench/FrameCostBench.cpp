@@ -72,7 +72,7 @@ int main(int argc, char** argv)
             calls.push_back(director.getRenderer()->drawCallsLastFrame());
         }
         const double most = bench::percentile(calls, 1.0);
-        std::printf("level %u, combo %u\n", GetScene()->m_nLevel, CPlayerManager::m_pInstance->m_nComboCount);
+        std::printf("level %u, combo %u\n", GetScene()->m_nLevel, CPlayerManager::GetInstance().m_nComboCount);
         std::printf("draw calls per frame: median %.0f, most %.0f (target <= %d: %s)\n", bench::percentile(calls, 0.5), most,
                     kDrawCallTarget, most <= kDrawCallTarget ? "met" : "MISSED");
         std::printf("headless draw per frame: median %.3f ms, p99 %.3f ms\n", bench::percentile(draw, 0.5), bench::percentile(draw, 0.99));

@@ -68,7 +68,7 @@ int main()
         int frame = 0;
         if (!bench::reachBusyPlay("game_bench", kFramesPerAnswer, frame)) return 1;
         std::printf("reached level %u, combo %u, after %.1f s of play\n", GetScene()->m_nLevel,
-                    CPlayerManager::m_pInstance->m_nComboCount, frame / 60.0);
+                    CPlayerManager::GetInstance().m_nComboCount, frame / 60.0);
 
         std::vector<double> update, draw;
         unsigned answered = 0;
@@ -88,7 +88,7 @@ int main()
             code = 1;
         } else {
             std::printf("measured %d frames at level %u, combo %u, %u right answers\n", kMeasuredFrames, game->m_nLevel,
-                        CPlayerManager::m_pInstance->m_nComboCount, answered);
+                        CPlayerManager::GetInstance().m_nComboCount, answered);
         }
         const double p99 = bench::percentile(update, 0.99);
         std::printf("update per frame: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 <= %.1f ms: %s)\n",
