@@ -195,7 +195,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     InitTabJoy();
     // The player state closes the wait overlay when a video's reward falls due; the overlay
     // lives on the menu, above the player state.
-    CPlayerManager::GetInstance().SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
+    CPlayerManager::GetInstance().SetWaitLayerHandler(engine::withoutOwner([](bool show) { ShowWaitLayer(show); }));
     // A save that fails is told to the player once, on whatever screen is up (the log has
     // every one); set before the settings load, which saves them again.
     SetSaveFailureHandler([] { ShowNotice(TEXT_SAVE_FAILED); });

@@ -294,7 +294,7 @@ TEST_F(FreeGiftLayerTest, ChristmasPopUpHandsOverAThousandCoinsOncePerYear)
 {
     Clock::setStepped(true);
     // Wired as the menu wires it.
-    player().SetXMasPresentHandler([this] {
+    player().SetXMasPresentHandler(m_menu, [this] {
         const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
         GetFreeGift(m_menu, false, &present);
     });
@@ -326,7 +326,7 @@ TEST_F(FreeGiftLayerTest, ChristmasPopUpHandsOverAThousandCoinsOncePerYear)
     // Later the same season, the present is not due again.
     Clock::setNow(*Clock::parseLocal("2026-12-30T09:00:00"));
     EXPECT_FALSE(player().CheckGetXMasPresent());
-    player().SetXMasPresentHandler([this] {
+    player().SetXMasPresentHandler(m_menu, [this] {
         const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
         GetFreeGift(m_menu, false, &present);
     });

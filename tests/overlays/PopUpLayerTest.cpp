@@ -188,11 +188,11 @@ TEST_F(PopUpLayerTest, XmasPresentOkGrantsThePresentThenCloses)
     Clock::setNow(*Clock::parseLocal("2026-12-26T10:00:00"));
     ASSERT_NO_FATAL_FAILURE(start());
     int reveals = 0;
-    player()->SetXMasPresentHandler([&] {
+    player()->SetXMasPresentHandler(engine::withoutOwner([&] {
         // The gift reveal opens while the pop-up is still up: granted, then closed.
         EXPECT_EQ(popUpCount(), 1);
         ++reveals;
-    });
+    }));
     CPopUpLayer* popUp = open(POPUP_KIND_XMAS_PRESENT);
     tapNode(popUp->GetOkButton());
     step();
@@ -207,7 +207,7 @@ TEST_F(PopUpLayerTest, XmasPresentClosedWithTheBackKeyIsNotGranted)
     Clock::setNow(*Clock::parseLocal("2026-12-26T10:00:00"));
     ASSERT_NO_FATAL_FAILURE(start());
     int reveals = 0;
-    player()->SetXMasPresentHandler([&] { ++reveals; });
+    player()->SetXMasPresentHandler(engine::withoutOwner([&] { ++reveals; }));
     open(POPUP_KIND_XMAS_PRESENT);
     pressKey(KeyCode::KEY_BACK);
     step();

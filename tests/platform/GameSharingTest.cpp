@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         ServiceCall{"ErrorHandler",
                     [](engine::Node* o, std::function<void()> f) { GameSharing::SetErrorHandler(o, std::move(f)); },
-                    [](std::function<void()> f) { GameSharing::SetErrorHandler(std::move(f)); },
+                    [](std::function<void()> f) { GameSharing::SetErrorHandler(engine::withoutOwner(std::move(f))); },
                     [] { GameSharing::ShowLeaderboards(0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

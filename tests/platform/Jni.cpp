@@ -322,7 +322,7 @@ TEST_F(JniBridge, UnavailableServiceCallsTheErrorHandlerExceptForSubmit)
 {
     java.setBool("gpgSupported", false);
     int reported = 0;
-    GameSharing::SetErrorHandler([&reported] { ++reported; });
+    GameSharing::SetErrorHandler(engine::withoutOwner([&reported] { ++reported; }));
     GameSharing::SubmitScore(1234, 0);
     EXPECT_EQ(reported, 0);
     GameSharing::ShowLeaderboards(0);

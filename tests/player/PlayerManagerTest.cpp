@@ -92,8 +92,8 @@ TEST_F(PlayerManagerTest, ComboBonusIsComputedInSinglePrecision)
         m_player->m_nComboCount = c.combo;
         unsigned shown = 0;
         int hits = 0;
-        m_player->SetScoreChangedHandler([&](unsigned score) { shown = score; });
-        m_player->SetHitEffectHandler([&] { ++hits; });
+        m_player->SetScoreChangedHandler(engine::withoutOwner([&](unsigned score) { shown = score; }));
+        m_player->SetHitEffectHandler(engine::withoutOwner([&] { ++hits; }));
         m_player->AddScore(c.points);
         EXPECT_EQ(m_player->m_nComboBonus, c.bonus) << c.points << " at combo " << c.combo;
         EXPECT_EQ(m_player->m_nScore, c.points + c.bonus);
@@ -348,7 +348,7 @@ TEST_F(PlayerManagerTest, FreeGiftWaitIsNeverLongerThanFiveMinutesWhenTheClockWa
 TEST_F(PlayerManagerTest, ChristmasPresentComesOncePerYearFromThe25th)
 {
     int opened = 0;
-    m_player->SetXMasPresentHandler([&] { ++opened; });
+    m_player->SetXMasPresentHandler(engine::withoutOwner([&] { ++opened; }));
     struct Case {
         const char* date;
         bool due;
@@ -391,7 +391,7 @@ TEST_F(PlayerManagerTest, ChristmasPresentWithoutAGiftScreenStaysDue)
 TEST_F(PlayerManagerTest, VideoAdsReturnClosesTheWaitOverlayEitherWay)
 {
     std::vector<bool> shown;
-    m_player->SetWaitLayerHandler([&](bool show) { shown.push_back(show); });
+    m_player->SetWaitLayerHandler(engine::withoutOwner([&](bool show) { shown.push_back(show); }));
     m_player->SetWaitForVideoAdsReturn(true);
     EXPECT_TRUE(m_player->m_bWaitForVideoAdsReturn);
     m_player->SetWaitForVideoAdsReturn(false);
@@ -678,15 +678,15 @@ INSTANTIATE_TEST_SUITE_P(
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) {
                  p.SetScoreChangedHandler(o, [f](unsigned) { f(); });
              },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetScoreChangedHandler([f](unsigned) { f(); }); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetScoreChangedHandler(engine::withoutOwner([f](unsigned) { f(); })); },
              [](CPlayerManager& p) { p.AddScore(10); }},
         Hook{"HitEffect",
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) { p.SetHitEffectHandler(o, f); },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetHitEffectHandler(f); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetHitEffectHandler(engine::withoutOwner(f)); },
              [](CPlayerManager& p) { p.AddScore(10); }},
         Hook{"XMasPresent",
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) { p.SetXMasPresentHandler(o, f); },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetXMasPresentHandler(f); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetXMasPresentHandler(engine::withoutOwner(f)); },
              [](CPlayerManager& p) {
                  p.m_nXmasPresentGetYear = 0; // due again, each time it is asked for
                  p.GetXMasPresent();
@@ -695,7 +695,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) {
                  p.SetWaitLayerHandler(o, [f](bool) { f(); });
              },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetWaitLayerHandler([f](bool) { f(); }); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetWaitLayerHandler(engine::withoutOwner([f](bool) { f(); })); },
              [](CPlayerManager& p) { p.SetWaitForVideoAdsReturn(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
