@@ -3,6 +3,7 @@
 #include "app/CIScene.h"
 #include "app/DataFolder.h"
 #include "app/GalleryScene.h"
+#include "app/SceneFlow.h"
 #include "data/DataManager.h"
 #include "data/SaveFile.h"
 #include "engine/core/Director.h"
@@ -10,6 +11,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
 #include "engine/tooling/Inspectors.h"
+#include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "menu/FreeGiftLayer.h"
 #include "menu/MenuScene.h"
@@ -141,28 +143,11 @@ std::shared_ptr<platform::DesktopActivity> DesktopActivity()
 
 } // namespace
 
-void CreateManagers()
-{
-    CDataManager::Create();
-    CSoundManager::Create();
-    // The settings are loaded with the data, and the mute switch they hold is the sound's.
-    CDataManager::GetInstance().GetConfig().SetMuteHandler([](bool mute) {
-        CSoundManager::GetInstance().SetMute(mute);
-    });
-    CPlayerManager::Create();
-}
-
-void ReleaseManagers()
-{
-    CPlayerManager::Release();
-    CSoundManager::Release();
-    CDataManager::Release();
-}
-
 AppDelegate::AppDelegate(std::string assetsDir, std::string startScene)
     : m_assetsDir(std::move(assetsDir)), m_startScene(std::move(startScene))
 {
     CreateManagers();
+    InstallProgramSceneFlow();
 }
 
 AppDelegate::~AppDelegate()
@@ -176,6 +161,7 @@ AppDelegate::~AppDelegate()
     SetVideoAdsHooks({});
     if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
     ReleaseManagers();
+    InstallSceneFlow({});
 }
 
 bool AppDelegate::applicationDidFinishLaunching()
@@ -268,9 +254,3 @@ void AppDelegate::applicationWillEnterForeground()
 }
 
 } // namespace frostel
-
-void UpdateManagers(float dt)
-{
-    CSoundManager::GetInstance().Update(dt);
-    CPlayerManager::GetInstance().Update(dt);
-}

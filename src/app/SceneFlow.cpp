@@ -1,6 +1,8 @@
 // The one place that knows every screen: each change of scene replaces the running scene
 // at once, and the results a finished game opens over itself are made here, so the game
 // never includes the results nor the menu.
+#include "app/SceneFlow.h"
+
 #include "flow/SceneFlow.h"
 
 #include "engine/core/Director.h"
@@ -27,11 +29,7 @@ void Show(Scene* scene)
         director.runWithScene(scene);
 }
 
-} // namespace
-
-void GoToMenu() { Show(CMenuScene::createScene()); }
-
-void GoToGame(bool quickStart)
+void ShowGame(bool quickStart)
 {
     Scene* scene = CMainScene::createScene();
     // The newest game layer is the one just made.
@@ -39,13 +37,7 @@ void GoToGame(bool quickStart)
     Show(scene);
 }
 
-void GoToRestart() { Show(CRetryDummyScene::createScene()); }
-
-Node* GetMenuLayer() { return GetMenuScene(); }
-
-Node* GetGameLayer() { return GetScene(); }
-
-void OpenResults(Node* gameLayer, bool newRecord)
+void ShowResults(Node* gameLayer, bool newRecord)
 {
     if (!gameLayer) return;
     auto* results = make<CRankingLayer>();
@@ -57,7 +49,26 @@ void OpenResults(Node* gameLayer, bool newRecord)
     results->InitRankData(newRecord);
 }
 
-void PassBackKeyToResults(Node* resultsLayer)
+void PassBackKey(Node* resultsLayer)
 {
     if (auto* results = dynamic_cast<CRankingLayer*>(resultsLayer)) results->DoBackKeyAction();
 }
+
+} // namespace
+
+namespace frostel {
+
+void InstallProgramSceneFlow()
+{
+    InstallSceneFlow({
+        .goToMenu = [] { Show(CMenuScene::createScene()); },
+        .goToGame = ShowGame,
+        .goToRestart = [] { Show(CRetryDummyScene::createScene()); },
+        .menuLayer = []() -> Node* { return GetMenuScene(); },
+        .gameLayer = []() -> Node* { return GetScene(); },
+        .openResults = ShowResults,
+        .passBackKeyToResults = PassBackKey,
+    });
+}
+
+} // namespace frostel

@@ -2,6 +2,7 @@
 // connected as the app makes them.
 #include "app/AppDelegate.h"
 #include "data/DataManager.h"
+#include "flow/Managers.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        frostel::ReleaseManagers();
+        ReleaseManagers();
         engine::AudioEngine::reset();
         auto& fu = engine::FileUtils::getInstance();
         fu.setSearchPaths(m_savedPaths);
@@ -39,7 +40,7 @@ protected:
     // The launch order of the game: create the managers, then load.
     void launch()
     {
-        frostel::CreateManagers();
+        CreateManagers();
         CDataManager::GetInstance().Init();
         CPlayerManager::GetInstance().Init();
     }
