@@ -2,7 +2,7 @@
 
 #include "app/CIScene.h"
 #include "app/DataFolder.h"
-#include "app/GalleryScene.h"
+#include "instruments/GalleryScene.h"
 #include "app/SceneFlow.h"
 #include "data/DataManager.h"
 #include "data/SaveFile.h"

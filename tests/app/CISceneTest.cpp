@@ -3,7 +3,7 @@
 #include "app/CIScene.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"

@@ -13,7 +13,7 @@
 #include "harness/GameTest.h"
 // The harness holds these by unique pointer; a fixture deriving from it needs them whole.
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"

@@ -3,7 +3,7 @@
 #include "platform/SimulatedAdNetwork.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
@@ -91,7 +91,7 @@ void GameTest::boot(const std::string& scene, const std::function<void()>& prepa
     m_app->applicationDidFinishLaunching();
     if (prepare) prepare();
     ASSERT_TRUE(m_app->startScene(scene)) << "no scene named " << scene;
-    m_driver = std::make_unique<frostel::ScriptDriver>(*m_app, *m_headless);
+    m_driver = std::make_unique<engine::ScriptDriver>(*m_app, *m_headless);
 }
 
 void GameTest::step(int frames)
@@ -148,7 +148,7 @@ void GameTest::keyUp(KeyCode code) { Director::getInstance().getEventDispatcher(
 bool GameTest::runScriptLine(const std::string& line, std::string* error)
 {
     std::string message;
-    bool ok = m_driver && m_driver->runCommand(frostel::splitWords(line), message);
+    bool ok = m_driver && m_driver->runCommand(engine::splitWords(line), message);
     if (error) *error = message;
     return ok;
 }

@@ -31,6 +31,7 @@
 
 namespace engine {
 class Node;
+class ScriptDriver;
 namespace backend {
 class Headless;
 }
@@ -38,7 +39,6 @@ class Headless;
 
 namespace frostel {
 class AppDelegate;
-class ScriptDriver;
 } // namespace frostel
 
 class CMainScene;
@@ -106,7 +106,7 @@ private:
     TempDir m_dir;
     std::unique_ptr<engine::backend::Headless> m_headless;
     std::unique_ptr<frostel::AppDelegate> m_app;
-    std::unique_ptr<frostel::ScriptDriver> m_driver;
+    std::unique_ptr<engine::ScriptDriver> m_driver;
 };
 
 } // namespace harness

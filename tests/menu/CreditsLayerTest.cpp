@@ -3,7 +3,7 @@
 #include "menu/CreditsLayer.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Label.h"

@@ -3,7 +3,7 @@
 #include "overlays/WaitLayer.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"

@@ -7,7 +7,7 @@
 #include "engine/services/FileUtils.h"
 #include "game/MainScene.h"
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "harness/GameTest.h"
 #include "player/PlayerManager.h"

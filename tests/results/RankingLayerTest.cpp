@@ -12,7 +12,7 @@
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "harness/GameTest.h"
 #include "overlays/RankingListLayer.h"

@@ -1,4 +1,4 @@
-#include "app/QuadRecorder.h"
+#include "instruments/QuadRecorder.h"
 
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"

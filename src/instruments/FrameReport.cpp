@@ -1,6 +1,5 @@
-#include "app/FrameReport.h"
+#include "instruments/FrameReport.h"
 
-#include "app/CIScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
@@ -87,7 +86,7 @@ FrameReport::Phase currentPhase()
     if (GetMenuLayer()) return FrameReport::Phase::Menu;
     if (Scene* scene = Director::getInstance().getRunningScene())
         for (Node* child : scene->getChildren())
-            if (dynamic_cast<CCIScene*>(child)) return FrameReport::Phase::Logo;
+            if (std::strcmp(child->typeName(), "CCIScene") == 0) return FrameReport::Phase::Logo;
     return FrameReport::Phase::Other;
 }
 

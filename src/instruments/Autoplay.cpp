@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "instruments/Autoplay.h"
 
 #include "data/ItemInfo.h"
 #include "engine/core/Director.h"

@@ -1,7 +1,7 @@
 // The asset gallery as someone working on the art uses it.
 #include "harness/EngineTest.h"
 
-#include "app/GalleryScene.h"
+#include "instruments/GalleryScene.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/nodes/ListView.h"
 

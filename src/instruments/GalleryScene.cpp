@@ -1,4 +1,4 @@
-#include "app/GalleryScene.h"
+#include "instruments/GalleryScene.h"
 
 #include "data/DataManager.h"
 #include "game/PlayerComponent.h"

@@ -1,4 +1,4 @@
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -18,8 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace frostel {
-using namespace engine;
+namespace engine {
 
 std::vector<std::string> splitWords(const std::string& line)
 {
@@ -309,4 +308,4 @@ int ScriptDriver::runFile(const std::string& path)
     return runText(text.str(), path);
 }
 
-} // namespace frostel
+} // namespace engine
