@@ -10,6 +10,7 @@
 #include "engine/nodes/Widget.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
+#include "engine/tooling/AudioJournal.h"
 #include "engine/tooling/Inspectors.h"
 #include "flow/Managers.h"
 #include "flow/SceneFlow.h"
@@ -39,52 +40,6 @@ constexpr const char* kAudioInspector = "audio";
 constexpr const char* kResultsInspector = "results";
 // Long enough to be read over the logo and the menu that follows it.
 constexpr float kFolderInUseNoticeSeconds = 10.0f;
-
-const char* OpName(AudioJournalEntry::Op op)
-{
-    switch (op) {
-    case AudioJournalEntry::Op::Play: return "play";
-    case AudioJournalEntry::Op::Stop: return "stop";
-    case AudioJournalEntry::Op::Volume: return "volume";
-    case AudioJournalEntry::Op::PauseAll: return "pauseAll";
-    case AudioJournalEntry::Op::ResumeAll: return "resumeAll";
-    case AudioJournalEntry::Op::StopAll: return "stopAll";
-    }
-    return "?";
-}
-
-// What was heard, in order: every sound started, stopped or turned up or down (a music
-// fade is a run of volume changes), with the frame it happened in.
-void WriteAudioJournal(JsonWriter& out)
-{
-    std::map<int, std::string> paths;
-    out.StartArray();
-    for (const AudioJournalEntry& e : AudioEngine::journal()) {
-        if (e.op == AudioJournalEntry::Op::Play) paths[e.id] = e.path;
-        out.StartObject();
-        out.Key("frame");
-        out.Uint64(e.frame);
-        out.Key("op");
-        out.String(OpName(e.op));
-        if (e.id >= 0) {
-            out.Key("id");
-            out.Int(e.id);
-            auto it = paths.find(e.id);
-            out.Key("path");
-            out.String(it == paths.end() ? "" : it->second.c_str());
-        }
-        if (e.op == AudioJournalEntry::Op::Play) {
-            out.Key("loop");
-            out.Bool(e.loop);
-        }
-        if (e.op == AudioJournalEntry::Op::Play || e.op == AudioJournalEntry::Op::Volume) {
-            out.Key("volume");
-            out.Double(static_cast<double>(e.volume));
-        }
-        out.EndObject();
-    }
-    out.EndArray();
-}
 
 // Where the results stand, for scripts that wait on them (`until results.buttonsIn true`):
 // whether they are up, the continue offer, and whether their buttons take taps yet.
@@ -200,11 +155,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 bool AppDelegate::startScene(const std::string& name)
 {
     if (name == "logo") {
-        auto& director = Director::getInstance();
-        if (director.getRunningScene())
-            director.replaceScene(CCIScene::createScene());
-        else
-            director.runWithScene(CCIScene::createScene());
+        Director::getInstance().showScene(CCIScene::createScene());
     } else if (name == "menu") {
         GoToMenu();
     } else if (name == "game") {
@@ -212,12 +163,7 @@ bool AppDelegate::startScene(const std::string& name)
     } else if (name == "game-quick") {
         GoToGame(true);
     } else if (name == "gallery") {
-        auto& director = Director::getInstance();
-        auto* gallery = CGalleryScene::create(m_assetsDir);
-        if (director.getRunningScene())
-            director.replaceScene(gallery);
-        else
-            director.runWithScene(gallery);
+        Director::getInstance().showScene(CGalleryScene::create(m_assetsDir));
     } else {
         return false;
     }

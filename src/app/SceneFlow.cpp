@@ -22,36 +22,7 @@ void Show(Scene* scene)
         log("scene flow: the next scene could not be made; the running one stays");
         return;
     }
-    auto& director = Director::getInstance();
-    if (director.getRunningScene())
-        director.replaceScene(scene);
-    else
-        director.runWithScene(scene);
-}
-
-void ShowGame(bool quickStart)
-{
-    Scene* scene = CMainScene::createScene();
-    // The newest game layer is the one just made.
-    if (scene && GetScene()) GetScene()->m_bQuickStart = quickStart;
-    Show(scene);
-}
-
-void ShowResults(Node* gameLayer, bool newRecord)
-{
-    if (!gameLayer) return;
-    auto* results = make<CRankingLayer>();
-    if (!results) {
-        log("scene flow: the results could not be made");
-        return;
-    }
-    gameLayer->addChild(results, CMainScene::Z_RESULTS, "CRankingLayer");
-    results->InitRankData(newRecord);
-}
-
-void PassBackKey(Node* resultsLayer)
-{
-    if (auto* results = dynamic_cast<CRankingLayer*>(resultsLayer)) results->DoBackKeyAction();
+    Director::getInstance().showScene(scene);
 }
 
 } // namespace
@@ -62,12 +33,12 @@ void InstallProgramSceneFlow()
 {
     InstallSceneFlow({
         .goToMenu = [] { Show(CMenuScene::createScene()); },
-        .goToGame = ShowGame,
+        .goToGame = [](bool quickStart) { Show(CMainScene::createScene(quickStart)); },
         .goToRestart = [] { Show(CRetryDummyScene::createScene()); },
         .menuLayer = []() -> Node* { return GetMenuScene(); },
         .gameLayer = []() -> Node* { return GetScene(); },
-        .openResults = ShowResults,
-        .passBackKeyToResults = PassBackKey,
+        .openResults = CRankingLayer::OpenOn,
+        .passBackKeyToResults = CRankingLayer::PassBackKeyTo,
     });
 }
 

@@ -49,11 +49,13 @@ void WriteFloat(JsonWriter& out, float value) { out.Double(static_cast<double>(v
 
 // --- life -----------------------------------------------------------------------------------
 
-Scene* CMainScene::createScene()
+Scene* CMainScene::createScene(bool quickStart)
 {
     auto* scene = make<Scene>();
     auto* layer = make<CMainScene>();
-    if (scene && layer) scene->addChild(layer, 0, "CMainScene");
+    if (!scene || !layer) return scene;
+    layer->m_bQuickStart = quickStart;
+    scene->addChild(layer, 0, "CMainScene");
     return scene;
 }
 

@@ -165,6 +165,23 @@ void CRankingLayer::onExit()
     Layer::onExit();
 }
 
+void CRankingLayer::OpenOn(Node* gameLayer, bool newRecord)
+{
+    if (!gameLayer) return;
+    auto* results = make<CRankingLayer>();
+    if (!results) {
+        log("scene flow: the results could not be made");
+        return;
+    }
+    gameLayer->addChild(results, CMainScene::Z_RESULTS, "CRankingLayer");
+    results->InitRankData(newRecord);
+}
+
+void CRankingLayer::PassBackKeyTo(Node* resultsLayer)
+{
+    if (auto* results = dynamic_cast<CRankingLayer*>(resultsLayer)) results->DoBackKeyAction();
+}
+
 void CRankingLayer::InitRankData(bool newRecord)
 {
     auto* flash = MakeShade(100, 150);

@@ -12,7 +12,7 @@
 #include "game/UILayer.h"
 #include "harness/GameTest.h"
 // The harness holds these by unique pointer; a fixture deriving from it needs them whole.
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "player/PlayerManager.h"

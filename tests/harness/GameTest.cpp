@@ -2,7 +2,6 @@
 
 #include "platform/SimulatedAdNetwork.h"
 
-#include "app/AppDelegate.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
@@ -79,8 +78,8 @@ void GameTest::shutDown()
 void GameTest::boot(const std::string& scene, const std::function<void()>& prepare)
 {
     ASSERT_TRUE(m_headless && m_headless->ok()) << "no headless renderer";
-    // No first scene from the app itself: `prepare` runs between the loading and the scene.
-    m_app = std::make_unique<frostel::AppDelegate>(FROSTEL_TEST_ASSETS, "");
+    // No first scene yet: `prepare` runs between the loading and the scene.
+    m_app = MakeTestProgram();
     // A video takes the app away while it plays, as in the headless program.
     platform::SimulatedAdNetwork::getInstance().setAppLifecycle([app = m_app.get()](bool background) {
         if (background)

@@ -2,7 +2,7 @@
 // game is really made with, in each language) and how they close.
 #include "menu/CreditsLayer.h"
 
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"

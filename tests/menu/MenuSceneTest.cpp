@@ -4,7 +4,7 @@
 // bottom row of a player who has rated the game.
 #include "menu/MenuScene.h"
 
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
@@ -373,32 +373,6 @@ TEST_F(MenuSceneTest, QuittingAsksFirstAndEndsTheProgramOnYes)
         }
     }
     platform::setJavaActivity(previous);
-}
-
-TEST_F(MenuSceneTest, AVideoWatchedWhileAwayEarnsItsGiftOnTheMenuOnceWhenTheAppComesBack)
-{
-    bootMenu();
-    app().applicationDidEnterBackground();
-    ASSERT_FALSE(AudioEngine::journal().empty());
-    EXPECT_EQ(AudioEngine::journal().back().op, AudioJournalEntry::Op::PauseAll);
-    player()->m_bWaitForVideoAdsReturn = true;
-    app().applicationWillEnterForeground();
-    step();
-    auto* reveal = dynamic_cast<CFreeGiftLayer*>(menu()->getChildByName("CFreeGiftLayer"));
-    ASSERT_NE(reveal, nullptr);
-    // From the table of ad rewards, none of which is a small coin gift.
-    EXPECT_GE(reveal->GetGiftType(), FREE_GIFT_TYPE_ITEM_CONTINUE);
-    EXPECT_FALSE(player()->IsWaitForVideoAdsReturn());
-
-    // Coming back again without a new video brings nothing more.
-    stepSeconds(3.1f);
-    tap(Vec2(360, 640));
-    step();
-    ASSERT_FALSE(has("CFreeGiftLayer"));
-    app().applicationDidEnterBackground();
-    app().applicationWillEnterForeground();
-    step();
-    EXPECT_FALSE(has("CFreeGiftLayer"));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // game's parts where the pages point at them.
 #include "menu/TutorialLayer.h"
 
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"

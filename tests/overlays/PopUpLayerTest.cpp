@@ -2,7 +2,7 @@
 // that nothing below it takes a touch while it is open.
 #include "overlays/PopUpLayer.h"
 
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"

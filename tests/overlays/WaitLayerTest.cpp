@@ -2,7 +2,7 @@
 // menu, offers its close button only after 10 s, and closes on request.
 #include "overlays/WaitLayer.h"
 
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Button.h"

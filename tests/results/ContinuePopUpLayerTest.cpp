@@ -6,7 +6,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/services/FileUtils.h"
 #include "game/MainScene.h"
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "harness/GameTest.h"

@@ -11,7 +11,7 @@
 #include "engine/services/TextInput.h"
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "harness/GameTest.h"

@@ -47,6 +47,14 @@ void Director::runWithScene(Scene* scene)
     }
 }
 
+void Director::showScene(Scene* scene)
+{
+    if (m_running)
+        replaceScene(scene);
+    else
+        runWithScene(scene);
+}
+
 void Director::replaceScene(Scene* scene)
 {
     if (!scene) return;

@@ -48,6 +48,9 @@ public:
     // rest of the event (a button's end and its click) play out in the scene the player
     // touched. Asked for twice in one dispatch, the last scene asked for comes.
     void replaceScene(Scene* scene);
+    // The first scene of a run, or the next one: replaces the running scene, or runs this
+    // one when there is none yet.
+    void showScene(Scene* scene);
     Scene* getRunningScene() const { return m_running; }
     // The event dispatcher calls this once a dispatch has returned.
     void applyPendingScene();
