@@ -194,10 +194,7 @@ void CEffectorLayer::BeginGameSeq()
     const Size vs = Visible();
     const float W = vs.width, H = vs.height;
 
-    if (ui) {
-        for (Button* button : ui->m_pPresentButton)
-            if (button) button->setVisible(false);
-    }
+    if (ui) ui->HidePresentButtons();
     scene->SetPause(true);
 
     RunBanner("Game Start", 0.5f, 1.05f, false);
@@ -210,20 +207,7 @@ void CEffectorLayer::BeginGameSeq()
     go->runAction(then(wait(0.85f), show(), scaleTo(0.2f, 1.0f), call(OpenEarlyAnswerWindow), scaleTo(0.5f, 1.2f),
                        together(moveBy(0.2f, Vec2(-W, 0)), fadeOut(0.1f)), removeSelf()));
 
-    if (ui) {
-        const Vec2 targets[2] = {Vec2(200, 200), Vec2(W - 200, 200)};
-        for (unsigned i = 0; i < 2; ++i) {
-            Button* button = ui->m_pPresentButton[i];
-            if (!button) continue;
-            button->stopAllActions();
-            button->setScale(1.0f);
-            button->setPosition(targets[i].x, -0.5f * H);
-            button->setVisible(true);
-            button->runAction(then(wait(0.25f), easeOut(2, moveTo(0.25f, targets[i])), easeIn(2, scaleTo(0.25f, 1.5f)),
-                                   easeOut(2, scaleTo(0.25f, 1.0f))));
-        }
-        ui->m_fButtonBaseScale = 1.0f;
-    }
+    if (ui) ui->BringInStartButtons();
 
     ExtendComboWindow(scene);
     scene->m_bPlaying = true;
@@ -235,50 +219,12 @@ void CEffectorLayer::LevelUpSeq(unsigned level)
     CMainScene* scene = GetScene();
     if (!scene) return;
     CUILayer* ui = scene->m_pUILayer;
-    const Size vs = Visible();
-    const float W = vs.width, H = vs.height;
-
-    if (ui && (level == 2 || level == 4)) {
-        for (Button* button : ui->m_pPresentButton)
-            if (button) button->setVisible(false);
-    }
+    if (ui && (level == 2 || level == 4)) ui->HidePresentButtons();
     scene->SetPause(true);
 
     RunBanner("Level Up", 1.0f, 1.55f, true);
 
-    if (ui && level == 2) {
-        const Vec2 targets[2] = {Vec2(150, 330), Vec2(W - 150, 330)};
-        for (unsigned i = 0; i < 2; ++i) {
-            Button* button = ui->m_pPresentButton[i];
-            button->stopAllActions();
-            button->setVisible(true);
-            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.9f)), easeOut(2, moveTo(0.25f, targets[i]))));
-        }
-        Button* third = ui->m_pPresentButton[2];
-        third->stopAllActions();
-        third->setVisible(true);
-        third->setScale(0.9f);
-        third->setPosition(0.5f * W, -0.5f * H);
-        third->runAction(then(easeOut(2, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
-                              easeOut(2, scaleTo(0.25f, 0.9f))));
-        ui->m_fButtonBaseScale = 0.9f;
-    } else if (ui && level == 4) {
-        const Vec2 targets[3] = {Vec2(100, 330), Vec2(W - 100, 330), Vec2(250, 150)};
-        for (unsigned i = 0; i < 3; ++i) {
-            Button* button = ui->m_pPresentButton[i];
-            button->stopAllActions();
-            button->setVisible(true);
-            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.72f)), easeOut(2, moveTo(0.25f, targets[i]))));
-        }
-        Button* fourth = ui->m_pPresentButton[3];
-        fourth->stopAllActions();
-        fourth->setVisible(true);
-        fourth->setScale(0.72f);
-        fourth->setPosition(W - 250, -0.5f * H);
-        fourth->runAction(then(easeOut(2, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
-                               easeOut(2, scaleTo(0.25f, 0.72f))));
-        ui->m_fButtonBaseScale = 0.72f;
-    }
+    if (ui) ui->BringInLevelButtons(level);
 
     ExtendComboWindow(scene);
 }

@@ -610,3 +610,68 @@ void CUILayer::KeyReleased_dev(KeyCode code)
 {
     if (Button* button = DevKeyButton(code)) presentButtonEvent(button, Widget::TouchEventType::ENDED);
 }
+
+// --- the present buttons in the start show and the level-up shows ----------------------
+
+void CUILayer::HidePresentButtons()
+{
+    for (Button* button : m_pPresentButton)
+        if (button) button->setVisible(false);
+}
+
+void CUILayer::BringInStartButtons()
+{
+    const Size vs = Director::getInstance().getVisibleSize();
+    const float W = vs.width, H = vs.height;
+    const Vec2 targets[2] = {Vec2(200, 200), Vec2(W - 200, 200)};
+    for (unsigned i = 0; i < 2; ++i) {
+        Button* button = m_pPresentButton[i];
+        if (!button) continue;
+        button->stopAllActions();
+        button->setScale(1.0f);
+        button->setPosition(targets[i].x, -0.5f * H);
+        button->setVisible(true);
+        button->runAction(then(wait(0.25f), easeOut(2, moveTo(0.25f, targets[i])), easeIn(2, scaleTo(0.25f, 1.5f)),
+                               easeOut(2, scaleTo(0.25f, 1.0f))));
+    }
+    m_fButtonBaseScale = 1.0f;
+}
+
+void CUILayer::BringInLevelButtons(unsigned level)
+{
+    const Size vs = Director::getInstance().getVisibleSize();
+    const float W = vs.width, H = vs.height;
+    if (level == 2) {
+        const Vec2 targets[2] = {Vec2(150, 330), Vec2(W - 150, 330)};
+        for (unsigned i = 0; i < 2; ++i) {
+            Button* button = m_pPresentButton[i];
+            button->stopAllActions();
+            button->setVisible(true);
+            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.9f)), easeOut(2, moveTo(0.25f, targets[i]))));
+        }
+        Button* third = m_pPresentButton[2];
+        third->stopAllActions();
+        third->setVisible(true);
+        third->setScale(0.9f);
+        third->setPosition(0.5f * W, -0.5f * H);
+        third->runAction(then(easeOut(2, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
+                              easeOut(2, scaleTo(0.25f, 0.9f))));
+        m_fButtonBaseScale = 0.9f;
+    } else if (level == 4) {
+        const Vec2 targets[3] = {Vec2(100, 330), Vec2(W - 100, 330), Vec2(250, 150)};
+        for (unsigned i = 0; i < 3; ++i) {
+            Button* button = m_pPresentButton[i];
+            button->stopAllActions();
+            button->setVisible(true);
+            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.72f)), easeOut(2, moveTo(0.25f, targets[i]))));
+        }
+        Button* fourth = m_pPresentButton[3];
+        fourth->stopAllActions();
+        fourth->setVisible(true);
+        fourth->setScale(0.72f);
+        fourth->setPosition(W - 250, -0.5f * H);
+        fourth->runAction(then(easeOut(2, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
+                               easeOut(2, scaleTo(0.25f, 0.72f))));
+        m_fButtonBaseScale = 0.72f;
+    }
+}
