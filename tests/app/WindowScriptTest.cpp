@@ -70,7 +70,8 @@ TEST_P(WindowScript, AWatchedVideoEndsInItsGiftWithinSeconds)
     harness::TempDir dir;
     // The network connects a second in; the video plays three seconds away from the screen.
     const Played run = play(mode, dir, "menu",
-                         "wait 1.5\npress VideoAdButton\nwait 0.2\npress YesButton\nwait 5\ndump " + dir.file("after.json") + "\n");
+                         "wait 1.5\npress VideoAdButton\nwait 0.2\npress YesButton\nuntil menu.openLayers.0 CFreeGiftLayer 40\nwait 0.5\n"
+                         "dump " + dir.file("after.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto state = parse(dir.read("after.json"));
     ASSERT_TRUE(state.IsObject()) << run.program.output;
