@@ -90,7 +90,8 @@ TEST_P(WindowScript, AGameLeftForTheBackgroundWaitsPausedWhereItWasLeft)
     const Mode& mode = GetParam();
     harness::TempDir dir;
     const Played run = play(mode, dir, "game-quick",
-                         "wait 2\nanswer right\nwait 0.2\ndump " + dir.file("left.json") + "\nbackground\nwait 9\ndump " +
+                         "until game.m_bPlaying true\nuntil game.m_bPause false\nanswer right\nwait 0.2\ndump " +
+                             dir.file("left.json") + "\nbackground\nwait 9\ndump " +
                              dir.file("away.json") + "\nforeground\nwait 0.5\ndump " + dir.file("back.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto left = parse(dir.read("left.json")), away = parse(dir.read("away.json")), back = parse(dir.read("back.json"));
@@ -115,7 +116,7 @@ TEST_P(WindowScript, ClosingTheWindowMidGameSavesWhatThePlayerHas)
     const Mode& mode = GetParam();
     harness::TempDir dir;
     const Played run = play(mode, dir, "game-quick",
-                         "autoplay on 0.2\nwait 4\ndump " + dir.file("last.json") + "\nclose\nwait 5\n");
+                         "autoplay on 0.2\nuntil autoplay.answers 4\ndump " + dir.file("last.json") + "\nclose\nwait 5\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto last = parse(dir.read("last.json"));
     ASSERT_TRUE(last.IsObject()) << run.program.output;
