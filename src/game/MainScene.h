@@ -41,6 +41,8 @@ public:
     static constexpr unsigned MAX_COMBO_KEEP = 3;
     // Chance of a santa coin per right answer, in percent.
     static constexpr int SANTA_COIN_PERCENT = 5;
+    // Points of a present delivered, before the fast levels' bonus rates multiply them.
+    static constexpr float BASE_POINTS = 100.0f;
 
     // z-orders of the game layer's children.
     static constexpr int Z_BACKGROUND = -100;

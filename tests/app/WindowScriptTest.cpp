@@ -92,7 +92,8 @@ TEST_P(WindowScript, AGameLeftForTheBackgroundWaitsPausedWhereItWasLeft)
     const Mode& mode = GetParam();
     harness::TempDir dir;
     const Played run = play(mode, dir, "game-quick",
-                         "wait 2\nanswer right\nwait 0.2\ndump " + dir.file("left.json") + "\nbackground\nwait 9\ndump " +
+                         "until game.m_bPlaying true\nuntil game.m_bPause false\nanswer right\nwait 0.2\ndump " +
+                             dir.file("left.json") + "\nbackground\nwait 9\ndump " +
                              dir.file("away.json") + "\nforeground\nwait 0.5\ndump " + dir.file("back.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto left = parse(dir.read("left.json")), away = parse(dir.read("away.json")), back = parse(dir.read("back.json"));
