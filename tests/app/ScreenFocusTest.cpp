@@ -43,7 +43,7 @@ protected:
     {
         return stepUntil([&] { return focusState().focused == name; }, seconds);
     }
-    engine::Focus& focus() { return *engine::Director::getInstance()->getFocus(); }
+    engine::Focus& focus() { return *engine::Director::getInstance().getFocus(); }
     void pad(PadButton button)
     {
         focus().handlePad(button, true);
@@ -219,7 +219,7 @@ TEST_F(ScreenFocusTest, TheHintNamingTheKeyStaysOnTheScreenAndCoversNoLetter)
     auto* hint = dynamic_cast<engine::Label*>(findVisible("HintLabel"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getString(), "Press V");
-    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    const float width = engine::Director::getInstance().getVisibleSize().width;
     // At the top of its bounce (a fifth larger) it is still whole on the screen.
     const float half = 0.6f * hint->getContentSize().width;
     EXPECT_GE(hint->getPositionX() - half, -0.5f);
@@ -230,7 +230,7 @@ TEST_F(ScreenFocusTest, TheHintNamingTheKeyStaysOnTheScreenAndCoversNoLetter)
         if (node->getName() == "KeyLetter" && node->isVisibleInTree()) ++lettersShown;
         for (const engine::Node* child : node->getChildren()) count(child);
     };
-    count(engine::Director::getInstance()->getRunningScene());
+    count(engine::Director::getInstance().getRunningScene());
     EXPECT_EQ(lettersShown, 2);
 }
 

@@ -20,8 +20,8 @@ namespace {
 
 class FocusTest : public harness::EngineTest {
 protected:
-    Focus& focus() { return *Director::getInstance()->getFocus(); }
-    EventDispatcher& events() { return *Director::getInstance()->getEventDispatcher(); }
+    Focus& focus() { return *Director::getInstance().getFocus(); }
+    EventDispatcher& events() { return *Director::getInstance().getEventDispatcher(); }
 
     // A 100 x 60 button at `at`, counting its clicks and the phases it heard.
     Button* button(Node* parent, const std::string& name, Vec2 at)

@@ -13,7 +13,7 @@ namespace engine::backend {
 
 namespace {
 
-Focus* focus() { return Director::getInstance()->getFocus(); }
+Focus* focus() { return Director::getInstance().getFocus(); }
 
 bool padButtonOf(Uint8 button, PadButton& out)
 {

@@ -18,11 +18,11 @@ Director::Director() : m_focus(std::make_unique<Focus>()) {}
 
 Director::~Director() = default;
 
-Director* Director::getInstance()
+Director& Director::getInstance()
 {
     // Never destroyed: nodes still alive at exit unregister themselves through it.
     static Director* instance = new Director();
-    return instance;
+    return *instance;
 }
 
 void Director::setDesignResolutionSize(float width, float height)
@@ -51,6 +51,14 @@ void Director::runWithScene(Scene* scene)
         scene->onEnter();
         scene->onEnterTransitionDidFinish();
     }
+}
+
+void Director::showScene(Scene* scene)
+{
+    if (m_running)
+        replaceScene(scene);
+    else
+        runWithScene(scene);
 }
 
 void Director::replaceScene(Scene* scene)

@@ -53,7 +53,7 @@ void EventDispatcher::compact()
 
 std::vector<std::shared_ptr<EventListener>> EventDispatcher::listenersInOrder() const
 {
-    Director::getInstance()->updateGlobalOrder();
+    Director::getInstance().updateGlobalOrder();
     std::vector<std::shared_ptr<EventListener>> ordered;
     for (auto& l : m_listeners)
         if (!l->m_removed && l->m_enabled && l->m_node && l->m_node->isRunning()) ordered.push_back(l);
@@ -77,7 +77,7 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location)
             ++m_dispatching;
         }
         // The mouse or a finger: the focus mark hides (unless the focus gives this touch).
-        Director::getInstance()->getFocus()->pointerUsed();
+        Director::getInstance().getFocus()->pointerUsed();
         m_touch.setTouchInfo(0, location, true);
         m_touchActive = true;
         m_claimed.clear();
@@ -115,7 +115,7 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location)
     }
     --m_dispatching;
     compact();
-    if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+    if (m_dispatching == 0) Director::getInstance().applyPendingScene();
     return claimed;
 }
 
@@ -133,10 +133,10 @@ void EventDispatcher::releaseClaim(EventListener* listener)
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed, bool repeat)
 {
     ++m_dispatching;
-    if (Director::getInstance()->getFocus()->handleKey(code, pressed, repeat) || repeat) {
+    if (Director::getInstance().getFocus()->handleKey(code, pressed, repeat) || repeat) {
         --m_dispatching;
         compact();
-        if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+        if (m_dispatching == 0) Director::getInstance().applyPendingScene();
         return;
     }
     Event event(Event::Type::Keyboard);
@@ -149,7 +149,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed, bool repeat)
     }
     --m_dispatching;
     compact();
-    if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+    if (m_dispatching == 0) Director::getInstance().applyPendingScene();
 }
 
 Node* EventDispatcher::touchTargetAt(Vec2 point) const

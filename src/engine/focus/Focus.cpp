@@ -124,7 +124,7 @@ FocusMove moveOf(KeyCode code)
 
 } // namespace
 
-Focus& focus() { return *Director::getInstance()->getFocus(); }
+Focus& focus() { return *Director::getInstance().getFocus(); }
 
 FocusScope& openFocusScope(Node* owner) { return focus().openScope(owner); }
 
@@ -225,7 +225,7 @@ FocusScope* Focus::activeScope()
 {
     purge();
     if (m_scopes.empty()) return nullptr;
-    Director::getInstance()->updateGlobalOrder();
+    Director::getInstance().updateGlobalOrder();
     FocusScope* top = nullptr;
     for (auto& s : m_scopes)
         if (s->isOpen() && (!top || s->owner()->getGlobalOrder() > top->owner()->getGlobalOrder())) top = s.get();
@@ -296,7 +296,7 @@ void Focus::pressFocused()
     m_pressKey = KeyCode::KEY_NONE;
     m_pressPad = -1;
     m_fromFocus = true;
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(EventDispatcher::TouchPhase::Began, m_pressPoint);
+    Director::getInstance().getEventDispatcher()->dispatchTouch(EventDispatcher::TouchPhase::Began, m_pressPoint);
     m_fromFocus = false;
 }
 
@@ -307,7 +307,7 @@ void Focus::releasePress(bool complete)
     m_pressKey = KeyCode::KEY_NONE;
     m_pressPad = -1;
     m_fromFocus = true;
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(
+    Director::getInstance().getEventDispatcher()->dispatchTouch(
         complete ? EventDispatcher::TouchPhase::Ended : EventDispatcher::TouchPhase::Cancelled, m_pressPoint);
     m_fromFocus = false;
 }
@@ -315,7 +315,7 @@ void Focus::releasePress(bool complete)
 void Focus::keyForPad(KeyCode key, bool pressed)
 {
     m_fromFocus = true;
-    Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
+    Director::getInstance().getEventDispatcher()->dispatchKey(key, pressed);
     m_fromFocus = false;
 }
 
@@ -393,7 +393,7 @@ void Focus::padDisconnected(const std::string&)
 
 bool Focus::scrollAt(Vec2 point, float dy)
 {
-    Node* target = Director::getInstance()->getEventDispatcher()->touchTargetAt(point);
+    Node* target = Director::getInstance().getEventDispatcher()->touchTargetAt(point);
     ListView* list = dynamic_cast<ListView*>(target);
     if (!list) list = listViewAbove(target);
     if (!list) return false;
@@ -490,7 +490,7 @@ Rect Focus::markRect()
     }
     // At the screen's edge the mark may stand out past it as far as its glow: the ring's
     // bright line still shows whole at the very edge, and comes no nearer to what it marks.
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     constexpr float overEdge = 9;
     return intersect(box, Rect(-overEdge, -overEdge, visible.width + 2 * overEdge, visible.height + 2 * overEdge));
 }

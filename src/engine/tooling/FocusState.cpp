@@ -8,7 +8,7 @@ namespace engine {
 
 void writeFocusState(JsonWriter& out)
 {
-    Focus* focus = Director::getInstance()->getFocus();
+    Focus* focus = Director::getInstance().getFocus();
     FocusScope* scope = focus->activeScope();
     Node* focused = focus->focusedNode();
     out.StartObject();
