@@ -103,8 +103,8 @@ TEST_F(FocusTest, AnArrowWithNothingStraightThatWayTakesTheNearestOnThatSide)
     auto* layer = make<Layer>();
     scene()->addChild(layer);
     Button* top = button(layer, "Top", Vec2(360, 700));
-    Button* left = button(layer, "LowLeft", Vec2(200, 600));
-    Button* right = button(layer, "LowRight", Vec2(520, 600));
+    Button* left = button(layer, "LowLeft", Vec2(200, 520));
+    Button* right = button(layer, "LowRight", Vec2(520, 520));
     FocusScope& scope = openFocusScope(layer);
     for (Button* b : {top, left, right}) scope.add(b);
     events().pressKey(KeyCode::KEY_TAB);  // the mark, on Top
