@@ -50,6 +50,11 @@ constexpr int kPulseTag = 1;
 constexpr float kGroupTitleRightEdge = 185;
 constexpr float kDetailNameRightEdge = 90;
 constexpr float kCellScale = 0.5f;
+// The balance and its caption start 95 points right of the panel's middle and end before
+// the inner edge of the frame (its band starts 310 points out).
+constexpr float kCoinTextRoom = 310 - 95 - 8;
+// A costume tile's label keeps inside its frame's white band (12 points of the tile's 128 shown).
+constexpr float kTileTextInset = 24;
 constexpr int kWindowZ = 100;
 constexpr int kListZ = 10;
 
@@ -319,6 +324,7 @@ void CShopLayer::BuildScreen()
     m_pCoinLabel->setAnchorPoint(Vec2(0, 0));
     m_pCoinLabel->setPosition(c + Vec2(95, 280));
     m_pCoinLabel->setTextColor(Color4B(Color3B(255, 255, 170)));
+    m_pCoinLabel->setFitBox(kCoinTextRoom, 0);
     addChild(m_pCoinLabel, 0);
 
     auto* coinCaption = text(GetText(TEXT_SANTA_COIN), 40);
@@ -326,6 +332,7 @@ void CShopLayer::BuildScreen()
     coinCaption->setPosition(c + Vec2(95, 340));
     coinCaption->setTextColor(Color4B(Color3B(255, 255, 170)));
     if (isJapanese()) coinCaption->setScale(0.7f);
+    coinCaption->setFitBox(kCoinTextRoom / coinCaption->getScaleX(), 0);
     addChild(coinCaption, 0);
 
     m_pCostumeList = ListView::create();
@@ -392,6 +399,7 @@ Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char*
     auto* mark = text(GetText(TEXT_EQUIPPED), 50);
     mark->setName(kEquippedMarkName);
     mark->enableOutline(Color4B::BLACK(), 5);
+    mark->setFitBox(cs.width - 2 * kTileTextInset, 0);
     mark->setPosition(middle + Vec2(0, -70));
     cell->addChild(mark, -1);
     return cell;
