@@ -25,6 +25,7 @@
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace engine;
@@ -67,6 +68,17 @@ Label* MakeLabel(const std::string& text, float size, const Color4B& outline, in
     auto* label = Label::createWithTTF(text, FontPath(), size);
     label->enableOutline(outline, outlineWidth);
     return label;
+}
+
+// The width a label under a corner icon may take, in its own units: centred on the icon,
+// it ends this far from the window's edge even while the icon wiggles at 1.2 of its size.
+constexpr float kEdgeMargin = 8;
+float RoomToWindowEdge(const Node* icon, float labelScale)
+{
+    const float w = Director::getInstance()->getVisibleSize().width;
+    const float x = icon->getPositionX();
+    const float halfRoom = std::min(x, w - x) - kEdgeMargin;
+    return 2 * halfRoom / (1.2f * ICON_SCALE * labelScale);
 }
 
 CSoundManager* Sound() { return CSoundManager::m_pInstance; }
@@ -517,9 +529,11 @@ void CMenuScene::SetEnableFreeGiftButton(bool ready)
                                                   rotateBy(0.1f, -10), scaleTo(0.1f, ICON_SCALE), wait(1.0f))));
         m_pFreeGiftLabel->setString(GetText(30));
         m_pFreeGiftLabel->setScale(0.75f);
+        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, 0.75f), 0);
     } else {
         // The countdown fills the label again from the next frame on, at its own size.
         m_pFreeGiftLabel->setScale(1.0f);
+        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, 1.0f), 0);
     }
 }
 
