@@ -343,6 +343,7 @@ void CMenuScene::CreateButtons()
     shopLabel->setPosition(shopSize.width * 0.55f, 0);
     // Asked of the device, as the phone's own language decides how wide the word runs.
     if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
+    shopLabel->setFitBox(RoomToWindowEdge(m_pShopButton, shopLabel->getScaleX()), 0);
     m_pShopButton->addChild(shopLabel, 1);
 
     m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), ICON_SCALE,
