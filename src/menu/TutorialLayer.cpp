@@ -39,8 +39,6 @@ Sprite* CreateButtonExample(float scale, Vec2 position)
 
 // Page 0's texts keep this far inside the screenshot's right edge.
 constexpr float kPanelMargin = 10;
-// Between page 1's "3" and the score it points at.
-constexpr float kNumberGap = 2;
 
 // Where the score's "0" ends in the screenshot, in its points: the picture is a fresh game's
 // screen (720 points wide) shrunk to the screenshot's width, and the HUD draws the score in
@@ -51,6 +49,13 @@ float ScoreRightInScreenshot(const Size& shot)
     zero->enableOutline(Color4B::BLACK(), 2);
     const float scale = shot.width / 720.0f;
     return 0.5f * shot.width + 0.5f * zero->getContentSize().width * scale;
+}
+
+// The width of a space between words in that font and size.
+float SpaceWidth(const std::string& font, float size)
+{
+    return Label::createWithTTF("0 0", font, size)->getContentSize().width -
+           Label::createWithTTF("00", font, size)->getContentSize().width;
 }
 
 float TwoLinesHigh(const std::string& font, float size)
@@ -220,11 +225,11 @@ void CTutorialLayer::BuildPage1()
         number->setTextColor(Color4B(255, 255, 180, 255));
         number->enableOutline(Color4B(10, 10, 70, 200), 5);
         if (i == 2) {
-            // The "3" touching the score's "0" read as "03": it moves right just far enough
-            // for the two not to touch.
+            // The "3" beside the score's "0" read as "03": it moves right just far enough to
+            // stand a word's space from it.
             const float scoreRight = ScoreRightInScreenshot(s);
             const float half = 0.5f * number->getContentSize().width;
-            numberAt[i].x = std::max(numberAt[i].x, scoreRight + kNumberGap + half);
+            numberAt[i].x = std::max(numberAt[i].x, scoreRight + SpaceWidth(font, 50) + half);
         }
         number->setPosition(numberAt[i]);
         popIn(number, 0.2f + static_cast<float>(i));
