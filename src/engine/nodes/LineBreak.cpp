@@ -48,6 +48,9 @@ bool mayStartLine(char32_t c)
     return k != CharClass::Closing && k != CharClass::NonStarter && k != CharClass::Space;
 }
 
+// How full a line is to end at a good break when an allowed one comes later.
+constexpr float kFullEnough = 0.6f;
+
 } // namespace
 
 CharClass classify(char32_t c)
@@ -124,7 +127,10 @@ std::vector<std::string> breakParagraph(const std::string& paragraph, float maxW
             }
             if (i == start || classify(cps[i]) == CharClass::Space) continue;
             if (measure(text(start, i + 1)) <= maxWidth) continue;
-            if (lastGood > start) {
+            // A good break that would leave the line mostly empty gives way to a later
+            // allowed one (Japanese lines are set full, breaking inside a phrase).
+            const bool goodFillsLine = lastGood > start && measure(text(start, lastGood)) >= kFullEnough * maxWidth;
+            if (goodFillsLine || (lastGood > start && lastAllowed <= lastGood)) {
                 end = lastGood;
             } else if (lastAllowed > start) {
                 end = lastAllowed;

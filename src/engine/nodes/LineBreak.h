@@ -39,7 +39,8 @@ Break breakBetween(char32_t before, char32_t after);
 inline bool mayBreakBetween(char32_t before, char32_t after) { return breakBetween(before, after) != Break::Never; }
 
 // Splits one paragraph (no '\n') into lines no wider than maxWidth by `measure`: each line
-// ends at the last good break that fits, else at the last allowed one; a run with no place
+// ends at the last good break that fits, unless that leaves it less than three fifths full
+// and an allowed break comes later, else at the last allowed one; a run with no place
 // to break that is wider than a line is cut between characters, still never before a
 // closing mark when that can be helped. Spaces at a break are dropped.
 std::vector<std::string> breakParagraph(const std::string& paragraph, float maxWidth,
