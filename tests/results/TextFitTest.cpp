@@ -5,11 +5,14 @@
 // inside the screen, and every line break falls where the language allows one.
 #include "data/DataManager.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LineBreak.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Utf8.h"
 #include "game/MainScene.h"
+#include "menu/MenuScene.h"
+#include "overlays/PopUpLayer.h"
 #include "harness/GameTest.h"
 #include "player/PlayerManager.h"
 
@@ -147,6 +150,17 @@ protected:
                     << "\"" << label->getString() << "\" breaks between \"" << lines[i - 1] << "\" and \"" << lines[i] << "\"";
             }
         }
+    }
+
+    // No two visible labels of a layer ink over each other, but for a title's shadow: a
+    // copy of the same text a few points under it.
+    void expectNoLabelsOverlap(Node* layer)
+    {
+        ASSERT_NE(layer, nullptr);
+        const std::vector<Label*> shown = labels(layer);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                if (shown[i]->getString() != shown[j]->getString()) expectApart(shown[i], shown[j]);
     }
 
     void shoot(const char* name)
@@ -366,6 +380,78 @@ TEST_P(TextFitTest, TheCreditsHaveTheirTwentyTwoLinesInTheScreen)
     // descenders (p, g, y and brackets) and the address's tall letters: at most 4 points.
     for (size_t i = 1; i < lines.size(); ++i) expectApart(lines[i - 1], lines[i], 4);
     expectScreenTextsFit("credits");
+}
+
+TEST_P(TextFitTest, EveryKindOfPopUpHoldsItsMessageAndButtons)
+{
+    for (int kind = POPUP_KIND_EXIT_GAME; kind <= POPUP_KIND_XMAS_PRESENT; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_NO_FATAL_FAILURE(bootIn("menu"));
+        OpenPopUp(GetMenuScene(), static_cast<POPUP_KIND>(kind));
+        step(30);
+        auto* message = dynamic_cast<Label*>(findVisible("PopUpMessage"));
+        ASSERT_NE(message, nullptr);
+        // The face plate: 550 x 250 points, 50 over the panel's middle.
+        const Vec2 middle = message->getParent()->convertToWorldSpace(Vec2(0, 50));
+        expectInside(message, Rect(middle.x - 275, middle.y - 125, 550, 250), "the pop-up's face");
+        for (const char* name : {"OkButton", "YesButton", "NoButton"})
+            if (auto* button = dynamic_cast<Button*>(findVisible(name)))
+                expectInside(button->getTitleRenderer(), button->getWorldBoundingBox(), name);
+        expectNoLabelsOverlap(find("CPopUpLayer"));
+        expectScreenTextsFit("pop-up");
+        if (kind == POPUP_KIND_XMAS_PRESENT) shoot("popup_xmas");
+        shutDown();
+        SetUp();
+    }
+}
+
+TEST_P(TextFitTest, TheShopsAndTheirDetailWindowsKeepTheirTextsApart)
+{
+    ASSERT_NO_FATAL_FAILURE(bootIn("menu", [&] { player()->m_nSantaCoin = 12345678; }));
+    ASSERT_TRUE(press("ShopButton"));
+    step(30);
+    ASSERT_TRUE(press("CostumeShopButton"));
+    step(60);
+    ASSERT_TRUE(press("OpenSubItemsBtn"));
+    step(60);
+    ASSERT_TRUE(press("ItemsBtn"));
+    step(60);
+    shoot("costume_detail");
+    expectNoLabelsOverlap(find("CostumeDetailWindow"));
+    expectScreenTextsFit("costume detail");
+    ASSERT_TRUE(press("DetailCloseButton"));
+    step(30);
+    ASSERT_TRUE(press("GroupCloseButton"));
+    step(30);
+    ASSERT_TRUE(press("BackButton"));
+    step(30);
+    ASSERT_TRUE(press("ShopButton"));
+    step(30);
+    ASSERT_TRUE(press("ItemShopButton"));
+    step(60);
+    shoot("item_shop");
+    expectNoLabelsOverlap(find("CItemShopLayer"));
+    expectScreenTextsFit("item shop");
+}
+
+TEST_P(TextFitTest, TheTopTenAndThePauseOverlayKeepTheirTextsApart)
+{
+    ASSERT_NO_FATAL_FAILURE(bootIn("game-quick"));
+    ASSERT_TRUE(waitUntilPlaying());
+    ASSERT_TRUE(press("PauseButton"));
+    step(30);
+    shoot("pause");
+    expectNoLabelsOverlap(find("CPauseLayer"));
+    expectScreenTextsFit("pause");
+    ASSERT_TRUE(press("ResumeButton"));
+    step(10);
+    ASSERT_NO_FATAL_FAILURE(gameOverWith(12345678, {}, {}));
+    ASSERT_TRUE(runScriptLine("until results.buttonsIn true 15"));
+    ASSERT_TRUE(press("RankingListButton"));
+    step(30);
+    shoot("top_ten");
+    expectNoLabelsOverlap(find("RankingList"));
+    expectScreenTextsFit("top ten");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest,
