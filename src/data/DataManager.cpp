@@ -6,7 +6,7 @@
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 
 #include <limits>
 
@@ -59,6 +59,12 @@ void CDataManager::Release()
     m_pInstance = nullptr;
     // The next run (a test's next boot) learns about its save files afresh.
     ResetSaveFiles();
+}
+
+CDataManager& CDataManager::GetInstance()
+{
+    if (!m_pInstance) engine::fatal("CDataManager::GetInstance() before Create() or after Release()");
+    return *m_pInstance;
 }
 
 CDataManager::CDataManager() = default;
@@ -217,11 +223,11 @@ std::string CDataManager::GetCostumeText(unsigned id) const
     return it == m_mapCostumeText.end() ? std::string() : it->second;
 }
 
-std::string GetText(unsigned id) { return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetText(id) : ""; }
+std::string GetText(unsigned id) { return CDataManager::GetInstance().GetText(id); }
 
 std::string GetCostumeText(unsigned id)
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetCostumeText(id) : "";
+    return CDataManager::GetInstance().GetCostumeText(id);
 }
 
 // --- image names ----------------------------------------------------------------------

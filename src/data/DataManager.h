@@ -31,6 +31,10 @@ public:
     static CDataManager* m_pInstance;
     static CDataManager* Create();
     static void Release();
+    // The one way to the manager. The application makes it before the first scene and
+    // releases it after the last, so everything the game runs finds it there; a call
+    // outside that time is a fault, and stops the program at once.
+    static CDataManager& GetInstance();
 
     CDataManager();
 

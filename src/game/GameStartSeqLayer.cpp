@@ -9,7 +9,7 @@ using namespace engine;
 
 Vec2 CGameStartSeqLayer::TargetPoint()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     // The head of the playing reindeer, which stands at (0.15 W, 0.65 H) at scale 0.77.
     return {0.15f * visible.width + 7.5f, 0.65f * visible.height + 54.0f};
 }
@@ -24,13 +24,13 @@ bool CGameStartSeqLayer::init()
 void CGameStartSeqLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
 
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [this](Touch*, Event*) { return OnTouchBegan(); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
 
     const Vec2 start(0.5f * W, 0.6f * H);
     const Vec2 target = TargetPoint();
@@ -104,7 +104,7 @@ bool CGameStartSeqLayer::OnTouchBegan()
 
 void CGameStartSeqLayer::onExit()
 {
-    Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }

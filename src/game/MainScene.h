@@ -53,7 +53,8 @@ public:
     static constexpr int Z_START_SEQ = 1000;
 
     // A new scene holding one new game layer (which becomes GetScene()).
-    static engine::Scene* createScene();
+    // quickStart: the game starts without its intro (start tapped twice on the menu, retry).
+    static engine::Scene* createScene(bool quickStart = false);
 
     CMainScene();
     ~CMainScene() override;

@@ -31,7 +31,7 @@ void CRetryDummyScene::onEnter()
 
 void CRetryDummyScene::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->StopGameMusic();
+    CSoundManager::GetInstance().StopGameMusic();
     Layer::onExit();
 }
 

@@ -30,18 +30,16 @@ constexpr unsigned ICON_SLOTS_SHOWN = 5;
 // The bars are drawn from a 32-point white square.
 constexpr float BAR_IMAGE_WIDTH = 32.0f;
 
-CDataManager& Data() { return *CDataManager::m_pInstance; }
-
-std::string PresentImage(unsigned kind) { return CDataManager::m_pInstance ? Data().GetPresentFileName(kind) : std::string(); }
+std::string PresentImage(unsigned kind) { return CDataManager::GetInstance().GetPresentFileName(kind); }
 
 // Presents still to come in this level, the current house included; at levels 3 and 4
 // the strip runs on without end.
 unsigned PresentsLeftInLevel()
 {
     CMainScene* scene = GetScene();
-    if (!scene || scene->m_nLevel > 2 || !CDataManager::m_pInstance || !CPlayerManager::m_pInstance) return ~0u;
-    unsigned target = Data().GetCounterToLevelUp(scene->m_nLevel);
-    unsigned delivered = CPlayerManager::m_pInstance->m_nPresentCount;
+    if (!scene || scene->m_nLevel > 2) return ~0u;
+    unsigned target = CDataManager::GetInstance().GetCounterToLevelUp(scene->m_nLevel);
+    unsigned delivered = CPlayerManager::GetInstance().m_nPresentCount;
     return target > delivered ? target - delivered : 0;
 }
 
@@ -59,11 +57,11 @@ bool CUILayer::init()
 void CUILayer::onEnter()
 {
     Layer::onEnter();
-    m_VisibleSize = Director::getInstance()->getVisibleSize();
+    m_VisibleSize = Director::getInstance().getVisibleSize();
     m_BottomSize = Size(m_VisibleSize.width, 0.4f * m_VisibleSize.height);
 
     // The buttons take their own touches; whatever they leave stops at the HUD.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this, false);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this, false);
 
     if (getChildrenCount() == 0) {
         CreateBottomPanel();
@@ -80,14 +78,13 @@ void CUILayer::onEnter()
         UpdateSantaCoinText();
     }
 
-    if (CPlayerManager::m_pInstance)
-        CPlayerManager::m_pInstance->SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
+    CPlayerManager::GetInstance().SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
 }
 
 void CUILayer::onExit()
 {
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -168,7 +165,7 @@ void CUILayer::CreateSantaCoin()
     m_pSantaCoinIcon->setScale(0.4f);
     addChild(m_pSantaCoinIcon, 10);
 
-    unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
+    unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
     m_pSantaCoinLabel = Label::createWithTTF(std::to_string(coins), SCORE_FONT, 40);
     m_pSantaCoinLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pSantaCoinLabel->enableOutline(Color4B::BLACK(), 1);
@@ -276,7 +273,7 @@ void CUILayer::CreatePauseButton()
 
 void CUILayer::CreateHint()
 {
-    std::string font = CDataManager::m_pInstance ? Data().GetFontPath() : std::string();
+    std::string font = CDataManager::GetInstance().GetFontPath();
     m_pHintLabel = Label::createWithTTF("Touch", font, 80);
     m_pHintLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pHintLabel->enableOutline(Color4B(80, 20, 20, 220), 5);
@@ -314,7 +311,7 @@ void CUILayer::UpdateSantaCoinText()
     Label* label = m_pSantaCoinLabel;
     const float y = m_VisibleSize.height - 210;
     auto refresh = [label, y] {
-        unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
+        unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
         label->setString(std::to_string(coins));
         label->setPosition(label->getContentSize().width / 2 + 70, y);
     };
@@ -438,7 +435,7 @@ void CUILayer::InitItemSlot()
     const float W = m_VisibleSize.width, y = m_BottomSize.height - 60;
     m_vItemSlotPos = {Vec2(W / 2 - 98, y), Vec2(W / 2, y), Vec2(W / 2 + 98, y)};
 
-    const ITEM_INFO* info = CDataManager::m_pInstance ? Data().GetItemInfo(ITEM_KIND_COMBO_KEEP) : nullptr;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_COMBO_KEEP);
     if (!info) log("CUILayer: no catalogue entry for the combo-keep item; its slots show no icon");
     const std::string icon = info ? info->iconFilePath : std::string();
 
@@ -475,7 +472,7 @@ void CUILayer::InitItemSlot()
     m_pItemSwitch->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
     m_pItemContainer->addChild(m_pItemSwitch);
 
-    std::string font = CDataManager::m_pInstance ? Data().GetFontPath() : std::string();
+    std::string font = CDataManager::GetInstance().GetFontPath();
     m_pItemSwitchLabel = Label::createWithTTF(GetText(m_bItemSlotOn ? TEXT_ITEM_SWITCH_ON : TEXT_ITEM_SWITCH_OFF), font, 60);
     // At the middle of the switch's bottom edge, hanging from it rather than centred on
     // it, so it reads under the item slots instead of over them; as wide as the switch.
@@ -615,4 +612,69 @@ void CUILayer::KeyPressed_dev(KeyCode code)
 void CUILayer::KeyReleased_dev(KeyCode code)
 {
     if (Button* button = DevKeyButton(code)) presentButtonEvent(button, Widget::TouchEventType::ENDED);
+}
+
+// --- the present buttons in the start show and the level-up shows ----------------------
+
+void CUILayer::HidePresentButtons()
+{
+    for (Button* button : m_pPresentButton)
+        if (button) button->setVisible(false);
+}
+
+void CUILayer::BringInStartButtons()
+{
+    const Size vs = Director::getInstance().getVisibleSize();
+    const float W = vs.width, H = vs.height;
+    const Vec2 targets[2] = {Vec2(200, 200), Vec2(W - 200, 200)};
+    for (unsigned i = 0; i < 2; ++i) {
+        Button* button = m_pPresentButton[i];
+        if (!button) continue;
+        button->stopAllActions();
+        button->setScale(1.0f);
+        button->setPosition(targets[i].x, -0.5f * H);
+        button->setVisible(true);
+        button->runAction(then(wait(0.25f), easeOut(2, moveTo(0.25f, targets[i])), easeIn(2, scaleTo(0.25f, 1.5f)),
+                               easeOut(2, scaleTo(0.25f, 1.0f))));
+    }
+    m_fButtonBaseScale = 1.0f;
+}
+
+void CUILayer::BringInLevelButtons(unsigned level)
+{
+    const Size vs = Director::getInstance().getVisibleSize();
+    const float W = vs.width, H = vs.height;
+    if (level == 2) {
+        const Vec2 targets[2] = {Vec2(150, 330), Vec2(W - 150, 330)};
+        for (unsigned i = 0; i < 2; ++i) {
+            Button* button = m_pPresentButton[i];
+            button->stopAllActions();
+            button->setVisible(true);
+            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.9f)), easeOut(2, moveTo(0.25f, targets[i]))));
+        }
+        Button* third = m_pPresentButton[2];
+        third->stopAllActions();
+        third->setVisible(true);
+        third->setScale(0.9f);
+        third->setPosition(0.5f * W, -0.5f * H);
+        third->runAction(then(easeOut(2, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
+                              easeOut(2, scaleTo(0.25f, 0.9f))));
+        m_fButtonBaseScale = 0.9f;
+    } else if (level == 4) {
+        const Vec2 targets[3] = {Vec2(100, 330), Vec2(W - 100, 330), Vec2(250, 150)};
+        for (unsigned i = 0; i < 3; ++i) {
+            Button* button = m_pPresentButton[i];
+            button->stopAllActions();
+            button->setVisible(true);
+            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.72f)), easeOut(2, moveTo(0.25f, targets[i]))));
+        }
+        Button* fourth = m_pPresentButton[3];
+        fourth->stopAllActions();
+        fourth->setVisible(true);
+        fourth->setScale(0.72f);
+        fourth->setPosition(W - 250, -0.5f * H);
+        fourth->runAction(then(easeOut(2, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
+                               easeOut(2, scaleTo(0.25f, 0.72f))));
+        m_fButtonBaseScale = 0.72f;
+    }
 }

@@ -6,7 +6,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "sound/SoundManager.h"
 
 #include <cstdio>
@@ -44,7 +44,7 @@ constexpr FontCredit kMigu = {"M+ FONTS PROJECT, IPA and Itou Hiroki", "https://
 
 std::vector<CCreditsLayer::Line> CCreditsLayer::MakeLines()
 {
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     const FontCredit& font = japanese ? kMigu : kNanum;
 
     char version[64];
@@ -91,9 +91,9 @@ bool CCreditsLayer::init()
 void CCreditsLayer::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const Vec2 centre(size.width * 0.5f, size.height * 0.5f);
-    const std::string fontPath = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : "";
+    const std::string fontPath = CDataManager::GetInstance().GetFontPath();
 
     for (const char* image : {"black_75.png", "black_50.png"}) {
         auto* veil = Sprite::create(image);
@@ -151,18 +151,14 @@ void CCreditsLayer::onEnter()
     });
     addChild(closer, 100);
 
-    if (auto* sound = CSoundManager::m_pInstance) {
-        sound->SetMusicVolume(0.25f);
-        sound->PlayOpenWindowSound();
-    }
+    CSoundManager::GetInstance().SetMusicVolume(0.25f);
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 }
 
 void CCreditsLayer::onExit()
 {
-    if (auto* sound = CSoundManager::m_pInstance) {
-        sound->PlayCloseWindowSound();
-        sound->SetMusicVolume(1.0f);
-    }
+    CSoundManager::GetInstance().PlayCloseWindowSound();
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
     Layer::onExit();
 }
 

@@ -33,12 +33,8 @@ constexpr unsigned TEXT_ITEM_SHOP = 22;
 
 constexpr float kItemScale = 0.8f;
 
-CDataManager* data() { return CDataManager::m_pInstance; }
-CPlayerManager* player() { return CPlayerManager::m_pInstance; }
-CSoundManager* sound() { return CSoundManager::m_pInstance; }
-
-std::string fontPath() { return data() ? data()->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf"); }
-const ITEM_INFO* itemInfo(ITEM_KIND kind) { return data() ? data()->GetItemInfo(kind) : nullptr; }
+std::string fontPath() { return CDataManager::GetInstance().GetFontPath(); }
+const ITEM_INFO* itemInfo(ITEM_KIND kind) { return CDataManager::GetInstance().GetItemInfo(kind); }
 
 Label* text(const std::string& s, float size, const std::string& font = fontPath())
 {
@@ -70,31 +66,27 @@ void CItemShopLayer::onEnter()
 {
     Layer::onEnter();
     // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     BuildScreen();
     UpdateSantaCoin();
-    if (sound()) {
-        sound()->SetMusicVolume(0.3f);
-        sound()->PlayOpenWindowSound();
-    }
+    CSoundManager::GetInstance().SetMusicVolume(0.3f);
+    CSoundManager::GetInstance().PlayOpenWindowSound();
     SelectItem(ITEM_KIND_CONTINUE);
 }
 
 void CItemShopLayer::onExit()
 {
-    if (sound()) {
-        sound()->PlayCloseWindowSound();
-        sound()->SetMusicVolume(1.0f);
-    }
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    CSoundManager::GetInstance().PlayCloseWindowSound();
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
 
 void CItemShopLayer::BuildScreen()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
     const Vec2 c(0.5f * w, 0.5f * h);
     auto handler = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };
@@ -212,7 +204,7 @@ void CItemShopLayer::InitItemButtons()
     for (Button* button : m_vecItemButtons) button->removeFromParent();
     m_vecItemButtons.clear();
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
         const auto kind = static_cast<ITEM_KIND>(k);
         const ITEM_INFO* info = itemInfo(kind);
@@ -236,7 +228,7 @@ void CItemShopLayer::InitItemButtons()
 
         // Appended rather than "x" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
         std::string count = "x";
-        count += std::to_string(player() ? player()->GetItemCount(kind) : 0u);
+        count += std::to_string(CPlayerManager::GetInstance().GetItemCount(kind));
         auto* countShadow = text(count, 50);
         countShadow->setAnchorPoint(Vec2(1, 0));
         countShadow->setPosition(cs.width - 5, 0);
@@ -281,7 +273,7 @@ void CItemShopLayer::SelectItem(ITEM_KIND kind)
 
 void CItemShopLayer::UpdateSantaCoin()
 {
-    if (m_pCoinLabel) m_pCoinLabel->setString(std::to_string(player() ? player()->GetSantaCoin() : 0u));
+    if (m_pCoinLabel) m_pCoinLabel->setString(std::to_string(CPlayerManager::GetInstance().GetSantaCoin()));
 }
 
 void CItemShopLayer::DoBackButtonAction() { removeFromParent(); }
@@ -289,7 +281,7 @@ void CItemShopLayer::DoBackButtonAction() { removeFromParent(); }
 void CItemShopLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
 {
     if (type != Widget::TouchEventType::ENDED || !sender) return;
-    if (sound()) sound()->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 
     if (sender == m_pBackButton) {
         removeFromParent();
@@ -304,23 +296,23 @@ void CItemShopLayer::BuySelected()
 {
     const ITEM_INFO* info = itemInfo(m_eSelectedItem);
     // An item the files lack, or one with a negative price (a damaged file), is not sold.
-    if (!info || info->cost < 0 || !player()) {
+    if (!info || info->cost < 0) {
         log("item shop: item %u cannot be bought", unsigned(m_eSelectedItem));
-        if (sound()) sound()->PlayUIErrorSound();
+        CSoundManager::GetInstance().PlayUIErrorSound();
         return;
     }
     // The shop is the menu's child, so its parent is the menu the notice belongs on.
     Node* popUpParent = getParent();
-    if (!player()->HasSantaCoin(static_cast<unsigned>(info->cost))) {
-        if (sound()) sound()->PlayUIErrorSound();
+    if (!CPlayerManager::GetInstance().HasSantaCoin(static_cast<unsigned>(info->cost))) {
+        CSoundManager::GetInstance().PlayUIErrorSound();
         OpenPopUp(popUpParent, POPUP_KIND_NOT_ENOUGH_COIN);
         return;
     }
-    if (player()->BuyItem(m_eSelectedItem)) {
-        if (sound()) sound()->PlayEffect(SOUND_KIND_CASH);
+    if (CPlayerManager::GetInstance().BuyItem(m_eSelectedItem)) {
+        CSoundManager::GetInstance().PlayEffect(SOUND_KIND_CASH);
         OpenPopUp(popUpParent, POPUP_KIND_PURCHASED);
-    } else if (sound()) {
-        sound()->PlayUIErrorSound();
+    } else {
+        CSoundManager::GetInstance().PlayUIErrorSound();
     }
     UpdateSantaCoin();
     InitItemButtons();

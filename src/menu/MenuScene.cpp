@@ -19,7 +19,7 @@
 #include "overlays/PopUpLayer.h"
 #include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
@@ -55,12 +55,12 @@ const Color4B kButtonLabelOutline(70, 40, 20, 150);
 const std::string& FontPath()
 {
     static const std::string none;
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : none;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 LANGUAGE_KIND Language()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetLanguage() : LANGUAGE_KIND_KR;
+    return CDataManager::GetInstance().GetLanguage();
 }
 
 Label* MakeLabel(const std::string& text, float size, const Color4B& outline, int outlineWidth)
@@ -75,22 +75,20 @@ Label* MakeLabel(const std::string& text, float size, const Color4B& outline, in
 constexpr float kEdgeMargin = 8;
 float RoomToWindowEdge(const Node* icon, float labelScale)
 {
-    const float w = Director::getInstance()->getVisibleSize().width;
+    const float w = Director::getInstance().getVisibleSize().width;
     const float x = icon->getPositionX();
     const float halfRoom = std::min(x, w - x) - kEdgeMargin;
     return 2 * halfRoom / (1.2f * ICON_SCALE * labelScale);
 }
 
-CSoundManager* Sound() { return CSoundManager::m_pInstance; }
-
 void PlayEffect(SOUND_KIND kind)
 {
-    if (Sound()) Sound()->PlayEffect(kind);
+    CSoundManager::GetInstance().PlayEffect(kind);
 }
 
 void PlayClick()
 {
-    if (Sound()) Sound()->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 }
 
 } // namespace
@@ -122,11 +120,11 @@ bool CMenuScene::init()
 void CMenuScene::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     m_ItemPanelPos = Vec2(0, size.height - ITEM_PANEL_TOP_OFFSET);
 
     ShowAdmobBanner();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -148,29 +146,26 @@ void CMenuScene::onEnter()
     addChild(m_pLampNode, 20);
     CreateTreeLampEffect();
 
-    if (Sound()) {
-        Sound()->SetMusicVolume(1.0f);
-        Sound()->PlayGameMusic(SOUND_KIND_MUSIC_BOX);
-    }
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    CSoundManager::GetInstance().PlayGameMusic(SOUND_KIND_MUSIC_BOX);
 
     CreateItemShopPanel();
 
     // The Christmas present is handed over by the gift reveal, opened on this menu.
-    if (auto* player = CPlayerManager::m_pInstance) {
-        player->SetXMasPresentHandler(this, [] {
-            const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
-            if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
-        });
-        if (player->CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
-    }
+    CPlayerManager& player = CPlayerManager::GetInstance();
+    player.SetXMasPresentHandler(this, [] {
+        const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
+        if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
+    });
+    if (player.CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
     RegisterInspector();
 }
 
 void CMenuScene::onExit()
 {
-    if (Sound()) Sound()->StopGameMusic();
+    CSoundManager::GetInstance().StopGameMusic();
     HideAdmobBanner();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     if (m_pTouchListener) events->removeEventListener(m_pTouchListener);
     if (m_pKeyListener) events->removeEventListener(m_pKeyListener);
     m_pTouchListener = nullptr;
@@ -189,7 +184,7 @@ void CMenuScene::update(float dt)
 
 void CMenuScene::CreateTexts()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     const Vec2 centre(w * 0.5f, h * 0.5f);
     const LANGUAGE_KIND language = Language();
@@ -299,7 +294,7 @@ Button* CMenuScene::CreateIconButton(const char* image, const char* name, Vec2 p
 
 void CMenuScene::CreateButtons()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     const Vec2 shadowBelow(0.5f, 0.42f);
     const Color3B white(255, 255, 255);
@@ -381,7 +376,7 @@ void CMenuScene::CreateButtons()
 
 void CMenuScene::CreateItemShopPanel()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
 
     // A button, not an image, so that taps on the panel stay on it.
     m_pItemPanel = Button::create("ui/white_round_button_75.png", "ui/white_round_button_75.png",
@@ -436,7 +431,7 @@ void CMenuScene::CreateTreeLampEffect()
 {
     if (!m_pLampNode) return;
     m_pLampNode->removeAllChildren();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
 
     auto* line1 = Sprite::create("etc/lamp_line.png");
@@ -475,8 +470,8 @@ void CMenuScene::CreateTreeLampEffect()
 
 void CMenuScene::UpdateSoundButton()
 {
-    if (!m_pMuteMark || !CDataManager::m_pInstance) return;
-    m_pMuteMark->setVisible(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    if (!m_pMuteMark) return;
+    m_pMuteMark->setVisible(CDataManager::GetInstance().GetConfig().IsSoundMute());
 }
 
 void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
@@ -486,8 +481,8 @@ void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
 
 void CMenuScene::UpdateRateButtonState()
 {
-    if (!CPlayerManager::m_pInstance || !CPlayerManager::m_pInstance->IsEvaluated()) return;
-    const Size size = Director::getInstance()->getVisibleSize();
+    if (!CPlayerManager::GetInstance().IsEvaluated()) return;
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     m_pSoundButton->setPosition(0.17f * w, 0.17f * h);
     m_pRankButton->setPosition(0.5f * w, 0.17f * h);
@@ -546,13 +541,13 @@ void CMenuScene::ShowItemShopPanel(bool show)
 {
     if (!m_pItemPanel) return;
     if (show) {
-        if (Sound()) Sound()->PlayOpenWindowSound();
+        CSoundManager::GetInstance().PlayOpenWindowSound();
         m_pItemPanel->setVisible(true);
         m_pItemPanel->setScale(0.001f);
         m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.1f, 1.1f)), easeIn(2, scaleTo(0.05f, 1.0f))))
             ->setTag(TAG_PANEL_ANIMATION);
     } else if (m_pItemPanel->isVisible()) {
-        if (Sound()) Sound()->PlayCloseWindowSound();
+        CSoundManager::GetInstance().PlayCloseWindowSound();
         m_pItemPanel->setScale(1.0f);
         m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.05f, 1.1f)), easeIn(2, scaleTo(0.1f, 0.001f)), hide()))
             ->setTag(TAG_PANEL_ANIMATION);
@@ -576,7 +571,7 @@ void CMenuScene::StartGame()
         return;
     }
     m_bStarting = true;
-    if (Sound()) Sound()->MusicFade(0.7f, 0.0f);
+    CSoundManager::GetInstance().MusicFade(0.7f, 0.0f);
 
     const float fade = 0.5f;
     std::vector<Node*> fading;
@@ -601,7 +596,7 @@ void CMenuScene::StartGame()
         m_pCostumeShopButton->setEnabled(false);
     }
 
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     m_pFace->runAction(together(scaleTo(fade, 0.5f), moveTo(fade, Vec2(size.width * 0.5f, size.height * 0.6f))));
     runAction(then(wait(0.8f), call([] { GoToGame(false); })));
 }
@@ -626,15 +621,13 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (sender == m_pStartArea) {
         // A tap beside the open panel only closes it.
         if (IsItemShopPanelShown()) return;
-        if (CPlayerManager::m_pInstance && CPlayerManager::m_pInstance->IsTutorial())
+        if (CPlayerManager::GetInstance().IsTutorial())
             StartGame();
         else
             OpenTutorialPage(true);
     } else if (sender == m_pSoundButton) {
-        if (CDataManager::m_pInstance) {
-            CConfig& config = CDataManager::m_pInstance->GetConfig();
-            config.SetSoundMute(!config.IsSoundMute());
-        }
+        CConfig& config = CDataManager::GetInstance().GetConfig();
+        config.SetSoundMute(!config.IsSoundMute());
         UpdateSoundButton();
         // Heard only when the sound has just been switched on.
         PlayClick();
@@ -668,12 +661,12 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
         ShowItemShopPanel(false);
     } else if (sender == m_pFreeGiftButton) {
         if (!m_bGiftReady) {
-            if (Sound()) Sound()->PlayUIErrorSound();
+            CSoundManager::GetInstance().PlayUIErrorSound();
             return;
         }
         PlayClick();
         GetFreeGift(this, false, nullptr);
-        if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetFreeGiftTimeData();
+        CPlayerManager::GetInstance().SetFreeGiftTimeData();
         SetEnableFreeGiftButton(false);
     } else if (sender == m_pVideoAdButton) {
         PlayClick();

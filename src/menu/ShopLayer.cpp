@@ -62,14 +62,10 @@ constexpr int kListZ = 10;
 const Vec2 kGroupPlaces[CShopLayer::GROUP_SIZE] = {{-200, 20}, {-67, 20}, {67, 20}, {200, 20},
                                                    {-200, -130}, {-67, -130}, {67, -130}, {200, -130}};
 
-CDataManager* data() { return CDataManager::m_pInstance; }
-CPlayerManager* player() { return CPlayerManager::m_pInstance; }
-CSoundManager* sound() { return CSoundManager::m_pInstance; }
+std::string fontPath() { return CDataManager::GetInstance().GetFontPath(); }
+bool isJapanese() { return CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP; }
 
-std::string fontPath() { return data() ? data()->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf"); }
-bool isJapanese() { return data() && data()->GetLanguage() == LANGUAGE_KIND_JP; }
-
-const COSTUME_DATA* costumeData(uint32_t id) { return data() ? data()->GetCostumeData(id) : nullptr; }
+const COSTUME_DATA* costumeData(uint32_t id) { return CDataManager::GetInstance().GetCostumeData(id); }
 
 Label* text(const std::string& s, float size, const std::string& font = fontPath())
 {
@@ -78,11 +74,11 @@ Label* text(const std::string& s, float size, const std::string& font = fontPath
 
 void playClick()
 {
-    if (sound()) sound()->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 }
 void playError()
 {
-    if (sound()) sound()->PlayUIErrorSound();
+    CSoundManager::GetInstance().PlayUIErrorSound();
 }
 
 ImageView* ninePlate(const char* image, Size size, Vec2 position, Color3B color)
@@ -182,7 +178,7 @@ void CShopLayer::onEnter()
 {
     Layer::onEnter();
     // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     BuildGroupMap();
     BuildScreen();
@@ -195,19 +191,15 @@ void CShopLayer::onEnter()
     addChild(m_pSubItemsWindow, kWindowZ);
     UpdateSantaCoin();
 
-    if (sound()) {
-        sound()->SetMusicVolume(0.3f);
-        sound()->PlayOpenWindowSound();
-    }
+    CSoundManager::GetInstance().SetMusicVolume(0.3f);
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 }
 
 void CShopLayer::onExit()
 {
-    if (sound()) {
-        sound()->PlayCloseWindowSound();
-        sound()->SetMusicVolume(1.0f);
-    }
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    CSoundManager::GetInstance().PlayCloseWindowSound();
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
@@ -215,9 +207,8 @@ void CShopLayer::onExit()
 void CShopLayer::BuildGroupMap()
 {
     m_mapGroup.clear();
-    if (!data()) return;
     // The catalogue is an ordered map, so the ids arrive ascending.
-    for (const auto& [id, costume] : data()->GetCostumeTable()) m_mapGroup[id / 100].push_back(id);
+    for (const auto& [id, costume] : CDataManager::GetInstance().GetCostumeTable()) m_mapGroup[id / 100].push_back(id);
     for (const auto& [key, ids] : m_mapGroup)
         if (ids.size() > GROUP_SIZE)
             log("costume shop: group %u has %zu costumes; its window shows them %zu at a time in several cells", key,
@@ -226,7 +217,7 @@ void CShopLayer::BuildGroupMap()
 
 void CShopLayer::BuildScreen()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
     const Vec2 c(0.5f * w, 0.5f * h);
     m_CharacterHome = c + Vec2(-160, 250);
@@ -355,7 +346,7 @@ void CShopLayer::PlaceCharacterHome()
 bool CShopLayer::IsWorn(uint32_t costumeId) const
 {
     const COSTUME_DATA* costume = costumeData(costumeId);
-    return costume && player() && player()->HasCostume(costumeId) && player()->GetEquiped(costume->part) == costumeId;
+    return costume && CPlayerManager::GetInstance().HasCostume(costumeId) && CPlayerManager::GetInstance().GetEquiped(costume->part) == costumeId;
 }
 
 Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char* name, int userValue)
@@ -460,7 +451,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
     const std::vector<uint32_t>& ids = found->second;
     const size_t begin = page * GROUP_SIZE, end = std::min(ids.size(), begin + GROUP_SIZE);
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pSubItemsWindow->removeAllChildren();
     m_pSubItemsWindow->setPosition(0.5f * visible.width, 0.295f * visible.height);
     m_nOpenGroup = groupKey;
@@ -499,7 +490,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
         const uint32_t id = ids[k];
         Button* button = MakeCostumeCell(id, true, kCostumeButtonName, static_cast<int>(id));
         button->setPosition(kGroupPlaces[k - begin]);
-        if (!player() || !player()->HasCostume(id)) {
+        if (!CPlayerManager::GetInstance().HasCostume(id)) {
             const Size cs = button->getContentSize();
             const Vec2 middle(0.5f * cs.width, 0.5f * cs.height);
             auto* lock = Sprite::create("ui/blackback_lock_icon_128_3.png");
@@ -547,11 +538,11 @@ void CShopLayer::OpenSubWindow(uint32_t costumeId)
         m_nSelectedCostume = 0;
         if (m_pPlayerComponent) m_pPlayerComponent->EquipCostumeTemporal(0);
     }
-    const bool owned = player() && player()->HasCostume(costumeId);
+    const bool owned = CPlayerManager::GetInstance().HasCostume(costumeId);
     m_nSelectedCostume = costumeId;
     PlaceCharacterHome();
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pSubWindow->setPosition(0.5f * visible.width + 130, 0.5f * visible.height + 220);
     // The window lies over the shop's close button: a tap on its plate must not reach it.
     m_pSubWindow->addChild(makeTouchBlocker(Size(330, 390), "DetailWindowBlocker"));
@@ -615,10 +606,10 @@ void CShopLayer::UpdateEquipButtonState()
 {
     if (!m_pEquipButton) return;
     const COSTUME_DATA* costume = costumeData(m_nSelectedCostume);
-    const bool owned = player() && player()->HasCostume(m_nSelectedCostume);
+    const bool owned = CPlayerManager::GetInstance().HasCostume(m_nSelectedCostume);
     bool takeOff;
     if (owned)
-        takeOff = costume && player()->GetEquiped(costume->part) == m_nSelectedCostume;
+        takeOff = costume && CPlayerManager::GetInstance().GetEquiped(costume->part) == m_nSelectedCostume;
     else
         takeOff = m_pPlayerComponent && m_pPlayerComponent->m_nTempCostume == m_nSelectedCostume;
     m_pEquipButton->setUserValue(takeOff ? 1 : 0);
@@ -653,7 +644,7 @@ void CShopLayer::UpdateEquipedLabelInSubItemWindow()
 
 void CShopLayer::UpdateSantaCoin()
 {
-    if (m_pCoinLabel) m_pCoinLabel->setString(std::to_string(player() ? player()->GetSantaCoin() : 0u));
+    if (m_pCoinLabel) m_pCoinLabel->setString(std::to_string(CPlayerManager::GetInstance().GetSantaCoin()));
 }
 
 void CShopLayer::DoBackButtonAction()
@@ -705,7 +696,7 @@ void CShopLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
 void CShopLayer::BuySelected()
 {
     const COSTUME_DATA* costume = costumeData(m_nSelectedCostume);
-    if (!costume || !player()) return;
+    if (!costume) return;
     // A negative price is a damaged catalogue, not a gift of coins: the costume is not sold.
     if (costume->cost < 0) {
         log("costume shop: costume %u has a negative price and is not for sale", m_nSelectedCostume);
@@ -714,13 +705,13 @@ void CShopLayer::BuySelected()
     }
     // The shop is the menu's child, so its parent is the menu the notice belongs on.
     Node* popUpParent = getParent();
-    if (!player()->HasSantaCoin(static_cast<unsigned>(costume->cost))) {
+    if (!CPlayerManager::GetInstance().HasSantaCoin(static_cast<unsigned>(costume->cost))) {
         playError();
         OpenPopUp(popUpParent, POPUP_KIND_NOT_ENOUGH_COIN);
         return;
     }
-    if (player()->BuyCostume(m_nSelectedCostume)) {
-        if (sound()) sound()->PlayEffect(SOUND_KIND_CASH);
+    if (CPlayerManager::GetInstance().BuyCostume(m_nSelectedCostume)) {
+        CSoundManager::GetInstance().PlayEffect(SOUND_KIND_CASH);
         OpenPopUp(popUpParent, POPUP_KIND_PURCHASED);
         InitItemList();
         CloseSubWindow();
@@ -735,7 +726,7 @@ void CShopLayer::ToggleEquip()
 {
     const COSTUME_DATA* costume = costumeData(m_nSelectedCostume);
     if (!costume || !m_pEquipButton || !m_pPlayerComponent) return;
-    const bool owned = player() && player()->HasCostume(m_nSelectedCostume);
+    const bool owned = CPlayerManager::GetInstance().HasCostume(m_nSelectedCostume);
     if (m_pEquipButton->getUserValue() == 1) {
         if (owned)
             m_pPlayerComponent->UnEquipCostume(costume->part);

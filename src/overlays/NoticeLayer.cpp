@@ -22,7 +22,7 @@ constexpr float kPadding = 28;
 
 void ShowNoticeNow(unsigned textId, float seconds, bool fadeIn)
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = Director::getInstance().getRunningScene();
     if (!scene) return;
     if (auto* old = dynamic_cast<CNoticeLayer*>(scene->getChildByName(kNoticeName))) old->Dismiss();
     auto* notice = make<CNoticeLayer>();
@@ -46,8 +46,8 @@ void CNoticeLayer::onEnter()
     Layer::onEnter();
     if (m_bBuilt) return;
     m_bBuilt = true;
-    const Size visible = Director::getInstance()->getVisibleSize();
-    const std::string font = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string();
+    const Size visible = Director::getInstance().getVisibleSize();
+    const std::string font = CDataManager::GetInstance().GetFontPath();
 
     auto* text = Label::createWithTTF(GetText(m_nTextID), font, 30);
     text->setName("NoticeText");

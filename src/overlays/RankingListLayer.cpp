@@ -45,12 +45,12 @@ const Color4B kPlaceColor(255, 214, 90, 255);
 
 std::string DataFont()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 void PlaySound(void (CSoundManager::*play)())
 {
-    if (CSoundManager::m_pInstance) (CSoundManager::m_pInstance->*play)();
+    (CSoundManager::GetInstance().*play)();
 }
 
 // A label no wider than `width`: a long name or a huge score shrinks rather than running
@@ -162,7 +162,7 @@ void CRankingListLayer::onEnter()
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
     if (!m_pListView) {
         Build();
         PlaySound(&CSoundManager::PlayOpenWindowSound);
@@ -172,7 +172,7 @@ void CRankingListLayer::onEnter()
 void CRankingListLayer::onExit()
 {
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -180,7 +180,7 @@ void CRankingListLayer::onExit()
 
 void CRankingListLayer::Build()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const std::string font = DataFont();
 
     auto* veil = Sprite::create("black_75.png");
@@ -218,7 +218,7 @@ void CRankingListLayer::Build()
     root->addChild(m_pListView);
 
     const std::vector<RANK_DATA> none;
-    const std::vector<RANK_DATA>& entries = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetRankData() : none;
+    const std::vector<RANK_DATA>& entries = CPlayerManager::GetInstance().GetRankData();
     // A hand-edited file may hold more than ten; the list is the top ten.
     const size_t shown = std::min(entries.size(), CPlayerManager::MAX_RANK_COUNT);
     for (size_t i = 0; i < shown; ++i)

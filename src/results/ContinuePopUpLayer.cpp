@@ -48,7 +48,7 @@ constexpr uint8_t kCoverOpacity = 170;
 
 std::string FontPath()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 ImageView* MakeFrame(const char* image, const Size& size, const Vec2& position, const Color3B& color)
@@ -100,7 +100,7 @@ void CoverButton(Button* button)
 
 unsigned CContinuePopUpLayer::GetContinuePrice()
 {
-    const ITEM_INFO* info = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE) : nullptr;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE);
     if (!info) {
         engine::log("CContinuePopUpLayer: the item catalogue has no continue item");
         return 0;
@@ -121,16 +121,16 @@ void CContinuePopUpLayer::onEnter()
 {
     Layer::onEnter();
 
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 
     m_nPrice = GetContinuePrice();
-    const ITEM_INFO* item = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE) : nullptr;
-    const unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
-    const unsigned items = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetItemCount(ITEM_KIND_CONTINUE) : 0;
+    const ITEM_INFO* item = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE);
+    const unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
+    const unsigned items = CPlayerManager::GetInstance().GetItemCount(ITEM_KIND_CONTINUE);
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
     const Vec2 C(0.5f * W, 0.5f * H);
     const std::string font = FontPath();
@@ -181,7 +181,7 @@ void CContinuePopUpLayer::onEnter()
     title->setPosition(0.5f * W, 0.65f * H);
     addChild(title);
 
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     const float labelSize = 50 * (japanese ? 0.7f : 1.0f);
     auto onButton = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };
 
@@ -230,9 +230,9 @@ void CContinuePopUpLayer::onEnter()
 
 void CContinuePopUpLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
+    CSoundManager::GetInstance().PlayCloseWindowSound();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -257,7 +257,7 @@ void CContinuePopUpLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (m_bAnswered) return;
     if (sender != m_pItemButton && sender != m_pCoinButton && sender != m_pCloseButton) return;
     m_bAnswered = true;
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 
     CRankingLayer* ranking = FindRankingLayer();
     if (!ranking) engine::log("CContinuePopUpLayer: no results layer to answer; closing the offer");

@@ -2,6 +2,7 @@
 // connected as the app makes them.
 #include "app/AppDelegate.h"
 #include "data/DataManager.h"
+#include "flow/Managers.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        frostel::ReleaseManagers();
+        ReleaseManagers();
         engine::AudioEngine::reset();
         auto& fu = engine::FileUtils::getInstance();
         fu.setSearchPaths(m_savedPaths);
@@ -39,9 +40,9 @@ protected:
     // The launch order of the game: create the managers, then load.
     void launch()
     {
-        frostel::CreateManagers();
-        CDataManager::m_pInstance->Init();
-        CPlayerManager::m_pInstance->Init();
+        CreateManagers();
+        CDataManager::GetInstance().Init();
+        CPlayerManager::GetInstance().Init();
     }
 
     harness::TempDir m_assets, m_saves;
@@ -64,13 +65,13 @@ TEST_F(ConfigTest, FirstLaunchLogsThreeParseErrorsAndWritesNoSettings)
         EXPECT_EQ(*(said - 1), "[12321] PARSE ERROR") << file;
         EXPECT_NE(said->find("there is no saved file yet"), std::string::npos) << *said;
     }
-    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_FALSE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_FALSE(m_saves.exists("config.json"));
-    EXPECT_EQ(CPlayerManager::m_pInstance->GetSantaCoin(), 0u);
+    EXPECT_EQ(CPlayerManager::GetInstance().GetSantaCoin(), 0u);
 
-    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+    CDataManager::GetInstance().GetConfig().SetSoundMute(true);
     EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":true}");
-    EXPECT_TRUE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_TRUE(CSoundManager::GetInstance().IsMute());
 }
 
 TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
@@ -89,8 +90,8 @@ TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
     for (const Case& c : cases) {
         m_saves.write("config.json", c.file);
         launch();
-        EXPECT_EQ(CDataManager::m_pInstance->GetConfig().IsSoundMute(), c.muted) << c.file;
-        EXPECT_EQ(CSoundManager::m_pInstance->IsMute(), c.muted) << c.file;
+        EXPECT_EQ(CDataManager::GetInstance().GetConfig().IsSoundMute(), c.muted) << c.file;
+        EXPECT_EQ(CSoundManager::GetInstance().IsMute(), c.muted) << c.file;
         EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
         TearDown();
         SetUp();
@@ -103,7 +104,7 @@ TEST_F(ConfigTest, DamagedSettingsKeepTheSoundOnAndTheFileAsItIs)
     engine::LogCapture log;
     launch();
     EXPECT_TRUE(log.contains("[12321] PARSE ERROR"));
-    EXPECT_FALSE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_FALSE(CSoundManager::GetInstance().IsMute());
     EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":tru");
 }
 

@@ -3,7 +3,7 @@
 #include "harness/GameTest.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
 #include "platform/SimulatedAdNetwork.h"
@@ -37,7 +37,7 @@ TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
 {
     ASSERT_NO_FATAL_FAILURE(boot("logo"));
     stepSeconds(1.5f);
-    EXPECT_TRUE(SimulatedAdNetwork::instance().isConnected()); // the logo is still up
+    EXPECT_TRUE(SimulatedAdNetwork::getInstance().isConnected()); // the logo is still up
     stepSeconds(2.5f);
     ASSERT_NE(find("CMenuScene"), nullptr);
     EXPECT_NE(findVisible("VideoAdButton"), nullptr);
@@ -45,7 +45,7 @@ TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
 
 TEST_F(VideoAdsFlowTest, AFailedConnectNeverShowsTheButton)
 {
-    SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailConnect);
+    SimulatedAdNetwork::getInstance().setMode(AdNetworkMode::FailConnect);
     ASSERT_NO_FATAL_FAILURE(boot("logo"));
     stepSeconds(6);
     ASSERT_NE(find("CMenuScene"), nullptr);
@@ -77,7 +77,7 @@ TEST_F(VideoAdsFlowTest, AVideoErrorOpensTheFailureNoticeOverTheWait)
 {
     ASSERT_NO_FATAL_FAILURE(boot("menu"));
     stepSeconds(1.5f);
-    SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailVideo);
+    SimulatedAdNetwork::getInstance().setMode(AdNetworkMode::FailVideo);
     const unsigned before = wealth();
     ASSERT_NO_FATAL_FAILURE(askForAVideo());
     stepSeconds(2);
@@ -85,7 +85,7 @@ TEST_F(VideoAdsFlowTest, AVideoErrorOpensTheFailureNoticeOverTheWait)
     engine::Node* notice = find("CPopUpLayer");
     ASSERT_NE(wait, nullptr);
     ASSERT_NE(notice, nullptr);
-    engine::Director::getInstance()->updateGlobalOrder();
+    engine::Director::getInstance().updateGlobalOrder();
     EXPECT_GT(notice->getGlobalOrder(), wait->getGlobalOrder()); // drawn, and touched, first
     EXPECT_EQ(wealth(), before);
 }
@@ -94,7 +94,7 @@ TEST_F(VideoAdsFlowTest, AVideoClosedEarlyGrantsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(boot("menu"));
     stepSeconds(1.5f);
-    SimulatedAdNetwork::instance().setMode(AdNetworkMode::CloseEarly);
+    SimulatedAdNetwork::getInstance().setMode(AdNetworkMode::CloseEarly);
     const unsigned before = wealth();
     ASSERT_NO_FATAL_FAILURE(askForAVideo());
     stepSeconds(4);

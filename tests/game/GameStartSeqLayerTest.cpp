@@ -35,7 +35,7 @@ public:
 
     int Played(SOUND_KIND kind) const
     {
-        const std::string path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& e : AudioEngine::journal()) n += e.op == AudioJournalEntry::Op::Play && e.path == path;
         return n;

@@ -343,8 +343,8 @@ TEST_F(MainSceneTest, TheTimerRunningOutEndsTheGameLikeAWrongAnswerButQuietly)
         EXPECT_NE(game()->getChildByName("CRankingLayer"), nullptr);
         EXPECT_EQ(player()->GetRankData().size(), ranked + 1) << "the score enters the ranking";
         bool bad = false, scream = false;
-        const std::string badPath = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_BAD);
-        const std::string screamPath = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_SCREAM);
+        const std::string badPath = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_BAD);
+        const std::string screamPath = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_SCREAM);
         for (const auto& e : AudioEngine::journal()) {
             bad |= e.path == badPath;
             scream |= e.path == screamPath;
@@ -610,7 +610,7 @@ TEST_F(MainSceneTest, TheAudioSectionListsWhatWasHeardWithItsFrame)
     ASSERT_TRUE(all["inspectors"].HasMember("audio"));
     const auto& audio = all["inspectors"]["audio"];
     ASSERT_TRUE(audio.IsArray());
-    const std::string music = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_158);
+    const std::string music = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_158);
     ASSERT_GT(audio.Size(), 0u);
     const auto& first = audio[0];
     EXPECT_EQ(first["op"].GetString(), std::string("play"));
@@ -647,7 +647,7 @@ TEST_F(MainSceneTest, TapsOnTheResultsBeforeTheirButtonsArriveDoNothing)
     ASSERT_NO_FATAL_FAILURE(EndGame());
     // The buttons wait, invisible and stacked in the middle of the screen, before they fly
     // out; a player still tapping away must not be taken off to the menu.
-    const Size v = Director::getInstance()->getVisibleSize();
+    const Size v = Director::getInstance().getVisibleSize();
     for (int i = 0; i < 50; ++i) {
         tap(Vec2(0.5f * v.width, 0.55f * v.height - 63));
         step(2);

@@ -3,8 +3,8 @@
 // game's parts where the pages point at them.
 #include "menu/TutorialLayer.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Button.h"
@@ -87,7 +87,7 @@ TEST_F(TutorialLayerTest, PageOneShowsItsPartsInTurnAndTheJapaneseExplanationsAr
     } cases[] = {{LANGUAGE_KIND_US, 35, 38}, {LANGUAGE_KIND_KR, 35, 38}, {LANGUAGE_KIND_JP, 28, 30.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        ASSERT_NO_FATAL_FAILURE(openFromHelp([&] { CDataManager::m_pInstance->LoadTextData(c.language); }));
+        ASSERT_NO_FATAL_FAILURE(openFromHelp([&] { CDataManager::GetInstance().LoadTextData(c.language); }));
         ASSERT_NE(pageLabel(GetText(33)), nullptr);
         EXPECT_FLOAT_EQ(pageLabel(GetText(33))->getFontSize(), 40);
         tutorial()->m_nPage = 1;

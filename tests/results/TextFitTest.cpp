@@ -9,6 +9,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LineBreak.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/Widget.h"
 #include "engine/services/Utf8.h"
 #include "game/MainScene.h"
 #include "menu/MenuScene.h"
@@ -97,7 +98,7 @@ protected:
             if (auto* label = dynamic_cast<Label*>(node); label && !label->getString().empty()) found.push_back(label);
             for (Node* child : node->getChildren()) walk(child);
         };
-        walk(root ? root : Director::getInstance()->getRunningScene());
+        walk(root ? root : Director::getInstance().getRunningScene());
         return found;
     }
     Label* labelWithText(const std::string& text, Node* root = nullptr) const
@@ -131,7 +132,7 @@ protected:
     void expectScreenTextsFit(const char* screen)
     {
         SCOPED_TRACE(screen);
-        const Size visible = Director::getInstance()->getVisibleSize();
+        const Size visible = Director::getInstance().getVisibleSize();
         const Rect whole(0, 0, visible.width, visible.height);
         for (Label* label : labels()) {
             if (auto ink = inkBounds(label); ink && overlaps(whole, *ink))
@@ -172,6 +173,21 @@ protected:
         }
     }
 
+    // Every results button has flown in and takes taps.
+    bool waitForResultsButtons()
+    {
+        return stepUntil(
+            [&] {
+                for (const char* name : {"RetryButton", "RankButton", "ShareButton", "DetailButton", "HomeButton",
+                                         "RankingListButton"}) {
+                    auto* button = dynamic_cast<Widget*>(find(name));
+                    if (!button || !button->isTouchEnabled()) return false;
+                }
+                return true;
+            },
+            15);
+    }
+
     // A game ended at once, with this score and these level bonuses, its results shown.
     void gameOverWith(unsigned score, const std::map<unsigned, float>& rates, const std::map<unsigned, unsigned>& bonuses)
     {
@@ -207,7 +223,7 @@ TEST_P(TextFitTest, TheResultsShowNewBesideTheBestAndAnEightDigitScoreOnTheDisc)
 {
     ASSERT_NO_FATAL_FAILURE(bootIn("game-quick"));
     ASSERT_NO_FATAL_FAILURE(gameOverWith(12345678, {}, {}));
-    ASSERT_TRUE(runScriptLine("until results.buttonsIn true 15"));
+    ASSERT_TRUE(waitForResultsButtons());
     step(60);
     shoot("results");
     auto* stamp = dynamic_cast<Label*>(findVisible("NewRecordLabel"));
@@ -246,7 +262,7 @@ TEST_P(TextFitTest, ScoreDetailsWithFourLevelsKeepTheMultipliersOffThePoints)
     ASSERT_NO_FATAL_FAILURE(bootIn("game-quick"));
     ASSERT_NO_FATAL_FAILURE(gameOverWith(98765432, {{1, 4.89f}, {2, 4.87f}, {3, 4.86f}},
                                          {{2, 12448}, {3, 109536}, {4, 99160594}}));
-    ASSERT_TRUE(runScriptLine("until results.buttonsIn true 15"));
+    ASSERT_TRUE(waitForResultsButtons());
     ASSERT_TRUE(press("DetailButton"));
     step(30);
     shoot("details");
@@ -284,7 +300,7 @@ TEST_P(TextFitTest, TheCostumeShopKeepsItsTextsInItsFrameAndTiles)
     step(60);
     shoot("costume_shop");
     // The red frame's inner edge: 310 points either side of the shop's middle.
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const Rect frame(0.5f * visible.width - 310, 0, 620, visible.height);
     expectInside(labelWithText(GetText(10)), frame, "the shop's frame");
     expectInside(dynamic_cast<Label*>(findVisible("CoinLabel")), frame, "the shop's frame");
@@ -318,7 +334,7 @@ TEST_P(TextFitTest, ComboKeepLiesUnderTheItemSlots)
         }
         for (Node* child : node->getChildren()) walk(child);
     };
-    walk(Director::getInstance()->getRunningScene());
+    walk(Director::getInstance().getRunningScene());
     EXPECT_EQ(slots, 3);
     expectScreenTextsFit("HUD");
 }
@@ -354,7 +370,7 @@ TEST_P(TextFitTest, TheMenuKeepsGetGiftOffTheWindowsEdge)
     sock->setRotation(0);
     sock->setScale(1.2f * sock->getScale());
     shoot("menu");
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     expectInside(labelWithText(GetText(30)), Rect(2, 0, visible.width - 4, visible.height), "the window, 2 points in");
     expectScreenTextsFit("menu");
 }
@@ -446,7 +462,7 @@ TEST_P(TextFitTest, TheTopTenAndThePauseOverlayKeepTheirTextsApart)
     ASSERT_TRUE(press("ResumeButton"));
     step(10);
     ASSERT_NO_FATAL_FAILURE(gameOverWith(12345678, {}, {}));
-    ASSERT_TRUE(runScriptLine("until results.buttonsIn true 15"));
+    ASSERT_TRUE(waitForResultsButtons());
     ASSERT_TRUE(press("RankingListButton"));
     step(30);
     shoot("top_ten");

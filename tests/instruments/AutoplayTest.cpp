@@ -1,6 +1,6 @@
 // The game playing itself: through the touch path, from game to game, across the continue
 // offer and the results, and the same way every time for the same seed.
-#include "app/Autoplay.h"
+#include "instruments/Autoplay.h"
 #include "data/ItemInfo.h"
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
