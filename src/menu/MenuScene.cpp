@@ -71,15 +71,17 @@ Label* MakeLabel(const std::string& text, float size, const Color4B& outline, in
 }
 
 // The width a label under a corner icon may take, in its own units: centred on the icon,
-// it ends this far from the window's edge even while the icon wiggles at 1.2 of its size.
+// it ends this far from the window's edge, also while the icon swells by `swell` (the
+// gift's sock wiggles at 1.2 of its size).
 constexpr float kEdgeMargin = 8;
-float RoomToWindowEdge(const Node* icon, float labelScale)
+float RoomToWindowEdge(const Node* icon, float labelScale, float swell)
 {
     const float w = Director::getInstance().getVisibleSize().width;
     const float x = icon->getPositionX();
     const float halfRoom = std::min(x, w - x) - kEdgeMargin;
-    return 2 * halfRoom / (1.2f * ICON_SCALE * labelScale);
+    return 2 * halfRoom / (swell * ICON_SCALE * labelScale);
 }
+constexpr float kSockWiggle = 1.2f;
 
 void PlayEffect(SOUND_KIND kind)
 {
@@ -338,7 +340,7 @@ void CMenuScene::CreateButtons()
     shopLabel->setPosition(shopSize.width * 0.55f, 0);
     // Asked of the device, as the phone's own language decides how wide the word runs.
     if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
-    shopLabel->setFitBox(RoomToWindowEdge(m_pShopButton, shopLabel->getScaleX()), 0);
+    shopLabel->setFitBox(RoomToWindowEdge(m_pShopButton, shopLabel->getScaleX(), 1.0f), 0);
     m_pShopButton->addChild(shopLabel, 1);
 
     m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), ICON_SCALE,
@@ -525,11 +527,11 @@ void CMenuScene::SetEnableFreeGiftButton(bool ready)
                                                   rotateBy(0.1f, -10), scaleTo(0.1f, ICON_SCALE), wait(1.0f))));
         m_pFreeGiftLabel->setString(GetText(30));
         m_pFreeGiftLabel->setScale(0.75f);
-        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, 0.75f), 0);
+        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, 0.75f, kSockWiggle), 0);
     } else {
         // The countdown fills the label again from the next frame on, at its own size.
         m_pFreeGiftLabel->setScale(1.0f);
-        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, 1.0f), 0);
+        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, 1.0f, kSockWiggle), 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/LabelInk.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/Log.h"
@@ -136,7 +137,7 @@ float RightmostInBand(const Vec2 (&quad)[4], float y0, float y1)
     return rightmost;
 }
 
-// How far left the stamp must go, from where it is, so that at its largest it leaves
+// How far left the stamp must go, from where it is, so that at its largest its ink leaves
 // `gap` before each rectangle (in the stamp's parent's space).
 float LeastShiftToClear(Label* stamp, float largest, std::initializer_list<Rect> texts, float gap)
 {
@@ -144,9 +145,9 @@ float LeastShiftToClear(Label* stamp, float largest, std::initializer_list<Rect>
     stamp->setScale(scale * largest);
     const AffineTransform toParent = stamp->getNodeToParentTransform();
     stamp->setScale(scale);
-    const Size size = stamp->getContentSize();
-    const Vec2 quad[4] = {toParent.apply(Vec2(0, 0)), toParent.apply(Vec2(size.width, 0)),
-                          toParent.apply(Vec2(size.width, size.height)), toParent.apply(Vec2(0, size.height))};
+    const Rect ink = labelInkRect(*stamp);
+    const Vec2 quad[4] = {toParent.apply(Vec2(ink.getMinX(), ink.getMinY())), toParent.apply(Vec2(ink.getMaxX(), ink.getMinY())),
+                          toParent.apply(Vec2(ink.getMaxX(), ink.getMaxY())), toParent.apply(Vec2(ink.getMinX(), ink.getMaxY()))};
     float shift = 0;
     for (const Rect& text : texts) {
         const float rightmost = RightmostInBand(quad, text.getMinY(), text.getMaxY());
@@ -410,9 +411,12 @@ void CRankingLayer::CreateRankUI()
     {
         // Centred on the best score's left edge, the stamp would cover its first digit (and
         // the "best" above it): it moves left just far enough to clear both at its largest.
+        // Where each text inks once it has arrived at its place.
         auto placed = [](Label* label, Vec2 anchor, Vec2 at) {
             const Size size = label->getContentSize();
-            return Rect(at.x - anchor.x * size.width, at.y - anchor.y * size.height, size.width, size.height);
+            const Rect ink = labelInkRect(*label);
+            return Rect(at.x - anchor.x * size.width + ink.getMinX(), at.y - anchor.y * size.height + ink.getMinY(),
+                        ink.size.width, ink.size.height);
         };
         const float shift = LeastShiftToClear(m_pNewLabel, kNewStampLargest,
                                               {placed(best, Vec2(0.5f, 0.9f), C2), placed(bestCaption, Vec2(0.5f, 0), C2)},

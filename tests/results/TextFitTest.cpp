@@ -29,8 +29,21 @@
 namespace {
 using namespace engine;
 
-// The screen's rectangle of what a label inks (alpha over a quarter), or none.
-std::optional<Rect> inkBounds(Label* label)
+// Where a label inks on the screen: the rectangle of its inked pixels (alpha over a
+// quarter) mapped through the label's transform, a quad when the label is turned.
+struct Ink {
+    Vec2 corner[4];
+    Rect bounds() const
+    {
+        float minX = corner[0].x, maxX = minX, minY = corner[0].y, maxY = minY;
+        for (const Vec2& c : corner) {
+            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
+    }
+};
+
+std::optional<Ink> inkOf(Label* label)
 {
     const Texture* picture = label->getRenderedTexture();
     if (!picture) return std::nullopt;
@@ -46,15 +59,41 @@ std::optional<Rect> inkBounds(Label* label)
     const Size box = label->getContentSize();
     const float sx = box.width / W, sy = box.height / H;
     const AffineTransform world = label->getNodeToWorldTransform();
-    const Vec2 corners[4] = {world.apply(Vec2(x0 * sx, box.height - (y1 + 1) * sy)),
-                             world.apply(Vec2((x1 + 1) * sx, box.height - (y1 + 1) * sy)),
-                             world.apply(Vec2((x1 + 1) * sx, box.height - y0 * sy)),
-                             world.apply(Vec2(x0 * sx, box.height - y0 * sy))};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return Ink{{world.apply(Vec2(x0 * sx, box.height - (y1 + 1) * sy)),
+                world.apply(Vec2((x1 + 1) * sx, box.height - (y1 + 1) * sy)),
+                world.apply(Vec2((x1 + 1) * sx, box.height - y0 * sy)), world.apply(Vec2(x0 * sx, box.height - y0 * sy))}};
+}
+
+std::optional<Rect> inkBounds(Label* label)
+{
+    auto ink = inkOf(label);
+    if (!ink) return std::nullopt;
+    return ink->bounds();
+}
+
+// Whether two inked quads share more than `tolerance` points along every axis that could
+// part them (their edges' normals): the separating-axis test of convex shapes.
+bool quadsOverlap(const Ink& a, const Ink& b, float tolerance)
+{
+    for (const Ink* shape : {&a, &b})
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 edge = shape->corner[(i + 1) % 4] - shape->corner[i];
+            const float length = std::hypot(edge.x, edge.y);
+            if (length <= 0) continue;
+            const Vec2 axis(-edge.y / length, edge.x / length);
+            auto span = [&](const Ink& ink, float& lo, float& hi) {
+                lo = hi = ink.corner[0].x * axis.x + ink.corner[0].y * axis.y;
+                for (const Vec2& c : ink.corner) {
+                    const float d = c.x * axis.x + c.y * axis.y;
+                    lo = std::min(lo, d), hi = std::max(hi, d);
+                }
+            };
+            float aLo, aHi, bLo, bHi;
+            span(a, aLo, aHi);
+            span(b, bLo, bHi);
+            if (std::min(aHi, bHi) - std::max(aLo, bLo) <= tolerance) return false;
+        }
+    return true;
 }
 
 std::string describe(const Rect& r)
@@ -108,15 +147,14 @@ protected:
         return nullptr;
     }
 
-    // `mayTouch`: how many points of height the two ink rectangles may share (0: none).
+    // `mayTouch`: how many points the two inks may share (0: none).
     void expectApart(Label* a, Label* b, float mayTouch = 0)
     {
         ASSERT_TRUE(a && b);
-        auto ia = inkBounds(a), ib = inkBounds(b);
+        auto ia = inkOf(a), ib = inkOf(b);
         ASSERT_TRUE(ia && ib);
-        const float shared = std::min(ia->getMaxY(), ib->getMaxY()) - std::max(ia->getMinY(), ib->getMinY());
-        EXPECT_FALSE(overlaps(*ia, *ib) && shared > mayTouch) << "\"" << a->getString() << "\" " << describe(*ia) << " runs into \""
-                                         << b->getString() << "\" " << describe(*ib);
+        EXPECT_FALSE(quadsOverlap(*ia, *ib, mayTouch)) << "\"" << a->getString() << "\" " << describe(ia->bounds())
+                                                       << " runs into \"" << b->getString() << "\" " << describe(ib->bounds());
     }
     void expectInside(Label* label, const Rect& panel, const char* panelName)
     {
