@@ -172,6 +172,14 @@ protected:
         SCOPED_TRACE(screen);
         const Size visible = Director::getInstance().getVisibleSize();
         const Rect whole(0, 0, visible.width, visible.height);
+        // A button's title inside the button.
+        std::function<void(Node*)> buttons = [&](Node* node) {
+            if (!node->isVisible()) return;
+            if (auto* button = dynamic_cast<Button*>(node); button && !button->getTitleText().empty())
+                expectInside(button->getTitleRenderer(), button->getWorldBoundingBox(), button->getName().c_str());
+            for (Node* child : node->getChildren()) buttons(child);
+        };
+        buttons(Director::getInstance().getRunningScene());
         for (Label* label : labels()) {
             if (auto ink = inkBounds(label); ink && overlaps(whole, *ink))
                 EXPECT_TRUE(contains(whole, *ink)) << "\"" << label->getString() << "\" " << describe(*ink)
