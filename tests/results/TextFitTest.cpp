@@ -13,7 +13,9 @@
 #include "engine/services/Utf8.h"
 #include "game/MainScene.h"
 #include "menu/MenuScene.h"
+#include "overlays/NoticeLayer.h"
 #include "overlays/PopUpLayer.h"
+#include "overlays/WaitLayer.h"
 #include "harness/GameTest.h"
 #include "player/PlayerManager.h"
 
@@ -411,13 +413,18 @@ TEST_P(TextFitTest, TheMenuKeepsGetGiftOffTheWindowsEdge)
     ASSERT_TRUE(stepUntil([&] { return labelWithText(GetText(30)) != nullptr; }, 3));
     Node* sock = findVisible("FreeGiftButton");
     ASSERT_NE(sock, nullptr);
-    // At the height of its wiggle, unturned.
+    // At the height of its wiggle, turned either way as far as it turns.
     sock->stopAllActions();
-    sock->setRotation(0);
-    sock->setScale(1.2f * sock->getScale());
-    shoot("menu");
+    const float rest = sock->getScale();
+    sock->setScale(1.2f * rest);
     const Size visible = Director::getInstance().getVisibleSize();
-    expectInside(labelWithText(GetText(30)), Rect(2, 0, visible.width - 4, visible.height), "the window, 2 points in");
+    for (float turn : {-10.0f, 0.0f, 10.0f}) {
+        sock->setRotation(turn);
+        expectInside(labelWithText(GetText(30)), Rect(1, 0, visible.width - 2, visible.height), "the window, 1 point in");
+    }
+    sock->setRotation(0);
+    sock->setScale(rest);
+    shoot("menu");
     expectScreenTextsFit("menu");
 }
 
@@ -514,6 +521,34 @@ TEST_P(TextFitTest, TheTopTenAndThePauseOverlayKeepTheirTextsApart)
     shoot("top_ten");
     expectNoLabelsOverlap(find("RankingList"));
     expectScreenTextsFit("top ten");
+}
+
+TEST_P(TextFitTest, TheNoticesTheWaitAndAnEmptyTopTenKeepTheirTextsIn)
+{
+    ASSERT_NO_FATAL_FAILURE(bootIn("menu"));
+    for (unsigned notice : {49u, 50u}) {
+        SCOPED_TRACE(notice);
+        ShowNotice(notice);
+        step(30);
+        Node* plate = findVisible("NoticePlate");
+        ASSERT_NE(plate, nullptr);
+        expectInside(dynamic_cast<Label*>(findVisible("NoticeText")), plate->getWorldBoundingBox(), "its plate");
+        expectScreenTextsFit("notice");
+        stepSeconds(CNoticeLayer::NOTICE_SECONDS + 1);
+    }
+    ASSERT_TRUE(press("RankButton"));
+    step(30);
+    shoot("top_ten_empty");
+    ASSERT_NE(findVisible("RankingListEmpty"), nullptr);
+    expectNoLabelsOverlap(find("RankingList"));
+    expectScreenTextsFit("empty top ten");
+    ASSERT_TRUE(press("RankingListCloseButton"));
+    step(30);
+    ShowWaitLayer(true);
+    stepSeconds(11);
+    shoot("wait");
+    expectScreenTextsFit("wait");
+    ShowWaitLayer(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest,
