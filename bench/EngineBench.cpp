@@ -45,8 +45,8 @@ public:
     {
         auto& director = Director::getInstance();
         director.reset();
-        director.setDesignResolutionSize(720, 1280);
-        director.setFrameSize(Size(720, 1280));
+        director.setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+        director.setFrameSize(engine::DESIGN_SIZE);
         FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
         m_headless = std::make_unique<backend::Headless>();
         director.setDrawEachFrame(false);

@@ -50,8 +50,8 @@ struct Case {
 void LabelChange(benchmark::State& state, Case c)
 {
     Director::getInstance().reset();
-    Director::getInstance().setDesignResolutionSize(720, 1280);
-    Director::getInstance().setFrameSize(Size(720, 1280));
+    Director::getInstance().setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+    Director::getInstance().setFrameSize(engine::DESIGN_SIZE);
     FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
     {
         backend::Headless headless;

@@ -2,6 +2,7 @@
 
 #include "app/CIScene.h"
 #include "app/DataFolder.h"
+#include "flow/LayerNames.h"
 #include "instruments/GalleryScene.h"
 #include "app/SceneFlow.h"
 #include "data/DataManager.h"
@@ -46,13 +47,13 @@ constexpr float kFolderInUseNoticeSeconds = 10.0f;
 void WriteResultsState(JsonWriter& out)
 {
     CMainScene* game = GetScene();
-    auto* results = game ? game->getChildByName<CRankingLayer*>("CRankingLayer") : nullptr;
+    auto* results = game ? game->getChildByName<CRankingLayer*>(layer_name::RESULTS) : nullptr;
     out.StartObject();
     out.Key("live");
     out.Bool(results != nullptr);
     if (results) {
         out.Key("continueOffered");
-        out.Bool(results->getChildByName("CContinuePopUpLayer") != nullptr);
+        out.Bool(results->getChildByName(layer_name::CONTINUE_OFFER) != nullptr);
         out.Key("rankUICreated");
         out.Bool(results->IsRankUICreated());
         out.Key("canLeave");
@@ -83,7 +84,7 @@ void ShowLocalRanking()
         return;
     }
     if (CMainScene* game = GetScene()) {
-        if (auto* results = game->getChildByName<CRankingLayer*>("CRankingLayer")) {
+        if (auto* results = game->getChildByName<CRankingLayer*>(layer_name::RESULTS)) {
             results->OpenRankingList();
             return;
         }
@@ -123,8 +124,8 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     auto& director = Director::getInstance();
     director.setAnimationInterval(1.0 / 60.0);
-    director.setDesignResolutionSize(720, 1280);
-    director.setFrameSize(Size(720, 1280));
+    director.setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.height);
+    director.setFrameSize(DESIGN_SIZE);
     // What the ad network's answers do to the menu, which the network cannot see.
     SetVideoAdsHooks({[] {
                           if (CMenuScene* menu = GetMenuScene()) menu->SetVisibleVideoAdsBtn(true);

@@ -114,11 +114,11 @@ void CDataManager::LoadTextData(LANGUAGE_KIND language)
         const char* font;
     };
     static const Files kKorean = {"data/texts_kr.json", "data/costume_name_kr.json",
-                                  "data/item_info_kr.json", "fonts/BMJUA_ttf.ttf"};
+                                  "data/item_info_kr.json", KOREAN_FONT};
     static const Files kEnglish = {"data/texts_us.json", "data/costume_name_us.json",
-                                   "data/item_info_us.json", "fonts/BMJUA_ttf.ttf"};
+                                   "data/item_info_us.json", KOREAN_FONT};
     static const Files kJapanese = {"data/texts_jp.json", "data/costume_name_jp.json",
-                                    "data/item_info_jp.json", "fonts/GodoB.ttf"};
+                                    "data/item_info_jp.json", JAPANESE_FONT};
 
     // An unknown language gets the Korean files, and is then recorded as Korean, since the
     // language tells the screens which texts are loaded.

@@ -28,6 +28,12 @@ constexpr float PI = std::numbers::pi_v<float>;
 // Where a hit sparkles: over the present strip's current slot.
 constexpr float HIT_X_OFFSET = -0.1389f;
 constexpr float HIT_Y = 0.6f;
+// A banner's dimmed screen, its band and its words, front to back over the effects; the
+// level's sparkles stand in front of every part of the reindeer.
+constexpr int BANNER_DIM_Z_ORDER = 99;
+constexpr int BANNER_BAND_Z_ORDER = 100;
+constexpr int BANNER_TEXT_Z_ORDER = 101;
+constexpr int BONO_Z_ORDER = 200;
 
 Size Visible() { return Director::getInstance().getVisibleSize(); }
 
@@ -162,7 +168,7 @@ void CEffectorLayer::RunBanner(const std::string& text, float middleWait, float 
     band->setAnchorPoint(Vec2(0, 0.5f));
     band->setScale(W * 0.03125f, 6.25f);
     band->setPosition(W, 0.5f * H);
-    addChild(band, 100);
+    addChild(band, BANNER_BAND_Z_ORDER);
     band->runAction(then(easeOut(3, moveTo(0.35f, Vec2(0, 0.5f * H))), wait(middleWait),
                          easeIn(3, moveTo(0.35f, Vec2(-W, 0.5f * H))), wait(0.2f), call(EndSequencePause), removeSelf()));
 
@@ -171,12 +177,12 @@ void CEffectorLayer::RunBanner(const std::string& text, float middleWait, float 
     dim->setPosition(0.5f * W, 0.5f * H);
     dim->setScale(200);
     dim->setOpacity(0);
-    addChild(dim, 99);
+    addChild(dim, BANNER_DIM_Z_ORDER);
     dim->runAction(then(fadeIn(0.15f), wait(dimWait), fadeOut(0.2f), removeSelf()));
 
     Label* title = BannerLabel(text, 70);
     title->setPosition(1.5f * W, 0.5f * H);
-    addChild(title, 101);
+    addChild(title, BANNER_TEXT_Z_ORDER);
     if (titleOpensWindow) {
         title->runAction(then(easeOut(3, moveTo(0.35f, Vec2(0.5f * W, 0.5f * H))), wait(middleWait), call(OpenEarlyAnswerWindow),
                               easeIn(3, moveTo(0.35f, Vec2(-0.5f * W, 0.5f * H))), removeSelf()));
@@ -203,7 +209,7 @@ void CEffectorLayer::BeginGameSeq()
     go->setPosition(0.5f * W, 0.5f * H - 50);
     go->setScale(5);
     go->setVisible(false);
-    addChild(go, 101);
+    addChild(go, BANNER_TEXT_Z_ORDER);
     go->runAction(then(wait(0.85f), show(), scaleTo(0.2f, 1.0f), call(OpenEarlyAnswerWindow), scaleTo(0.5f, 1.2f),
                        together(moveBy(0.2f, Vec2(-W, 0)), fadeOut(0.1f)), removeSelf()));
 
@@ -483,7 +489,7 @@ void CEffectorLayer::InitBonoEffectSprite()
         bono->setScale(0.5f);
         bono->setPosition(m_vBonoPos);
         bono->setVisible(false);
-        player->addChild(bono, 200);
+        player->addChild(bono, BONO_Z_ORDER);
     }
 }
 

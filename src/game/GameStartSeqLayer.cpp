@@ -7,6 +7,11 @@
 
 using namespace engine;
 
+namespace {
+// The body runs in behind the face.
+constexpr int BODY_Z_ORDER = -50;
+} // namespace
+
 Vec2 CGameStartSeqLayer::TargetPoint()
 {
     const Size visible = Director::getInstance().getVisibleSize();
@@ -45,7 +50,7 @@ void CGameStartSeqLayer::onEnter()
     m_pBody->setAnchorPoint(Vec2(0.69f, 1.5f));
     m_pBody->setPosition(start);
     m_pBody->setScale(20.0f / 19.0f);
-    addChild(m_pBody, -50);
+    addChild(m_pBody, BODY_Z_ORDER);
 
     // The iris is a black image with a hole; four black covers around it blacken the rest
     // of the screen, so as it grows the street shows from the middle outwards.

@@ -8,6 +8,7 @@
 #include "engine/services/Random.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/ScriptCommands.h"
+#include "flow/LayerNames.h"
 #include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "game/BGLayer.h"
@@ -31,8 +32,6 @@ CMainScene* GetScene() { return g_pScene; }
 
 namespace {
 
-constexpr const char* kResultsName = "CRankingLayer";
-constexpr const char* kPopUpName = "CPopUpLayer";
 constexpr const char* kInspectorName = "game";
 constexpr const char* kAnswerCommand = "answer";
 
@@ -55,7 +54,7 @@ Scene* CMainScene::createScene(bool quickStart)
     auto* layer = make<CMainScene>();
     if (!scene || !layer) return scene;
     layer->m_bQuickStart = quickStart;
-    scene->addChild(layer, 0, "CMainScene");
+    scene->addChild(layer, 0, layer_name::GAME);
     return scene;
 }
 
@@ -254,6 +253,8 @@ unsigned CMainScene::PopNextPresent()
     return kind;
 }
 
+bool CMainScene::DrawSantaCoin() { return Random::randomInt(1, 100) <= SANTA_COIN_PERCENT; }
+
 void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
 {
     if (m_bGameOver || m_bPause) return;
@@ -266,11 +267,11 @@ void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
     player.m_nPresentCount += 1;
 
     // Every level finished fast multiplies the points of every later present.
-    float points = 100.0f;
+    float points = BASE_POINTS;
     for (const auto& [level, rate] : m_mapBonusRate) points *= rate;
-    if (points > 100.0f) {
+    if (points > BASE_POINTS) {
         unsigned& bonus = m_mapBonusScore[m_nLevel];
-        bonus = static_cast<unsigned>(static_cast<float>(bonus) + (points - 100.0f));
+        bonus = static_cast<unsigned>(static_cast<float>(bonus) + (points - BASE_POINTS));
     }
     // The score goes in before the combo moves: a present scores with the combo the
     // earlier presents reached.
@@ -278,7 +279,7 @@ void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
 
     if (m_pBuildingLayer) m_pBuildingLayer->GoNextHouse();
 
-    if (Random::randomInt(1, 100) <= SANTA_COIN_PERCENT) {
+    if (DrawSantaCoin()) {
         PlaySound(SOUND_KIND_COIN);
         player.AddSantaCoin(1);
         if (m_pEffectorLayer) m_pEffectorLayer->SantaCoinEffect();
@@ -368,12 +369,12 @@ void CMainScene::OnBackKey()
     // The newest pop-up is the one on top.
     CPopUpLayer* popUp = nullptr;
     for (Node* child : getChildren())
-        if (child->getName() == kPopUpName) popUp = dynamic_cast<CPopUpLayer*>(child);
+        if (child->getName() == layer_name::POP_UP) popUp = dynamic_cast<CPopUpLayer*>(child);
     if (popUp) {
         popUp->ClosePopUp();
         return;
     }
-    if (Node* results = getChildByName(kResultsName)) {
+    if (Node* results = getChildByName(layer_name::RESULTS)) {
         PassBackKeyToResults(results);
         return;
     }

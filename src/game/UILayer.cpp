@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "flow/LayerNames.h"
 #include "game/EffectorLayer.h"
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
@@ -29,6 +30,24 @@ constexpr float ICON_SLOT_SCALE[CUILayer::ICON_SLOT_COUNT] = {0.7f, 0.6f, 0.5f, 
 constexpr unsigned ICON_SLOTS_SHOWN = 5;
 // The bars are drawn from a 32-point white square.
 constexpr float BAR_IMAGE_WIDTH = 32.0f;
+
+// Where the HUD's parts stand, back to front: the ground's shadow and edge, the bars'
+// black backs and the coin counter, the bars, the strip of coming presents (the current
+// one in front), the buttons and the item slot, the hint, and the pause overlay over all.
+// In the item slot, a spent item's lights, ring and lamp in that order.
+constexpr int GROUND_SHADOW_Z_ORDER = 2;
+constexpr int GROUND_EDGE_Z_ORDER = 3;
+constexpr int BAR_BACK_Z_ORDER = 10;
+constexpr int COIN_COUNTER_Z_ORDER = 10;
+constexpr int BAR_Z_ORDER = 11;
+constexpr int PRESENT_STRIP_Z_ORDER = 100;
+constexpr int CONTROLS_Z_ORDER = 1000;
+constexpr int HINT_Z_ORDER = 1100;
+constexpr int PAUSE_LAYER_Z_ORDER = 2000;
+constexpr int SWITCH_LABEL_Z_ORDER = 1;
+constexpr int BURST_LIGHT_Z_ORDER = 10;
+constexpr int BURST_RING_Z_ORDER = 11;
+constexpr int BURST_LAMP_Z_ORDER = 12;
 
 std::string PresentImage(unsigned kind) { return CDataManager::GetInstance().GetPresentFileName(kind); }
 
@@ -72,7 +91,7 @@ void CUILayer::onEnter()
         CreatePresentIcons();
         CreatePauseButton();
         m_pItemContainer = Node::create();
-        addChild(m_pItemContainer, 1000);
+        addChild(m_pItemContainer, CONTROLS_Z_ORDER);
         InitItemSlot();
         CreateHint();
         UpdateSantaCoinText();
@@ -134,13 +153,13 @@ void CUILayer::CreateBottomPanel()
     auto* edge = Sprite::create("bottom_1.png");
     edge->setAnchorPoint(Vec2(0.5f, 1));
     edge->setPosition(W / 2, G - 30);
-    addChild(edge, 3);
+    addChild(edge, GROUND_EDGE_Z_ORDER);
 
     auto* shadow = Sprite::create("bottom_1.png");
     shadow->setAnchorPoint(Vec2(0.5f, 1));
     shadow->setPosition(W / 2, G - 40);
     shadow->setColor(Color3B(2, 9, 32));
-    addChild(shadow, 2);
+    addChild(shadow, GROUND_SHADOW_Z_ORDER);
 }
 
 void CUILayer::CreateScore()
@@ -163,7 +182,7 @@ void CUILayer::CreateSantaCoin()
     m_pSantaCoinIcon->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pSantaCoinIcon->setPosition(40, y);
     m_pSantaCoinIcon->setScale(0.4f);
-    addChild(m_pSantaCoinIcon, 10);
+    addChild(m_pSantaCoinIcon, COIN_COUNTER_Z_ORDER);
 
     unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
     m_pSantaCoinLabel = Label::createWithTTF(std::to_string(coins), SCORE_FONT, 40);
@@ -195,7 +214,7 @@ void CUILayer::CreatePresentButtons()
         picture->setScale(0.9f);
         button->addChild(picture);
 
-        addChild(button, 1000);
+        addChild(button, CONTROLS_Z_ORDER);
         m_pPresentButton[kind] = button;
     }
 }
@@ -209,7 +228,7 @@ void CUILayer::CreateBars()
     back->setColor(Color3B::BLACK());
     back->setPosition(W / 2, y);
     back->setScaleX(0.97f * W / BAR_IMAGE_WIDTH);
-    addChild(back, 10);
+    addChild(back, BAR_BACK_Z_ORDER);
 
     m_fTimeBarFull = (0.97f * W - 10) / BAR_IMAGE_WIDTH;
     m_pTimeBar = Sprite::create("white.png");
@@ -218,7 +237,7 @@ void CUILayer::CreateBars()
     m_pTimeBar->setPosition(0.015f * W + 5, y);
     m_pTimeBar->setScale(m_fTimeBarFull, 0.9375f);
     m_pTimeBar->setName("TimeBar");
-    addChild(m_pTimeBar, 11);
+    addChild(m_pTimeBar, BAR_Z_ORDER);
 
     m_fComboBarFull = 0.97f * W / BAR_IMAGE_WIDTH;
     m_pComboTimeBar = Sprite::create("white.png");
@@ -226,7 +245,7 @@ void CUILayer::CreateBars()
     m_pComboTimeBar->setPosition(0.015f * W, y - 25);
     m_pComboTimeBar->setScale(m_fComboBarFull, 0.3125f);
     m_pComboTimeBar->setName("ComboTimeBar");
-    addChild(m_pComboTimeBar, 11);
+    addChild(m_pComboTimeBar, BAR_Z_ORDER);
 }
 
 void CUILayer::CreatePresentIcons()
@@ -253,7 +272,7 @@ void CUILayer::CreatePresentIcons()
         picture->setScale(0.9f);
         frame->addChild(picture);
 
-        addChild(frame, 100 - static_cast<int>(k));
+        addChild(frame, PRESENT_STRIP_Z_ORDER - static_cast<int>(k));
         m_pIconFrame[k] = frame;
         m_pIconPicture[k] = picture;
     }
@@ -268,7 +287,7 @@ void CUILayer::CreatePauseButton()
     m_pPauseButton->setScale(0.6f);
     m_pPauseButton->setSwallowTouches(true);
     m_pPauseButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pPauseButton, 1000);
+    addChild(m_pPauseButton, CONTROLS_Z_ORDER);
 }
 
 void CUILayer::CreateHint()
@@ -280,7 +299,7 @@ void CUILayer::CreateHint()
     m_pHintLabel->setPosition(m_VisibleSize.width / 2, m_VisibleSize.height / 2);
     m_pHintLabel->setVisible(false);
     m_pHintLabel->setName("HintLabel");
-    addChild(m_pHintLabel, 1100);
+    addChild(m_pHintLabel, HINT_Z_ORDER);
     m_pHintLabel->runAction(forever(then(easeOut(2, scaleTo(0.15f, 1.2f)), easeIn(2, scaleTo(0.15f, 1.0f)), wait(0.2f))));
 }
 
@@ -480,7 +499,7 @@ void CUILayer::InitItemSlot()
     m_pItemSwitchLabel->enableOutline(Color4B::BLACK(), 5);
     m_pItemSwitchLabel->setFitBox(408, 0);
     m_pItemSwitchLabel->setPosition(408.0f / 2, 0);
-    m_pItemSwitch->addChild(m_pItemSwitchLabel, 1);
+    m_pItemSwitch->addChild(m_pItemSwitchLabel, SWITCH_LABEL_Z_ORDER);
     m_pItemSwitch->setColor(m_bItemSlotOn ? Color3B::WHITE() : Color3B::BLACK());
 
     UpdateItemSlot(false);
@@ -516,11 +535,11 @@ void CUILayer::PlayItemSpentBurst(unsigned slot)
         sprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
         sprite->setPosition(at);
         sprite->setColor(light.color);
-        m_pItemContainer->addChild(sprite, 10);
+        m_pItemContainer->addChild(sprite, BURST_LIGHT_Z_ORDER);
         sprite->runAction(then(together(rotateBy(0.5f, light.turn), scaleTo(0.5f, 2.0f), fadeOut(0.5f)), removeSelf()));
     }
 
-    m_pItemContainer->addChild(CreateRingEffect(at, 1), 11);
+    m_pItemContainer->addChild(CreateRingEffect(at, 1), BURST_RING_Z_ORDER);
 
     auto* lamp = Sprite::create("effect/lamp_light.png");
     lamp->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
@@ -528,7 +547,7 @@ void CUILayer::PlayItemSpentBurst(unsigned slot)
     lamp->setScale(7);
     lamp->setRotation(Random::randomReal(0, 360));
     lamp->setColor(Color3B(255, 255, 230));
-    m_pItemContainer->addChild(lamp, 12);
+    m_pItemContainer->addChild(lamp, BURST_LAMP_Z_ORDER);
     lamp->runAction(then(together(scaleTo(0.2f, 1.0f), fadeOut(0.2f)), removeSelf()));
 }
 
@@ -536,7 +555,7 @@ void CUILayer::PlayItemSpentBurst(unsigned slot)
 
 void CUILayer::OpenPauseLayer(bool toggle)
 {
-    if (auto* open = getChildByName<CPauseLayer*>("CPauseLayer")) {
+    if (auto* open = getChildByName<CPauseLayer*>(layer_name::PAUSE)) {
         if (toggle) open->ClosePauseLayer();
         return;
     }
@@ -544,8 +563,8 @@ void CUILayer::OpenPauseLayer(bool toggle)
     if (!scene || scene->m_bPause || scene->m_bGameOver) return;
     auto* layer = make<CPauseLayer>();
     if (!layer) return;
-    layer->setName("CPauseLayer");
-    addChild(layer, 2000);
+    layer->setName(layer_name::PAUSE);
+    addChild(layer, PAUSE_LAYER_Z_ORDER);
 }
 
 void CUILayer::SetPauseButtonVisible(bool visible)

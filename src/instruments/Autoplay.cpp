@@ -6,6 +6,7 @@
 #include "engine/nodes/Widget.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/ScriptCommands.h"
+#include "flow/LayerNames.h"
 #include "game/GameStartSeqLayer.h"
 #include "game/MainScene.h"
 #include "game/PauseLayer.h"
@@ -32,8 +33,8 @@ constexpr uint32_t kSeedSalt = 0x5eed'a11e;
 
 // Names it looks for every frame, made once: a name too long for a string's own buffer
 // would cost an allocation a frame, and the benchmarks count those.
-const std::string kResults = "CRankingLayer";
-const std::string kOffer = "CContinuePopUpLayer";
+const std::string kResults = layer_name::RESULTS;
+const std::string kOffer = layer_name::CONTINUE_OFFER;
 const std::string kItemButton = "ContinueItemButton";
 const std::string kCloseButton = "CloseButton";
 const std::string kRetryButton = "RetryButton";

@@ -7,6 +7,7 @@
 #include "engine/services/Log.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/JsonWriter.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "game/MainScene.h"
 
@@ -79,7 +80,7 @@ std::pair<long, long> residentKb()
 FrameReport::Phase currentPhase()
 {
     if (CMainScene* game = GetScene()) {
-        if (game->getChildByName("CRankingLayer")) return FrameReport::Phase::Results;
+        if (game->getChildByName(layer_name::RESULTS)) return FrameReport::Phase::Results;
         if (game->m_bPlaying && !game->m_bPause && !game->m_bGameOver) return FrameReport::Phase::Play;
         return FrameReport::Phase::Show;
     }

@@ -24,7 +24,7 @@ constexpr float kRowHeight = 120;
 constexpr float kThumb = 100;
 constexpr float kCharacterRowHeight = 270;
 constexpr float kCharacterColumn = 300;  // width kept for the character at the row's left
-const char* kCaptionFont = "fonts/BMJUA_ttf.ttf";
+const char* kCaptionFont = CDataManager::KOREAN_FONT;
 
 std::string extensionOf(const fs::path& p)
 {

@@ -21,6 +21,8 @@ const Color3B kGreen(160, 243, 156);
 const Color3B kRed(244, 122, 106);
 const Color3B kBlue(125, 172, 248);
 const Color3B kPink(238, 131, 248);
+// The invisible plate that closes the credits lies over all of them.
+constexpr int CLOSER_Z_ORDER = 100;
 
 // How far the lines keep from the screen's sides.
 constexpr float kScreenMargin = 12;
@@ -149,7 +151,7 @@ void CCreditsLayer::onEnter()
     closer->addTouchEventListener([this](Node*, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) CloseCredits();
     });
-    addChild(closer, 100);
+    addChild(closer, CLOSER_Z_ORDER);
 
     CSoundManager::GetInstance().SetMusicVolume(0.25f);
     CSoundManager::GetInstance().PlayOpenWindowSound();

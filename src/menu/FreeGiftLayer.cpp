@@ -18,6 +18,8 @@ using namespace engine;
 namespace {
 
 const char* const kCoinImage = "etc/santa_coin3_128.png";
+// The white flash of the reveal covers the whole layer as it fades.
+constexpr int FLASH_Z_ORDER = 100;
 
 // What one gift hands out: coins, or a count of one item.
 struct GiftGrant {
@@ -181,7 +183,7 @@ void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)
     auto* flash = Sprite::create("white.png");
     flash->setPosition(centre);
     flash->setScale(100);
-    addChild(flash, 100);
+    addChild(flash, FLASH_Z_ORDER);
     flash->runAction(fadeOut(3.0f));
 
     auto* glow = Sprite::create("ui/shadow_1.png");

@@ -9,6 +9,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/tooling/Inspectors.h"
+#include "flow/LayerNames.h"
 #include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "menu/CreditsLayer.h"
@@ -42,8 +43,18 @@ constexpr int TAG_PANEL_ANIMATION = 41;
 
 // The icon buttons' size on the menu; the free-gift sock keeps it through its changes of look.
 constexpr float ICON_SCALE = 0.8f;
-// Over everything else the menu opens: the list closes first on the back key too.
+// Where the menu's parts stand, back to front: the green backdrop, the tree's lamps, the
+// texts and buttons, the shops' panel, the tutorial button, then what the menu opens: the
+// tutorial and the credits, the shops, and over everything else the ranking list (it
+// closes first on the back key too). A label on a button stands just over it.
+constexpr int BACKDROP_Z_ORDER = 10;
+constexpr int LAMPS_Z_ORDER = 20;
+constexpr int CONTROLS_Z_ORDER = 100;
+constexpr int SHOP_PANEL_Z_ORDER = 800;
+constexpr int TUTORIAL_BUTTON_Z_ORDER = 1000;
+constexpr int PAGE_Z_ORDER = 1000;
 constexpr int RANKING_LIST_Z_ORDER = 3000;
+constexpr int BUTTON_LABEL_Z_ORDER = 1;
 
 // The maker's notice at the foot of the menu.
 constexpr const char* kNoticeLine1 = "Frostel (c) 2026 The Frostel Team";
@@ -55,7 +66,6 @@ const Color4B kButtonLabelOutline(70, 40, 20, 150);
 
 const std::string& FontPath()
 {
-    static const std::string none;
     return CDataManager::GetInstance().GetFontPath();
 }
 
@@ -122,7 +132,7 @@ CMenuScene::~CMenuScene()
 bool CMenuScene::init()
 {
     if (!Layer::init()) return false;
-    setName("CMenuScene");
+    setName(layer_name::MENU);
     scheduleUpdate();
     return true;
 }
@@ -153,7 +163,7 @@ void CMenuScene::onEnter()
     m_pLampNode = Node::create();
     m_pLampNode->setPosition(size.width * 0.5f, size.height * 0.5f);
     m_pLampNode->setCascadeOpacityEnabled(true);
-    addChild(m_pLampNode, 20);
+    addChild(m_pLampNode, LAMPS_Z_ORDER);
     CreateTreeLampEffect();
 
     CSoundManager::GetInstance().SetMusicVolume(1.0f);
@@ -202,7 +212,7 @@ void CMenuScene::CreateTexts()
     auto* hint = MakeLabel(GetText(8), 50, kTextOutline, 3);
     hint->setPosition(w * 0.5f, h * 0.33f);
     hint->runAction(forever(then(easeOut(1.5f, scaleTo(0.5f, 1.25f)), easeIn(1.5f, scaleTo(0.5f, 1.0f)), wait(1.0f))));
-    addChild(hint, 100);
+    addChild(hint, CONTROLS_Z_ORDER);
 
     auto* title1 = MakeLabel(GetText(6), 100, kTitleOutline, 10);
     auto* title2 = MakeLabel(GetText(7), language == LANGUAGE_KIND_KR ? 150 : 120, kTitleOutline, 10);
@@ -217,15 +227,15 @@ void CMenuScene::CreateTexts()
         title1->setPosition(centre + Vec2(-130, 90));
         title2->setPosition(centre + Vec2(80, -30));
     }
-    addChild(title1, 100);
-    addChild(title2, 100);
+    addChild(title1, CONTROLS_Z_ORDER);
+    addChild(title2, CONTROLS_Z_ORDER);
 
     auto* notice1 = MakeLabel(kNoticeLine1, 25, kTextOutline, 2);
     notice1->setPosition(w * 0.5f, h * 0.07f);
-    addChild(notice1, 100);
+    addChild(notice1, CONTROLS_Z_ORDER);
     auto* notice2 = MakeLabel(kNoticeLine2, 20, kTextOutline, 2);
     notice2->setPosition(w * 0.5f, h * 0.05f);
-    addChild(notice2, 100);
+    addChild(notice2, CONTROLS_Z_ORDER);
 
     // The credits label bounces now and then so that it reads as something to tap.
     auto* credits = MakeLabel(GetText(28), 25, kTextOutline, 2);
@@ -235,7 +245,7 @@ void CMenuScene::CreateTexts()
                  then(easeOut(1, moveBy(0.05f, Vec2(0, 5))), easeIn(1, moveBy(0.05f, Vec2(0, -7))),
                       easeOut(1, moveBy(0.05f, Vec2(0, 2))))),
         wait(1.0f))));
-    addChild(credits, 100);
+    addChild(credits, CONTROLS_Z_ORDER);
     m_vecTexts = {hint, title1, title2, notice1, notice2, credits};
 
     // The credits label is small; an invisible button around it takes the tap.
@@ -245,13 +255,13 @@ void CMenuScene::CreateTexts()
     m_pCreditsArea->setScale(9.375f, 3.75f);
     m_pCreditsArea->setOpacity(0);
     m_pCreditsArea->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pCreditsArea, 100);
+    addChild(m_pCreditsArea, CONTROLS_Z_ORDER);
 
     m_pBackdrop = Sprite::create("white.png");
     m_pBackdrop->setPosition(centre);
     m_pBackdrop->setScale(50);
     m_pBackdrop->setColor(Color3B(47, 97, 33));
-    addChild(m_pBackdrop, 10);
+    addChild(m_pBackdrop, BACKDROP_Z_ORDER);
 
     struct Disc {
         Vec2 offset;
@@ -297,7 +307,7 @@ Button* CMenuScene::CreateIconButton(const char* image, const char* name, Vec2 p
     dark->setColor(darkColor);
     dark->setName("DarkCopy");
     button->addChild(dark, -1);
-    addChild(button, 100);
+    addChild(button, CONTROLS_Z_ORDER);
     m_vecButtons.push_back(button);
     return button;
 }
@@ -320,7 +330,7 @@ void CMenuScene::CreateButtons()
     m_pStartArea->setSwallowTouches(true);
     m_pStartArea->setCascadeOpacityEnabled(true);
     m_pStartArea->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pStartArea, 100);
+    addChild(m_pStartArea, CONTROLS_Z_ORDER);
     m_vecButtons.push_back(m_pStartArea);
 
     m_pSoundButton = CreateIconButton("ui/sound_icon_128.png", "SoundButton", Vec2(0.1f * w, 0.17f * h), ICON_SCALE,
@@ -349,7 +359,7 @@ void CMenuScene::CreateButtons()
     // Asked of the device, as the phone's own language decides how wide the word runs.
     if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
     shopLabel->setFitBox(RoomToWindowEdge(m_pShopButton, shopLabel, 1.0f, 0), 0);
-    m_pShopButton->addChild(shopLabel, 1);
+    m_pShopButton->addChild(shopLabel, BUTTON_LABEL_Z_ORDER);
 
     m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), ICON_SCALE,
                                          white, Color3B(100, 100, 100), shadowBelow);
@@ -357,7 +367,7 @@ void CMenuScene::CreateButtons()
     const Size giftSize = m_pFreeGiftButton->getContentSize();
     m_pFreeGiftLabel->setPosition(giftSize.width * 0.5f, 0);
     m_pFreeGiftLabel->setName("FreeGiftLabel");
-    m_pFreeGiftButton->addChild(m_pFreeGiftLabel, 1);
+    m_pFreeGiftButton->addChild(m_pFreeGiftLabel, BUTTON_LABEL_Z_ORDER);
 
     m_pVideoAdButton = CreateIconButton("ui/movie_icon.png", "VideoAdButton", Vec2(0.9f * w, 0.67f * h), ICON_SCALE, white,
                                         Color3B(70, 70, 70), shadowBelow);
@@ -375,8 +385,8 @@ void CMenuScene::CreateButtons()
     const Size helpSize = m_pTutorialButton->getContentSize();
     question->setPosition(helpSize.width * 0.5f, helpSize.height * 0.5f);
     question->setScale(0.34f);
-    m_pTutorialButton->addChild(question, 1);
-    addChild(m_pTutorialButton, 1000);
+    m_pTutorialButton->addChild(question, BUTTON_LABEL_Z_ORDER);
+    addChild(m_pTutorialButton, TUTORIAL_BUTTON_Z_ORDER);
     m_vecButtons.push_back(m_pTutorialButton);
 
     UpdateSoundButton();
@@ -400,7 +410,7 @@ void CMenuScene::CreateItemShopPanel()
     m_pItemPanel->setCascadeOpacityEnabled(true);
     m_pItemPanel->setSwallowTouches(true);
     m_pItemPanel->setVisible(false);
-    addChild(m_pItemPanel, 800);
+    addChild(m_pItemPanel, SHOP_PANEL_Z_ORDER);
     (void)size;
 
     auto* title = MakeLabel(GetText(9), 50, kTextOutline, 3);
@@ -428,12 +438,7 @@ void CMenuScene::CreateItemShopPanel()
     m_pCostumeShopButton = makeShopButton("CostumeShopButton", 43, Vec2(200, 90));
 
     for (Vec2 at : {Vec2(200, 200), Vec2(200, 80)}) {
-        auto* plate = ImageView::create("ui/white_round_button.png");
-        plate->setScale9Enabled(true);
-        plate->setContentSize(Size(300, 80));
-        plate->setPosition(at);
-        plate->setColor(Color3B(75, 147, 43));
-        m_pItemPanel->addChild(plate, -1);
+        m_pItemPanel->addChild(ImageView::createPlate("ui/white_round_button.png", Size(300, 80), at, Color3B(75, 147, 43)), -1);
     }
 }
 
@@ -617,10 +622,10 @@ void CMenuScene::EndOfTutorial() { StartGame(); }
 
 void CMenuScene::OpenTutorialPage(bool startGameOnClose)
 {
-    if (getChildByName("CTutorialLayer")) return;
+    if (getChildByName(layer_name::TUTORIAL)) return;
     auto* tutorial = make<CTutorialLayer>();
     tutorial->SetStartGame(startGameOnClose);
-    addChild(tutorial, 1000, "CTutorialLayer");
+    addChild(tutorial, PAGE_Z_ORDER, layer_name::TUTORIAL);
 }
 
 // --- input --------------------------------------------------------------------------------------
@@ -662,14 +667,14 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
         PlayClick();
         ShowItemShopPanel(true);
     } else if (sender == m_pItemShopButton) {
-        if (getChildByName("CItemShopLayer")) return;
+        if (getChildByName(layer_name::ITEM_SHOP)) return;
         PlayClick();
-        addChild(make<CItemShopLayer>(), 2000, "CItemShopLayer");
+        addChild(make<CItemShopLayer>(), CItemShopLayer::Z_ORDER, CItemShopLayer::NAME);
         ShowItemShopPanel(false);
     } else if (sender == m_pCostumeShopButton) {
-        if (getChildByName("CShopLayer")) return;
+        if (getChildByName(layer_name::SHOP)) return;
         PlayClick();
-        addChild(make<CShopLayer>(), 2000, "CShopLayer");
+        addChild(make<CShopLayer>(), CShopLayer::Z_ORDER, CShopLayer::NAME);
         ShowItemShopPanel(false);
     } else if (sender == m_pFreeGiftButton) {
         if (!m_bGiftReady) {
@@ -684,8 +689,8 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
         PlayClick();
         OpenPopUp(this, POPUP_KIND_VIDEO_AD);
     } else if (sender == m_pCreditsArea) {
-        if (getChildByName("CCreditsLayer")) return;
-        addChild(make<CCreditsLayer>(), 1000, "CCreditsLayer");
+        if (getChildByName(layer_name::CREDITS)) return;
+        addChild(make<CCreditsLayer>(), PAGE_Z_ORDER, layer_name::CREDITS);
     } else if (sender == m_pTutorialButton) {
         OpenTutorialPage(false);
     }
@@ -698,7 +703,7 @@ void CMenuScene::OnBackKey()
     // The newest pop-up is the one on top.
     CPopUpLayer* popUp = nullptr;
     for (Node* child : getChildren())
-        if (child->getName() == "CPopUpLayer")
+        if (child->getName() == layer_name::POP_UP)
             if (auto* found = dynamic_cast<CPopUpLayer*>(child)) popUp = found;
     if (auto* list = CRankingListLayer::Find(this)) {
         list->Close();
@@ -708,13 +713,13 @@ void CMenuScene::OnBackKey()
         // The full-screen layers close as their own close does, and the key ends there: it
         // never asks to quit over them.
         gift->CloseFreeGift();
-    } else if (auto* tutorial = dynamic_cast<CTutorialLayer*>(getChildByName("CTutorialLayer"))) {
+    } else if (auto* tutorial = dynamic_cast<CTutorialLayer*>(getChildByName(layer_name::TUTORIAL))) {
         tutorial->CloseTutorialLayer();
-    } else if (auto* credits = dynamic_cast<CCreditsLayer*>(getChildByName("CCreditsLayer"))) {
+    } else if (auto* credits = dynamic_cast<CCreditsLayer*>(getChildByName(layer_name::CREDITS))) {
         credits->CloseCredits();
-    } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName("CShopLayer"))) {
+    } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName(layer_name::SHOP))) {
         shop->DoBackButtonAction();
-    } else if (auto* itemShop = dynamic_cast<CItemShopLayer*>(getChildByName("CItemShopLayer"))) {
+    } else if (auto* itemShop = dynamic_cast<CItemShopLayer*>(getChildByName(layer_name::ITEM_SHOP))) {
         itemShop->DoBackButtonAction();
     } else {
         OpenPopUp(this, POPUP_KIND_EXIT_GAME);
@@ -743,11 +748,11 @@ void CMenuScene::RegisterInspector()
             out.Bool(menu->m_pVideoAdButton && menu->m_pVideoAdButton->isVisible());
             out.Key("openLayers");
             out.StartArray();
-            for (const char* name : {"CTutorialLayer", "CCreditsLayer", "CShopLayer", "CItemShopLayer", "CPopUpLayer",
-                                     "CFreeGiftLayer", "CWaitLayer", CRankingListLayer::NAME})
+            for (const char* name : {layer_name::TUTORIAL, layer_name::CREDITS, layer_name::SHOP, layer_name::ITEM_SHOP, layer_name::POP_UP,
+                                     layer_name::FREE_GIFT, layer_name::WAIT, CRankingListLayer::NAME})
                 if (menu->getChildByName(name)) out.String(name);
             out.EndArray();
-            if (auto* shop = dynamic_cast<CShopLayer*>(menu->getChildByName("CShopLayer"))) {
+            if (auto* shop = dynamic_cast<CShopLayer*>(menu->getChildByName(layer_name::SHOP))) {
                 out.Key("costumeShop");
                 out.StartObject();
                 out.Key("openGroup");
@@ -756,7 +761,7 @@ void CMenuScene::RegisterInspector()
                 out.Uint(shop->GetSelectedCostume());
                 out.EndObject();
             }
-            if (auto* itemShop = dynamic_cast<CItemShopLayer*>(menu->getChildByName("CItemShopLayer"))) {
+            if (auto* itemShop = dynamic_cast<CItemShopLayer*>(menu->getChildByName(layer_name::ITEM_SHOP))) {
                 out.Key("itemShop");
                 out.StartObject();
                 out.Key("selectedItem");

@@ -3,7 +3,6 @@
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -40,7 +39,6 @@ constexpr unsigned TEXT_NOT_OWNED = 3;
 constexpr unsigned TEXT_EQUIPPED = 4;
 constexpr unsigned TEXT_BUY = 5;
 constexpr unsigned TEXT_SHOP = 9;
-constexpr unsigned TEXT_SANTA_COIN = 10;
 constexpr unsigned TEXT_CLOSE = 11;
 constexpr unsigned TEXT_PRICE = 12;
 constexpr unsigned TEXT_TRY_ON = 44;
@@ -57,6 +55,10 @@ constexpr float kCoinTextRoom = 310 - 95 - 8;
 constexpr float kTileTextInset = 24;
 constexpr int kWindowZ = 100;
 constexpr int kListZ = 10;
+// Under a cell's plate, back to front: its black back, its dark copy below, the costume.
+constexpr int CELL_BACK_Z_ORDER = -11;
+constexpr int CELL_SHADOW_Z_ORDER = -10;
+constexpr int CELL_PICTURE_Z_ORDER = -5;
 
 // Where the costumes of the group window sit, in order.
 const Vec2 kGroupPlaces[CShopLayer::GROUP_SIZE] = {{-200, 20}, {-67, 20}, {67, 20}, {200, 20},
@@ -81,24 +83,14 @@ void playError()
     CSoundManager::GetInstance().PlayUIErrorSound();
 }
 
-ImageView* ninePlate(const char* image, Size size, Vec2 position, Color3B color)
-{
-    auto* plate = ImageView::create(image);
-    plate->setScale9Enabled(true);
-    plate->setContentSize(size);
-    plate->setPosition(position);
-    plate->setColor(color);
-    return plate;
-}
-
 // A window's background: the green gradient, the white rounded frame and its dark copy below.
 void addWindowBackground(Node* window, Size size, Color3B shadow)
 {
     auto* grade = Sprite::create("ui/green_grade_1.png");
     grade->setScale((size.width - 10) / 128.0f, (size.height - 10) / 128.0f);
     window->addChild(grade);
-    window->addChild(ninePlate(kCellImage, size, Vec2(0, 0), Color3B::WHITE()));
-    window->addChild(ninePlate(kCellImage, size, Vec2(0, -10), shadow), -1);
+    window->addChild(ImageView::createPlate(kCellImage, size, Vec2(0, 0), Color3B::WHITE()));
+    window->addChild(ImageView::createPlate(kCellImage, size, Vec2(0, -10), shadow), -1);
 }
 
 // An invisible plate that takes the touches on a window, so nothing under it reacts.
@@ -145,7 +137,7 @@ Button* makeDetailButton(Vec2 position, unsigned titleText, const char* name, Si
     button->setTitleFontSize(30);
     button->setTitleText(GetText(titleText));
     Size cs = button->getContentSize();
-    auto* dark = ninePlate(kButtonImage, cs, Vec2(0.5f * cs.width, 0.5f * cs.height - 8), Color3B(63, 10, 15));
+    auto* dark = ImageView::createPlate(kButtonImage, cs, Vec2(0.5f * cs.width, 0.5f * cs.height - 8), Color3B(63, 10, 15));
     button->addChild(dark, -1);
     return button;
 }
@@ -165,45 +157,6 @@ void setMarkVisible(Node* cell, bool visible)
 
 } // namespace
 
-bool CShopLayer::init()
-{
-    if (!Layer::init()) return false;
-    scheduleUpdate();
-    return true;
-}
-
-void CShopLayer::update(float) {}
-
-void CShopLayer::onEnter()
-{
-    Layer::onEnter();
-    // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
-
-    BuildGroupMap();
-    BuildScreen();
-    InitItemList();
-    m_pSubWindow = Node::create();
-    m_pSubWindow->setName("CostumeDetailWindow");
-    addChild(m_pSubWindow, kWindowZ);
-    m_pSubItemsWindow = Node::create();
-    m_pSubItemsWindow->setName("CostumeGroupWindow");
-    addChild(m_pSubItemsWindow, kWindowZ);
-    UpdateSantaCoin();
-
-    CSoundManager::GetInstance().SetMusicVolume(0.3f);
-    CSoundManager::GetInstance().PlayOpenWindowSound();
-}
-
-void CShopLayer::onExit()
-{
-    CSoundManager::GetInstance().PlayCloseWindowSound();
-    CSoundManager::GetInstance().SetMusicVolume(1.0f);
-    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
-    m_pTouchListener.reset();
-    Layer::onExit();
-}
-
 void CShopLayer::BuildGroupMap()
 {
     m_mapGroup.clear();
@@ -215,25 +168,19 @@ void CShopLayer::BuildGroupMap()
                 ids.size(), GROUP_SIZE);
 }
 
-void CShopLayer::BuildScreen()
+void CShopLayer::BuildWindow()
 {
+    BuildGroupMap();
     const Size visible = Director::getInstance().getVisibleSize();
-    const float w = visible.width, h = visible.height;
-    const Vec2 c(0.5f * w, 0.5f * h);
+    const Vec2 c(0.5f * visible.width, 0.5f * visible.height);
     m_CharacterHome = c + Vec2(-160, 250);
 
-    auto* dimmer = Sprite::create("black_50.png");
-    dimmer->setPosition(c);
-    dimmer->setScale(100);
-    dimmer->setOpacity(0);
-    addChild(dimmer, 0);
-    dimmer->runAction(fadeIn(0.1f));
-
+    AddDimmer(c);
     auto* plate = Sprite::create("white.png");
     plate->setPosition(c);
     plate->setColor(Color3B(49, 120, 55));
     plate->setScale(19.375f, 33.4375f);
-    addChild(plate, 0);
+    addChild(plate);
 
     m_pCharacterShadow = Sprite::create("ui/button_shadow.png");
     m_pCharacterShadow->setScale(0.5f, 0.25f);
@@ -251,52 +198,12 @@ void CShopLayer::BuildScreen()
     lowerPlate->setScale(4.84375f, 4.140625f);
     addChild(lowerPlate, 0);
 
-    addChild(ninePlate(kCellImage, Size(646, 1100), c + Vec2(0, -10), Color3B(30, 9, 5)), 0);
-    addChild(ninePlate(kCellImage, Size(650, 1100), c, Color3B(180, 39, 35)), 0);
-
-    for (int i = 0; i < 4; ++i) {
-        auto* top = Sprite::create("ui/line_cross.png");
-        top->setPosition(c + Vec2(150.0f * i - 220, 540));
-        addChild(top, 0);
-        auto* bottom = Sprite::create("ui/line_cross.png");
-        bottom->setPosition(c + Vec2(150.0f * i - 220, -540));
-        bottom->setFlippedY(true);
-        addChild(bottom, 0);
-    }
-    for (int j = 0; j < 7; ++j) {
-        auto* left = Sprite::create("ui/line_cross.png");
-        left->setPosition(c + Vec2(-315, 480 - 150.0f * j));
-        left->setRotation(-90);
-        addChild(left, 0);
-        auto* right = Sprite::create("ui/line_cross.png");
-        right->setPosition(c + Vec2(315, 150.0f * j - 480));
-        right->setRotation(90);
-        addChild(right, 0);
-    }
-
-    auto* backPlate = Sprite::create(kButtonImage);
-    backPlate->setPosition(c + Vec2(170, 70));
-    backPlate->setColor(Color3B(70, 22, 7));
-    addChild(backPlate, 0);
-
-    m_pBackButton = Button::create(kButtonImage, kButtonImage, kButtonImage);
-    m_pBackButton->setName("BackButton");
-    m_pBackButton->setPosition(c + Vec2(170, 80));
-    m_pBackButton->setColor(Color3B(244, 102, 86));
-    m_pBackButton->setTitleFontName(fontPath());
-    m_pBackButton->setTitleFontSize(50);
-    m_pBackButton->setTitleColor(Color3B::WHITE());
-    m_pBackButton->setTitleText(GetText(TEXT_CLOSE));
-    m_pBackButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pBackButton, 0);
-
-    auto* titleShadow = text(GetText(TEXT_SHOP), 70);
-    titleShadow->setPosition(0.5f * w, 0.87f * h - 7);
-    titleShadow->setTextColor(Color4B(Color3B(10, 30, 10)));
-    addChild(titleShadow, 0);
-    auto* title = text(GetText(TEXT_SHOP), 70);
-    title->setPosition(0.5f * w, 0.87f * h);
-    addChild(title, 0);
+    AddBorder(c, Size(650, 1100), Color3B(180, 39, 35), Size(646, 1100), Color3B(30, 9, 5));
+    AddCrossLines(c, 540, 480, 150, 7);
+    m_pBackButton = AddCommandButton(c + Vec2(170, 80), Color3B(70, 22, 7), Color3B(244, 102, 86), GetText(TEXT_CLOSE),
+                                     "BackButton",
+                                     [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    AddTitle(GetText(TEXT_SHOP), 0.87f);
 
     m_pCharacter = CreatePlayer();
     m_pCharacter->setName("ShopCharacter");
@@ -304,27 +211,7 @@ void CShopLayer::BuildScreen()
     addChild(m_pCharacter, 0);
     PlaceCharacterHome();
 
-    auto* coinIcon = Sprite::create(kCoinImage);
-    coinIcon->setAnchorPoint(Vec2(0.5f, 0));
-    coinIcon->setPosition(c + Vec2(30, 280));
-    coinIcon->setScale(0.85f);
-    addChild(coinIcon, 0);
-
-    m_pCoinLabel = text("77777", 60, kNumberFont);
-    m_pCoinLabel->setName("CoinLabel");
-    m_pCoinLabel->setAnchorPoint(Vec2(0, 0));
-    m_pCoinLabel->setPosition(c + Vec2(95, 280));
-    m_pCoinLabel->setTextColor(Color4B(Color3B(255, 255, 170)));
-    m_pCoinLabel->setFitBox(kCoinTextRoom, 0);
-    addChild(m_pCoinLabel, 0);
-
-    auto* coinCaption = text(GetText(TEXT_SANTA_COIN), 40);
-    coinCaption->setAnchorPoint(Vec2(0, 0));
-    coinCaption->setPosition(c + Vec2(95, 340));
-    coinCaption->setTextColor(Color4B(Color3B(255, 255, 170)));
-    if (isJapanese()) coinCaption->setScale(0.7f);
-    coinCaption->setFitBox(kCoinTextRoom / coinCaption->getScaleX(), 0);
-    addChild(coinCaption, 0);
+    m_pCoinLabel = AddCoinCounter(c + Vec2(30, 280), isJapanese() ? 0.7f : 1.0f, kCoinTextRoom);
 
     m_pCostumeList = ListView::create();
     m_pCostumeList->setName("CostumeList");
@@ -334,6 +221,15 @@ void CShopLayer::BuildScreen()
     m_pCostumeList->setItemsMargin(5);
     m_pCostumeList->setBounceEnabled(true);
     addChild(m_pCostumeList, kListZ);
+
+    InitItemList();
+    m_pSubWindow = Node::create();
+    m_pSubWindow->setName("CostumeDetailWindow");
+    addChild(m_pSubWindow, kWindowZ);
+    m_pSubItemsWindow = Node::create();
+    m_pSubItemsWindow->setName("CostumeGroupWindow");
+    addChild(m_pSubItemsWindow, kWindowZ);
+    UpdateSantaCoin();
 }
 
 void CShopLayer::PlaceCharacterHome()
@@ -363,13 +259,13 @@ Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char*
     backFrame->setColor(Color3B::BLACK());
     backFrame->setOpacity(80);
     backFrame->setPosition(middle + Vec2(0, -10));
-    cell->addChild(backFrame, -10);
+    cell->addChild(backFrame, CELL_SHADOW_Z_ORDER);
     auto* back = Sprite::create(kCellBackImage);
     back->setName(kCellBackName);
     back->setColor(Color3B::BLACK());
     back->setOpacity(80);
     back->setPosition(middle);
-    cell->addChild(back, -11);
+    cell->addChild(back, CELL_BACK_Z_ORDER);
 
     const COSTUME_DATA* costume = costumeData(costumeId);
     if (costume && !costume->images.empty()) {
@@ -382,7 +278,7 @@ Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char*
         if (image.width > 0 && image.height > 0)
             picture->setScale(0.5f * std::min(box.width / image.width, box.height / image.height));
         picture->setPosition(middle);
-        cell->addChild(picture, -5);
+        cell->addChild(picture, CELL_PICTURE_Z_ORDER);
     } else {
         log("costume shop: costume %u has no image to show", costumeId);
     }

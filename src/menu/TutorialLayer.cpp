@@ -18,9 +18,11 @@ using namespace engine;
 
 namespace {
 
+// The next button stands over the page it turns.
+constexpr int NEXT_BUTTON_Z_ORDER = 100;
+
 const std::string& FontPath()
 {
-    static const std::string none;
     return CDataManager::GetInstance().GetFontPath();
 }
 
@@ -102,7 +104,7 @@ void CTutorialLayer::onEnter()
     m_pNextButton->setTitleColor(Color3B(255, 255, 255));
     m_pNextButton->setTitleText(GetText(31));
     m_pNextButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pNextButton, 100);
+    addChild(m_pNextButton, NEXT_BUTTON_Z_ORDER);
 
     // The game's music steps back while the player reads.
     CSoundManager::GetInstance().SetMusicVolume(0.25f);

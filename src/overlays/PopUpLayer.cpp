@@ -8,6 +8,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "engine/actions/Actions.h"
 #include "overlays/WaitLayer.h"
@@ -49,16 +50,6 @@ constexpr unsigned TEXT_NO = 15;
 std::string FontPath()
 {
     return CDataManager::GetInstance().GetFontPath();
-}
-
-ImageView* MakePlate(const Size& size, const Vec2& position, const Color3B& color)
-{
-    auto* plate = ImageView::create(kPanelImage);
-    plate->setScale9Enabled(true);
-    plate->setContentSize(size);
-    plate->setPosition(position);
-    plate->setColor(color);
-    return plate;
 }
 
 } // namespace
@@ -137,10 +128,10 @@ void CPopUpLayer::InitPopUp(POPUP_KIND kind)
     const bool oneButton = IsOneButtonKind(kind);
     const std::string font = FontPath();
 
-    m_pRoot->addChild(MakePlate(Size(600, 400), Vec2(0, -10), colors[POPUP_COLOR_PANEL_SHADOW]));
-    m_pRoot->addChild(MakePlate(Size(600, 400), Vec2(0, 0), colors[POPUP_COLOR_PANEL]));
-    m_pRoot->addChild(MakePlate(Size(556, 250), Vec2(0, 54), colors[POPUP_COLOR_PLATE_EDGE]));
-    m_pRoot->addChild(MakePlate(Size(550, 250), Vec2(0, 50), colors[POPUP_COLOR_FACE]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(600, 400), Vec2(0, -10), colors[POPUP_COLOR_PANEL_SHADOW]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(600, 400), Vec2(0, 0), colors[POPUP_COLOR_PANEL]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(556, 250), Vec2(0, 54), colors[POPUP_COLOR_PLATE_EDGE]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(550, 250), Vec2(0, 50), colors[POPUP_COLOR_FACE]));
 
     const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     auto* message = Label::createWithTTF(GetText(GetMessageTextID(kind)), font, japanese ? 50 * 0.9f : 50);
@@ -242,7 +233,7 @@ CPopUpLayer* OpenPopUp(Node* parent, POPUP_KIND kind)
     }
     auto* popUp = make<CPopUpLayer>();
     if (!popUp) return nullptr;
-    parent->addChild(popUp, POPUP_Z_ORDER, "CPopUpLayer");
+    parent->addChild(popUp, POPUP_Z_ORDER, layer_name::POP_UP);
     popUp->InitPopUp(kind);
     return popUp;
 }

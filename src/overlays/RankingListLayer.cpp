@@ -136,7 +136,8 @@ const std::vector<std::string>& CRankingListLayer::NameFallbackFonts()
 {
     // Korean first (it also has kana and Latin), then Japanese for kanji and the long
     // vowel mark, then the Latin display font for what neither has.
-    static const std::vector<std::string> fonts = {"fonts/BMJUA_ttf.ttf", "fonts/GodoB.ttf", "fonts/helsinki.ttf"};
+    static const std::vector<std::string> fonts = {CDataManager::KOREAN_FONT, CDataManager::JAPANESE_FONT,
+                                                          "fonts/helsinki.ttf"};
     return fonts;
 }
 

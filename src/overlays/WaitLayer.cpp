@@ -6,6 +6,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "engine/actions/Actions.h"
 #include "sound/SoundManager.h"
@@ -115,10 +116,10 @@ void ShowWaitLayer(bool show)
 {
     Node* menu = GetMenuLayer();
     if (!menu) return;
-    Node* existing = menu->getChildByName("CWaitLayer");
+    Node* existing = menu->getChildByName(layer_name::WAIT);
     if (show) {
         if (existing) return;
-        if (auto* layer = make<CWaitLayer>()) menu->addChild(layer, WAIT_LAYER_Z_ORDER, "CWaitLayer");
+        if (auto* layer = make<CWaitLayer>()) menu->addChild(layer, WAIT_LAYER_Z_ORDER, layer_name::WAIT);
     } else if (auto* layer = dynamic_cast<CWaitLayer*>(existing)) {
         layer->CloseWaitLayer();
     }

@@ -108,7 +108,7 @@ public:
     unsigned GetComboCount() const { return m_nComboCount; }
     void SetComboCount(unsigned n) { m_nComboCount = n; }
     unsigned GetComboBonus() const { return m_nComboBonus; }
-    std::vector<RANK_DATA>& GetRankData() { return m_vecRankData; }
+    // Read only: the ranking changes through AddRankData, NameNewRankEntry and the loaders.
     const std::vector<RANK_DATA>& GetRankData() const { return m_vecRankData; }
 
     // The save files.

@@ -8,6 +8,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
+#include "flow/LayerNames.h"
 #include "game/MainScene.h"
 #include "engine/actions/Actions.h"
 #include "player/PlayerManager.h"
@@ -45,20 +46,12 @@ const Size kButtonTextRoom(260, 90);
 constexpr float kPriceGap = 4;
 // A covered button: the player cannot pay this way.
 constexpr uint8_t kCoverOpacity = 170;
+// Over the button's icon and text.
+constexpr int COVER_Z_ORDER = 10;
 
 std::string FontPath()
 {
     return CDataManager::GetInstance().GetFontPath();
-}
-
-ImageView* MakeFrame(const char* image, const Size& size, const Vec2& position, const Color3B& color)
-{
-    auto* frame = ImageView::create(image);
-    frame->setScale9Enabled(true);
-    frame->setContentSize(size);
-    frame->setPosition(position);
-    frame->setColor(color);
-    return frame;
 }
 
 // A wide button over its own darker copy 10 points lower.
@@ -92,7 +85,7 @@ void CoverButton(Button* button)
     cover->setColor(Color3B(0, 0, 0));
     cover->setOpacity(kCoverOpacity);
     cover->setPosition(0.5f * kButtonSize.width, 0.5f * kButtonSize.height);
-    button->addChild(cover, 10);
+    button->addChild(cover, COVER_Z_ORDER);
     button->setEnabled(false);
 }
 
@@ -141,8 +134,8 @@ void CContinuePopUpLayer::onEnter()
     addChild(veil);
     veil->runAction(fadeIn(0.1f));
 
-    addChild(MakeFrame(kFrameImage, Size(446, 576), C + Vec2(0, -10), Color3B(30, 9, 5)));
-    addChild(MakeFrame(kFrameImage, Size(450, 580), C, Color3B(180, 39, 35)));
+    addChild(ImageView::createPlate(kFrameImage, Size(446, 576), C + Vec2(0, -10), Color3B(30, 9, 5)));
+    addChild(ImageView::createPlate(kFrameImage, Size(450, 580), C, Color3B(180, 39, 35)));
     auto* panel = Sprite::create("ui/green_grade_1.png");
     panel->setScale(kPanelSize.width / 128.0f, kPanelSize.height / 128.0f);
     panel->setPosition(C);
@@ -245,7 +238,7 @@ void CContinuePopUpLayer::CloseContinuePopUp() { removeFromParentAndCleanup(true
 CRankingLayer* CContinuePopUpLayer::FindRankingLayer() const
 {
     if (CMainScene* game = GetScene())
-        if (auto* ranking = game->getChildByName<CRankingLayer*>("CRankingLayer")) return ranking;
+        if (auto* ranking = game->getChildByName<CRankingLayer*>(layer_name::RESULTS)) return ranking;
     // Opened on a results layer that is not on a game layer (it still answers the offer).
     return dynamic_cast<CRankingLayer*>(getParent());
 }

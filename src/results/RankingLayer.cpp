@@ -11,6 +11,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/Log.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "data/FormatWithCommas.h"
 #include "data/TextFormat.h"
@@ -220,7 +221,7 @@ void CRankingLayer::OpenOn(Node* gameLayer, bool newRecord)
         log("scene flow: the results could not be made");
         return;
     }
-    gameLayer->addChild(results, CMainScene::Z_RESULTS, "CRankingLayer");
+    gameLayer->addChild(results, CMainScene::Z_RESULTS, layer_name::RESULTS);
     results->InitRankData(newRecord);
 }
 
@@ -279,8 +280,8 @@ void CRankingLayer::OpenContinuePanel()
         CreateRankUI();
         return;
     }
-    if (getChildByName("CContinuePopUpLayer")) return;
-    if (auto* offer = make<CContinuePopUpLayer>()) addChild(offer, CONTINUE_POPUP_Z_ORDER, "CContinuePopUpLayer");
+    if (getChildByName(layer_name::CONTINUE_OFFER)) return;
+    if (auto* offer = make<CContinuePopUpLayer>()) addChild(offer, CONTINUE_POPUP_Z_ORDER, layer_name::CONTINUE_OFFER);
 }
 
 void CRankingLayer::Continue()
@@ -697,7 +698,7 @@ void CRankingLayer::DoBackKeyAction()
         CloseDetailWindow();
     } else if (IsNameFieldOpen()) {
         CloseNameField();
-    } else if (auto* offer = getChildByName<CContinuePopUpLayer*>("CContinuePopUpLayer")) {
+    } else if (auto* offer = getChildByName<CContinuePopUpLayer*>(layer_name::CONTINUE_OFFER)) {
         offer->CloseContinuePopUp();
         CreateRankUI();
     } else if (m_bCanLeave) {

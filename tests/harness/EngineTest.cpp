@@ -13,8 +13,8 @@ void EngineTest::SetUp()
 {
     auto& director = Director::getInstance();
     director.reset();
-    director.setDesignResolutionSize(720, 1280);
-    director.setFrameSize(Size(720, 1280));
+    director.setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+    director.setFrameSize(engine::DESIGN_SIZE);
     FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
     FileUtils::getInstance().setWritablePath(m_dir.path());
     Random::seed(12345);

@@ -47,8 +47,8 @@ public:
     {
         auto& director = engine::Director::getInstance();
         director.setAnimationInterval(1.0 / 60.0);
-        director.setDesignResolutionSize(720, 1280);
-        director.setFrameSize(engine::Size(720, 1280));
+        director.setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+        director.setFrameSize(engine::DESIGN_SIZE);
         CPlayerManager::GetInstance().SetWaitLayerHandler(engine::withoutOwner([](bool show) { ShowWaitLayer(show); }));
         if (auto desktop = desktopActivity())
             desktop->setSignInHandler([] {

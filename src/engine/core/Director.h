@@ -103,9 +103,9 @@ private:
     Director() = default;
     void switchTo(Scene* scene);
 
-    Size m_design{720, 1280};
-    Size m_frame{720, 1280};
-    Size m_visible{720, 1280};
+    Size m_design = DESIGN_SIZE;
+    Size m_frame = DESIGN_SIZE;
+    Size m_visible = DESIGN_SIZE;
     double m_interval = 1.0 / 60.0;
     float m_lastDelta = 0;
     uint64_t m_frames = 0;
