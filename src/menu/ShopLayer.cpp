@@ -142,13 +142,9 @@ Button* makeDetailButton(Vec2 position, unsigned titleText, const char* name, Si
     return button;
 }
 
-// Long costume names shrink (below the scale they would have) to end before a window's
-// close button instead of running under it.
-void fitWidth(Label* label, float maxWidth)
-{
-    const float width = label->getContentSize().width * label->getScaleX();
-    if (width > maxWidth && width > 0) label->setScale(label->getScaleX() * maxWidth / width);
-}
+// Long costume names are drawn smaller (below the scale they have) to end before a
+// window's close button instead of running under it: `maxWidth` as shown.
+void fitWidth(Label* label, float maxWidth) { label->setFitBox(maxWidth / label->getScaleX(), 0); }
 
 void setMarkVisible(Node* cell, bool visible)
 {

@@ -8,6 +8,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LineBreak.h"
+#include "engine/nodes/ListView.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/Widget.h"
 #include "engine/services/Utf8.h"
@@ -385,6 +386,15 @@ TEST_P(TextFitTest, ComboKeepLiesUnderTheItemSlots)
     walk(Director::getInstance().getRunningScene());
     EXPECT_EQ(slots, 3);
     expectScreenTextsFit("HUD");
+    // Switched off, the longer text keeps to the same place.
+    ASSERT_TRUE(press("ItemSwitch"));
+    step(5);
+    Label* off = labelWithText(GetText(27));
+    ASSERT_NE(off, nullptr);
+    auto offInk = inkBounds(off);
+    ASSERT_TRUE(offInk);
+    EXPECT_LE(offInk->getMaxY(), ink->getMaxY() + 1) << "the OFF text rises over the slots";
+    expectScreenTextsFit("HUD, combo keep off");
 }
 
 TEST_P(TextFitTest, TheTutorialKeepsItsTextsOnItsPicture)
@@ -521,6 +531,58 @@ TEST_P(TextFitTest, TheTopTenAndThePauseOverlayKeepTheirTextsApart)
     shoot("top_ten");
     expectNoLabelsOverlap(find("RankingList"));
     expectScreenTextsFit("top ten");
+}
+
+TEST_P(TextFitTest, EveryCostumeNameFitsItsGroupAndDetailWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(bootIn("menu", [&] {
+        player()->m_vecHasCostumes.clear();
+        for (const auto& [id, costume] : CDataManager::GetInstance().GetCostumeTable()) player()->m_vecHasCostumes.push_back(id);
+    }));
+    ASSERT_TRUE(press("ShopButton"));
+    step(30);
+    ASSERT_TRUE(press("CostumeShopButton"));
+    step(60);
+    auto* list = dynamic_cast<ListView*>(find("CostumeList"));
+    ASSERT_NE(list, nullptr);
+    std::vector<Node*> cells;
+    for (Node* row : list->getItems())
+        for (Node* cell : row->getChildren()) cells.push_back(cell);
+    ASSERT_FALSE(cells.empty());
+    size_t costumes = 0;
+    for (Node* cell : cells) {
+        tapNode(cell);
+        step(30);
+        auto* title = dynamic_cast<Label*>(findVisible("GroupTitle"));
+        Node* close = findVisible("GroupCloseButton");
+        ASSERT_TRUE(title && close);
+        auto ink = inkBounds(title);
+        ASSERT_TRUE(ink);
+        EXPECT_LT(ink->getMaxX(), close->getWorldBoundingBox().getMinX()) << title->getString() << " runs under the close button";
+        expectScreenTextsFit("costume group");
+        std::vector<Node*> items;
+        for (Node* child : find("CostumeGroupWindow")->getChildren())
+            if (child->getName() == "ItemsBtn") items.push_back(child);
+        for (Node* item : items) {
+            tapNode(item);
+            step(30);
+            ++costumes;
+            auto* name = dynamic_cast<Label*>(findVisible("CostumeName"));
+            Node* detailClose = findVisible("DetailCloseButton");
+            ASSERT_TRUE(name && detailClose);
+            auto nameInk = inkBounds(name);
+            ASSERT_TRUE(nameInk);
+            EXPECT_LT(nameInk->getMaxX(), detailClose->getWorldBoundingBox().getMinX())
+                << name->getString() << " runs under the close button";
+            expectNoLabelsOverlap(find("CostumeDetailWindow"));
+            expectScreenTextsFit("costume detail");
+            ASSERT_TRUE(press("DetailCloseButton"));
+            step(10);
+        }
+        ASSERT_TRUE(press("GroupCloseButton"));
+        step(10);
+    }
+    EXPECT_EQ(costumes, CDataManager::GetInstance().GetCostumeTable().size()) << "every costume was opened";
 }
 
 TEST_P(TextFitTest, TheNoticesTheWaitAndAnEmptyTopTenKeepTheirTextsIn)
