@@ -220,13 +220,8 @@ void Label::layout(bool makeAtlas)
 void Label::shrinkToFitBox(LabelStyle& style, float lineLimit)
 {
     if (m_fitBox.width <= 0 && m_fitBox.height <= 0) return;
-    // How much smaller the text at `size` must be to fit (1: it fits); its lines in `lines`.
-    auto missing = [&](float size, std::vector<std::string>& lines) {
-        LabelStyle sized = style;
-        sized.fontSize = size;
-        lines = breakLines(m_text, lineLimit, [&sized](const std::string& s) {
-            return static_cast<float>(backend::measureText(sized, s));
-        });
+    // How much smaller `lines` at `sized` must be to fit (1: they fit).
+    auto ratioMissing = [&](const LabelStyle& sized, const std::vector<std::string>& lines) {
         int w = 0, h = 0;
         if (!backend::textPictureSize(sized, lines, 0, 0, w, h)) return 1.0f;
         float ratio = 1;
@@ -234,12 +229,21 @@ void Label::shrinkToFitBox(LabelStyle& style, float lineLimit)
         if (m_fitBox.height > 0 && h > m_fitBox.height) ratio = std::min(ratio, m_fitBox.height / static_cast<float>(h));
         return ratio;
     };
+    // The same for the text at `size`, broken into `lines` at that size.
+    auto missing = [&](float size, std::vector<std::string>& lines) {
+        LabelStyle sized = style;
+        sized.fontSize = size;
+        lines = breakLines(m_text, lineLimit, [&sized](const std::string& s) {
+            return static_cast<float>(backend::measureText(sized, s));
+        });
+        return ratioMissing(sized, lines);
+    };
     // Fonts open at whole sizes, and glyphs do not scale exactly with the size (hinting,
     // whole pixels): a first guess from the ratio missing, then whole steps to the largest
-    // size that fits.
-    std::vector<std::string> lines;
-    const float ratio = missing(style.fontSize, lines);
+    // size that fits. Text that fits, the usual case, costs one measure.
+    const float ratio = ratioMissing(style, m_lines);
     if (ratio >= 1) return;
+    std::vector<std::string> lines;
     const float own = std::round(style.fontSize);
     const float smallest = std::max(1.0f, std::round(own * kSmallestFitScale));
     float size = std::clamp(std::floor(own * ratio), smallest, own - 1);
