@@ -14,7 +14,7 @@
 namespace engine {
 class Application;
 namespace backend {
-class Headless;
+class Offscreen;
 }
 } // namespace engine
 
@@ -48,7 +48,7 @@ public:
     // How long `until` waits when the line does not say.
     static constexpr float kDefaultUntilSeconds = 30;
 
-    ScriptDriver(engine::Application& app, engine::backend::Headless& headless);
+    ScriptDriver(engine::Application& app, engine::backend::Offscreen& headless);
     ScriptDriver(engine::Application& app, ScriptScreen& screen);
     // Checks what can be checked before anything runs: the values of every `wait` and
     // `until`. False with "NAME:LINE: what is wrong" in `error`.
@@ -76,7 +76,7 @@ private:
     bool interrupted() const { return m_interrupt && *m_interrupt; }
 
     engine::Application& m_app;
-    engine::backend::Headless* m_headless = nullptr;
+    engine::backend::Offscreen* m_headless = nullptr;
     ScriptScreen* m_screen = nullptr;
     bool m_quit = false;
     const volatile std::sig_atomic_t* m_interrupt = nullptr;
