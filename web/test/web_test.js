@@ -263,6 +263,87 @@ test('touch', async ({ base }) => withBrowser(async (browser, page) => {
   return `score ${score0} -> ${score1} -> ${s.inspectors.playerManager.score}`;
 }));
 
+// Live pages: a game's state read from the page (the dump a script would write).
+const dumpOf = page => page.eval('JSON.parse(UTF8ToString(Module._frostel_dump()))');
+async function waitForState(page, pred, what, ms = 20000) {
+  const t0 = Date.now();
+  for (;;) {
+    const s = await dumpOf(page);
+    if (pred(s)) return s;
+    if (Date.now() - t0 > ms) throw new Error('no ' + what + ' within ' + ms + ' ms');
+    await new Promise(r => setTimeout(r, 50));
+  }
+}
+
+// The browser's language chooses the game's, as the system's does on the desktop.
+test('browser-language', async ({ base }) => {
+  const seen = [];
+  for (const [locale, kind] of [['ko-KR', 0], ['ja', 2], ['en-GB', 1]]) {
+    const browser = await Browser.launch({ extraArgs: [`--lang=${locale}`, `--accept-lang=${locale}`], logFile: path.join(WORK, 'chromium.log') });
+    try {
+      const page = await browser.newPage();
+      await page.enable();
+      await page.send('Emulation.setLocaleOverride', { locale });
+      const run = await runPageScript(page, base, { seed: '7', now: NOW, scene: 'menu', script: 'saved.script' });
+      const language = run.dumps[0] && run.dumps[0].inspectors.dataManager.language;
+      seen.push(`${locale}: ${language}`);
+      if (language !== kind) throw new Error(`the page in ${locale} plays in language ${language}, not ${kind}`);
+    } finally {
+      await browser.close();
+    }
+  }
+  return seen.join(', ');
+});
+
+// The browser keeps a page's sound off until a user activation; the game's first touch
+// (a tap, which is no mouse press and no touchstart activation) starts it.
+test('sound-on-first-touch', async ({ base }) => {
+  const browser = await Browser.launch({ gestureFree: false, logFile: path.join(WORK, 'chromium.log') });
+  try {
+    const page = await browser.newPage();
+    await page.enable();
+    await page.viewport(540, 960, true);
+    await page.goto(base + query({ ...COMMON, scene: 'menu' }));
+    await page.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
+    const soundState = () => page.eval('AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"');
+    const before = await soundState();
+    if (before !== 'suspended') throw new Error(`the sound is ${before} before any touch`);
+    await page.touch('touchStart', [{ x: 20, y: 480, id: 1 }]);
+    await page.touch('touchEnd', []);
+    let after = before;
+    for (let i = 0; i < 100 && after !== 'running'; ++i) { await new Promise(r => setTimeout(r, 20)); after = await soundState(); }
+    if (after !== 'running') throw new Error(`the sound is still ${after} after a tap`);
+    return `${before} -> ${after}`;
+  } finally {
+    await browser.close();
+  }
+});
+
+// A hidden tab is the background: a game in play pauses there and waits; shown again the
+// app comes back. The back key (Escape) opens and closes the pause overlay as on the desktop.
+test('background-and-back-key', async ({ base }) => withBrowser(async (browser, page) => {
+  await page.goto(base + query({ ...COMMON, scene: 'game-quick' }));
+  await page.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
+  await page.mouse('mousePressed', 270, 480);
+  await page.mouse('mouseReleased', 270, 480);
+  const playing = s => { const g = s.inspectors.game; return g && g.m_bPlaying && !g.m_bPause && !g.m_bWaitFirstAnswer; };
+  let s = await waitForState(page, playing, 'game in play');
+  const other = await browser.send('Target.createTarget', { url: 'about:blank' });
+  const hiddenFrame = s.frame;
+  await new Promise(r => setTimeout(r, 500));
+  await browser.send('Target.activateTarget', { targetId: page.targetId });
+  await browser.send('Target.closeTarget', { targetId: other.targetId });
+  s = await waitForState(page, st => st.inspectors.game.m_bPause, 'pause after the tab was hidden', 5000);
+  const steps = [`hidden at frame ${hiddenFrame}: paused`];
+  await page.key('Escape', 'Escape', 27);
+  s = await waitForState(page, st => !st.inspectors.game.m_bPause, 'resume by the back key', 5000);
+  steps.push('Escape resumed');
+  await page.key('Escape', 'Escape', 27);
+  s = await waitForState(page, st => st.inspectors.game.m_bPause, 'pause by the back key', 5000);
+  steps.push('Escape paused');
+  return steps.join(', ');
+}));
+
 (async () => {
   const server = await serve();
   let failures = 0;

@@ -44,7 +44,11 @@ struct KeyEvent {
     std::string key;
 };
 std::deque<KeyEvent> g_keys;
-int g_hidden = -1; // the last visibility change not yet handled: 1 hidden, 0 shown
+
+// The tab hidden or shown: told to the window at once, not at the next frame, since a
+// hidden tab gets no frames (its sound must stop now, and a tab hidden and shown between
+// two frames has still been away).
+std::function<void(bool hidden)> g_visibility;
 
 // Pointer events (html5.h of this Emscripten has none): one path for a finger, a pen and
 // the mouse, fractional positions, and the pointer captured so its end is never lost. A
@@ -81,7 +85,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
 {
-    g_hidden = e->hidden ? 1 : 0;
+    if (g_visibility) g_visibility(e->hidden);
     return EM_FALSE;
 }
 
@@ -192,6 +196,7 @@ public:
     }
     ~WebWindow() override
     {
+        g_visibility = nullptr;
         auto* director = Director::getInstance();
         if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
         if (m_audioOpen) {
@@ -205,10 +210,7 @@ public:
     bool pumpEvents(Application& app) override
     {
         fitToCanvas(*m_renderer);
-        if (g_hidden >= 0) {
-            setBackground(g_hidden == 1, app);
-            g_hidden = -1;
-        }
+        if (!g_visibility) g_visibility = [this, &app](bool hidden) { setBackground(hidden, app); };
         while (!g_pointers.empty()) {
             const PointerEvent e = g_pointers.front();
             g_pointers.pop_front();
