@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make run` starts the game, `make test` runs every test (in a
-# normal build, then with AddressSanitizer and UndefinedBehaviorSanitizer). Both first
+# normal build, then with AddressSanitizer and UndefinedBehaviorSanitizer, then the web
+# build's in headless Chromium). Both first
 # install what a fresh Debian 12 machine lacks.
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -29,7 +30,7 @@ run: program
 gallery: program
 	./$(BUILD)/frostel --gallery $(ARGS)
 
-test: test-normal test-asan
+test: test-normal test-asan web-test
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

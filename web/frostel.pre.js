@@ -52,6 +52,7 @@
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.log('saves: cannot store them in the browser: ' + err);
+      else Module.frostelSyncsDone = (Module.frostelSyncsDone || 0) + 1;  // for a test to wait on
       if (again) { again = false; Module.frostelSync(); return; }
       var fns = whenSynced; whenSynced = [];
       fns.forEach(function (fn) { fn(); });

@@ -104,6 +104,18 @@ async function putSaves(page, base, files) {
 
 const fixturePlayer = fs.readFileSync(path.join(HERE, 'fixtures', 'player_data.json'), 'utf8');
 
+// Live pages: a game's state read from the page (the dump a script would write).
+const dumpOf = page => page.eval('JSON.parse(UTF8ToString(Module._frostel_dump()))');
+async function waitForState(page, pred, what, ms = 20000) {
+  const t0 = Date.now();
+  for (;;) {
+    const s = await dumpOf(page);
+    if (pred(s)) return s;
+    if (Date.now() - t0 > ms) throw new Error('no ' + what + ' within ' + ms + ' ms');
+    await new Promise(r => setTimeout(r, 50));
+  }
+}
+
 // --- the tests ---------------------------------------------------------------------------
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -167,8 +179,13 @@ test('closed-tab', async ({ base }) => {
       await live.viewport(540, 960);
       await live.goto(base + query({ ...COMMON, seed: String(11 + round), scene: 'game-quick', autoplay: '0.05,0.3' }));
       await live.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
-      // Closed at a moment that falls anywhere among the saves.
-      await new Promise(r => setTimeout(r, 5000 + Math.random() * 5000));
+      // Once the page has stored a few saves in the browser, closed at a moment that falls
+      // anywhere among the saves that follow (a game and its results saved after another).
+      for (let t0 = Date.now(); !(await live.eval('Module.frostelSyncsDone || 0') >= 3);) {
+        if (Date.now() - t0 > 90000) throw new Error('the live page stored no saves within 90 s');
+        await new Promise(r => setTimeout(r, 50));
+      }
+      await new Promise(r => setTimeout(r, Math.random() * 2000));
       await browser.send('Target.closeTarget', { targetId: live.targetId });
       const read = await runPageScript(page, base, { ...COMMON, scene: 'menu', script: 'saved.script' });
       const bad = read.lines.filter(l => /damaged|cannot be parsed|cannot be read|kept aside/i.test(l));
@@ -262,18 +279,6 @@ test('touch', async ({ base }) => withBrowser(async (browser, page) => {
   if (s.inspectors.game.m_bGameOver) throw new Error('the second finger was taken as a wrong answer');
   return `score ${score0} -> ${score1} -> ${s.inspectors.playerManager.score}`;
 }));
-
-// Live pages: a game's state read from the page (the dump a script would write).
-const dumpOf = page => page.eval('JSON.parse(UTF8ToString(Module._frostel_dump()))');
-async function waitForState(page, pred, what, ms = 20000) {
-  const t0 = Date.now();
-  for (;;) {
-    const s = await dumpOf(page);
-    if (pred(s)) return s;
-    if (Date.now() - t0 > ms) throw new Error('no ' + what + ' within ' + ms + ' ms');
-    await new Promise(r => setTimeout(r, 50));
-  }
-}
 
 // The browser's language chooses the game's, as the system's does on the desktop.
 test('browser-language', async ({ base }) => {
