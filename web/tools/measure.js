@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // The web build's figures, measured in headless Chromium here:
-//   measure.js --web build-web [--seconds 60] [--shots DIR]
+//   measure.js --web build-web [--seconds 60] [--viewport 540x960] [--shots DIR]
 // the size of what a browser downloads (and gzipped), the time from the page's start to its
 // first frame, and over SECONDS of autoplay at 540 x 960 the frame interval the page shows
 // (its animation frames) and what each frame cost the game, median and 99th percentile.
@@ -16,6 +16,7 @@ const opt = (n, d) => { const i = argv.indexOf(n); return i >= 0 ? argv[i + 1] :
 const WEB = path.resolve(opt('--web', 'build-web'));
 const SECONDS = Number(opt('--seconds', 60));
 const SHOTS = opt('--shots');
+const [VW, VH] = opt('--viewport', '540x960').split('x').map(Number);
 
 const quantile = (values, q) => {
   const v = [...values].sort((a, b) => a - b);
@@ -63,7 +64,7 @@ function serve() {
 
     const page = await browser.newPage();
     await page.enable();
-    await page.viewport(540, 960);
+    await page.viewport(VW, VH);
     await page.goto(server.url + '?scene=game-quick&seed=7&lang=en&now=2026-06-10T10:00:00&autoplay=0.25');
     await page.waitLine(/^FROSTEL-FIRST-FRAME /, 60000);
     // The intervals between the page's animation frames, as the player sees them.
@@ -74,7 +75,7 @@ function serve() {
     const intervals = await page.eval('frostelIntervals');
     const costs = JSON.parse(await page.eval('UTF8ToString(Module._frostel_frame_costs())'));
     const state = JSON.parse(await page.eval('UTF8ToString(Module._frostel_dump())')).inspectors.autoplay;
-    console.log(`${SECONDS} s of autoplay at 540 x 960: ${intervals.length} frames shown; autoplay ${JSON.stringify(state)}`);
+    console.log(`${SECONDS} s of autoplay at ${VW} x ${VH}: ${intervals.length} frames shown; autoplay ${JSON.stringify(state)}`);
     console.log(`  frame interval median ${quantile(intervals, 0.5).toFixed(2)} ms, p99 ${quantile(intervals, 0.99).toFixed(2)} ms, worst ${Math.max(...intervals).toFixed(1)} ms`);
     console.log(`  frame cost (events, update, drawing) median ${quantile(costs, 0.5).toFixed(2)} ms, p99 ${quantile(costs, 0.99).toFixed(2)} ms, worst ${Math.max(...costs).toFixed(1)} ms`);
     if (SHOTS) {
