@@ -95,6 +95,27 @@ void GlTexture::bind() const
     if (!m_path.empty()) std::vector<uint8_t>().swap(m_pixels);
 }
 
+void GlTexture::refreshRegion(int x, int y, int w, int h)
+{
+    if (!m_id || w <= 0 || h <= 0) return; // not uploaded yet: the first bind takes it all
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // WebGL 1 has no row length for uploads: the region's rows go over one by one.
+    for (int row = 0; row < h; ++row)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, w, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        m_pixels.data() + (static_cast<size_t>(y + row) * m_width + x) * 4);
+}
+
+namespace {
+std::vector<std::shared_ptr<const Texture>>& keptForTheFrame()
+{
+    static std::vector<std::shared_ptr<const Texture>> kept;
+    return kept;
+}
+} // namespace
+
+void keepUntilNextFrame(std::shared_ptr<const Texture> texture) { keptForTheFrame().push_back(std::move(texture)); }
+
 Color4B GlTexture::pixelAt(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B(0, 0, 0, 0);
@@ -204,6 +225,7 @@ Vec2 GlRenderer::toPixels(Vec2 design) const
 
 void GlRenderer::beginFrame(Color4B clear)
 {
+    keptForTheFrame().clear(); // the last frame is drawn whole: nothing it held is read again
     m_calls = 0;
     m_vertices.clear();
     m_batchTexture = nullptr;

@@ -25,11 +25,19 @@ public:
     Color4B pixelAt(int x, int y) const override;
     // Binds it to the current unit, uploading it the first time.
     void bind() const;
+    // A picture made in memory may be drawn on after it is made (the glyph atlases are):
+    // its pixels, and the rectangle of them to hand to WebGL again.
+    std::vector<uint8_t>& pixels() { return m_pixels; }
+    void refreshRegion(int x, int y, int w, int h);
 
 private:
     mutable GLuint m_id = 0;
     mutable std::vector<uint8_t> m_pixels;
 };
+
+// A texture given up while a frame is being drawn (a glyph atlas that grew into a bigger
+// one) may still be in that frame's batch: it is kept until the next frame begins.
+void keepUntilNextFrame(std::shared_ptr<const Texture> texture);
 
 class GlRenderer : public Renderer {
 public:

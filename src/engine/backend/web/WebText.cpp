@@ -4,7 +4,8 @@
 // rightmost or the pen's end) and composed into one picture with "over" blending of
 // straight alpha. stb_truetype has no stroker: an outline is the fill's coverage widened by
 // a round pen of the outline's size, so its corners may be a pixel rounder than on the
-// desktop. Labels here are always drawn as whole pictures (no glyph atlas).
+// desktop. A label that changes every frame (a score) is drawn glyph by glyph from an
+// atlas of the glyphs drawn so far, each in the place the line's picture would give it.
 #include "engine/backend/Backend.h"
 #include "engine/backend/web/GlRenderer.h"
 #include "engine/nodes/Label.h"
@@ -21,11 +22,9 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace engine::backend {
-
-// Not made in this build: every label is drawn as a picture.
-class GlyphAtlas {};
 
 namespace {
 
@@ -334,18 +333,181 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
     return std::make_shared<GlTexture>(W, H, canvas.straight(), "");
 }
 
-std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle&) { return nullptr; }
+// --- glyph by glyph ---------------------------------------------------------------------
 
-const Texture* glyphAtlasTexture(const GlyphAtlas&) { return nullptr; }
+// The glyphs of one font, size and outline drawn so far, shelf-packed into one texture that
+// grows (twice as wide, or twice as high once as wide as high) up to 2048 on a side. Each
+// glyph keeps its fill and, with an outline, its fill widened by the round pen, both placed
+// from the top-left of where the glyph's bitmap sits in the line's picture.
+class GlyphAtlas {
+public:
+    struct Image {
+        int u = 0, v = 0, w = 0, h = 0; // in the atlas; 0 wide for a glyph with no ink
+    };
+    struct Glyph {
+        bool ok = false;
+        int top = 0; // the bitmap's top row in the line's picture
+        Image fill, outline;
+    };
 
-bool layoutGlyphRun(GlyphAtlas&, const LabelStyle&, const std::string&, std::vector<GlyphPiece>& pieces, int&, int&)
+    GlyphAtlas(Font& font, int outline, std::string name) : m_font(font), m_outline(outline), m_name(std::move(name)) {}
+    const Texture* texture() const { return m_texture.get(); }
+    Font& font() const { return m_font; }
+    const Glyph* glyph(int index);
+
+private:
+    bool place(const Run& run, Image& image);
+    bool grow();
+
+    static constexpr int kStart = 256, kMax = 2048, kGap = 2;
+    Font& m_font;
+    int m_outline;
+    std::string m_name;
+    std::shared_ptr<GlTexture> m_texture;
+    int m_shelfX = 0, m_shelfY = 0, m_shelfH = 0;
+    std::unordered_map<int, Glyph> m_glyphs;
+};
+
+const GlyphAtlas::Glyph* GlyphAtlas::glyph(int index)
+{
+    auto [it, fresh] = m_glyphs.try_emplace(index);
+    Glyph& g = it->second;
+    if (!fresh) return g.ok ? &g : nullptr;
+    const stbtt_fontinfo* info = &m_font.file->info;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(info, index, m_font.scale, m_font.scale, &x0, &y0, &x1, &y1);
+    Run bitmap;
+    bitmap.w = std::max(0, x1 - x0);
+    bitmap.h = std::max(0, y1 - y0);
+    g.top = m_font.ascent + y0;
+    if (bitmap.w > 0 && bitmap.h > 0) {
+        // A glyph reaching above or below the line would be cut in the line's picture.
+        if (g.top < 0 || g.top + bitmap.h > m_font.height) return nullptr;
+        bitmap.alpha.assign(static_cast<size_t>(bitmap.w) * bitmap.h, 0);
+        stbtt_MakeGlyphBitmap(info, bitmap.alpha.data(), bitmap.w, bitmap.h, bitmap.w, m_font.scale, m_font.scale, index);
+        if (!place(bitmap, g.fill)) return nullptr;
+        if (m_outline > 0 && !place(outlineOf(bitmap, m_outline), g.outline)) return nullptr;
+    }
+    g.ok = true;
+    return &g;
+}
+
+bool GlyphAtlas::place(const Run& run, Image& image)
+{
+    if (!m_texture) m_texture = std::make_shared<GlTexture>(kStart, kStart, std::vector<uint8_t>(kStart * kStart * 4, 0), "");
+    while (true) {
+        const int w = m_texture->getPixelsWide(), h = m_texture->getPixelsHigh();
+        if (m_shelfX + run.w + kGap > w) {
+            m_shelfY += m_shelfH;
+            m_shelfX = 0;
+            m_shelfH = 0;
+        }
+        if (run.w + kGap <= w && m_shelfY + run.h + kGap <= h) break;
+        if (!grow()) return false;
+    }
+    const int u = m_shelfX + kGap / 2, v = m_shelfY + kGap / 2, stride = m_texture->getPixelsWide();
+    std::vector<uint8_t>& px = m_texture->pixels();
+    for (int y = 0; y < run.h; ++y)
+        for (int x = 0; x < run.w; ++x) {
+            uint8_t* p = px.data() + (static_cast<size_t>(v + y) * stride + u + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = run.alpha[static_cast<size_t>(y) * run.w + x];
+        }
+    m_shelfX += run.w + kGap;
+    m_shelfH = std::max(m_shelfH, run.h + kGap);
+    image = Image{u, v, run.w, run.h};
+    m_texture->refreshRegion(u, v, run.w, run.h);
+    return true;
+}
+
+bool GlyphAtlas::grow()
+{
+    const int ow = m_texture->getPixelsWide(), oh = m_texture->getPixelsHigh();
+    const int w = ow <= oh ? ow * 2 : ow, h = ow <= oh ? oh : oh * 2;
+    if (w > kMax || h > kMax) {
+        log("font: the glyphs of %s do not fit in one texture; its texts are drawn whole", m_name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bigger(static_cast<size_t>(w) * h * 4, 0);
+    const std::vector<uint8_t>& old = m_texture->pixels();
+    for (int y = 0; y < oh; ++y)
+        std::copy(old.begin() + static_cast<ptrdiff_t>(y) * ow * 4, old.begin() + static_cast<ptrdiff_t>(y + 1) * ow * 4,
+                  bigger.begin() + static_cast<ptrdiff_t>(y) * w * 4);
+    // A new shelf starts beside the old picture when it grew wider.
+    if (w > ow && m_shelfY > 0) {
+        m_shelfX = ow;
+        m_shelfY = 0;
+        m_shelfH = oh;
+    }
+    // Quads of this frame may still hold the old texture, with coordinates taken against its size.
+    keepUntilNextFrame(m_texture);
+    m_texture = std::make_shared<GlTexture>(w, h, std::move(bigger), "");
+    return true;
+}
+
+namespace {
+std::map<std::tuple<std::string, int, int>, std::shared_ptr<GlyphAtlas>>& atlases()
+{
+    static std::map<std::tuple<std::string, int, int>, std::shared_ptr<GlyphAtlas>> cache;
+    return cache;
+}
+} // namespace
+
+std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle& style)
+{
+    Font* font = fontFor(style);
+    if (!font) return nullptr;
+    auto& atlas = atlases()[std::make_tuple(style.fontFile, std::max(1, static_cast<int>(std::lround(style.fontSize))), style.outlineSize)];
+    if (!atlas) atlas = std::make_shared<GlyphAtlas>(*font, style.outlineSize, style.fontFile);
+    return atlas;
+}
+
+const Texture* glyphAtlasTexture(const GlyphAtlas& atlas) { return atlas.texture(); }
+
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+                    int& width, int& height)
 {
     pieces.clear();
-    return false;
+    Font& font = atlas.font();
+    std::vector<Placed> placed;
+    int minx = 0;
+    const int textW = layout(font, line, &placed, &minx);
+    std::vector<const GlyphAtlas::Glyph*> glyphs;
+    for (const Placed& p : placed) {
+        const GlyphAtlas::Glyph* g = atlas.glyph(p.glyph);
+        if (!g) return false;
+        glyphs.push_back(g);
+    }
+    // The picture renderText would make of the line, and its layers placed as it places them.
+    const int pad = style.outlineSize;
+    const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
+    const int shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0;
+    width = std::max(1, textW + 2 * pad + std::abs(shadowX));
+    height = std::max(1, font.lineSkip + 2 * pad + std::abs(shadowY));
+    const int x = shadowX < 0 ? -shadowX : 0, y = shadowY < 0 ? -shadowY : 0;
+    auto lay = [&](bool outlined, int runX, int runY, GlyphLayer layer) {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const GlyphAtlas::Image& image = outlined ? glyphs[i]->outline : glyphs[i]->fill;
+            if (image.w <= 0) continue;
+            pieces.push_back(GlyphPiece{static_cast<float>(runX + placed[i].x - minx), static_cast<float>(runY + glyphs[i]->top),
+                                        static_cast<float>(image.w), static_cast<float>(image.h), static_cast<float>(image.u),
+                                        static_cast<float>(image.v), layer});
+        }
+    };
+    if (style.shadow) {
+        if (pad > 0)
+            lay(true, x + shadowX, y + shadowY, GlyphLayer::Shadow);
+        else
+            lay(false, x + shadowX, y + shadowY, GlyphLayer::Shadow);
+    }
+    if (pad > 0) lay(true, x, y, GlyphLayer::Outline);
+    lay(false, x + pad, y + pad, GlyphLayer::Fill);
+    return true;
 }
 
 void releaseFonts()
 {
+    atlases().clear();
     fonts().clear();
     files().clear();
 }
