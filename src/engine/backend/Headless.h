@@ -17,7 +17,7 @@ class SdlRenderer;
 class Headless : public Offscreen {
 public:
     // `pixels`: the size of the picture a screenshot makes.
-    explicit Headless(Size pixels = Size(720, 1280));
+    explicit Headless(Size pixels = DESIGN_SIZE);
     ~Headless() override;
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;

@@ -172,15 +172,15 @@ public:
     WebWindow()
     {
         if (!makeContext()) return;
-        auto* director = Director::getInstance();
-        m_renderer = std::make_unique<GlRenderer>(director->getDesignResolutionSize());
+        auto& director = Director::getInstance();
+        m_renderer = std::make_unique<GlRenderer>(director.getDesignResolutionSize());
         if (!m_renderer->ok()) {
             m_renderer.reset();
             return;
         }
         fitToCanvas(*m_renderer);
-        director->setRenderer(m_renderer.get());
-        director->setDrawEachFrame(true);
+        director.setRenderer(m_renderer.get());
+        director.setDrawEachFrame(true);
         frostel_listen_to_pointers();
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
@@ -197,8 +197,8 @@ public:
     ~WebWindow() override
     {
         g_visibility = nullptr;
-        auto* director = Director::getInstance();
-        if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+        auto& director = Director::getInstance();
+        if (director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
         if (m_audioOpen) {
             AudioEngine::useSilentBackend();
             WebAudio::close();
@@ -238,7 +238,7 @@ public:
 
     bool saveScreenshot(const std::string& path) override
     {
-        Director::getInstance()->drawScene();
+        Director::getInstance().drawScene();
         return printScreenshot(*m_renderer, path);
     }
 
@@ -301,7 +301,7 @@ private:
         if (background == m_background) return;
         m_background = background;
         if (background) {
-            Director::getInstance()->getEventDispatcher()->cancelTouch();
+            Director::getInstance().getEventDispatcher()->cancelTouch();
             m_touching = false;
             app.applicationDidEnterBackground();
         } else {
@@ -313,7 +313,7 @@ private:
     // down is the touch until it lifts; fingers that land meanwhile are not heard.
     void handlePointer(const PointerEvent& e)
     {
-        auto* events = Director::getInstance()->getEventDispatcher();
+        auto* events = Director::getInstance().getEventDispatcher();
         const Vec2 at = m_renderer->toDesign(e.x, e.y);
         if (e.phase == 0) {
             if (m_touching || m_background) return;
@@ -333,7 +333,7 @@ private:
 
     void handleKey(const KeyEvent& e)
     {
-        auto* events = Director::getInstance()->getEventDispatcher();
+        auto* events = Director::getInstance().getEventDispatcher();
         // A field that has the keyboard takes the characters typed, Backspace and Enter.
         if (TextInput::isActive()) {
             if (e.key == "Backspace") {
@@ -370,29 +370,29 @@ public:
     WebOffscreen()
     {
         if (!makeContext()) return;
-        auto* director = Director::getInstance();
-        m_renderer = std::make_unique<GlRenderer>(director->getDesignResolutionSize());
+        auto& director = Director::getInstance();
+        m_renderer = std::make_unique<GlRenderer>(director.getDesignResolutionSize());
         if (!m_renderer->ok()) {
             m_renderer.reset();
             return;
         }
         fitToCanvas(*m_renderer);
-        director->setRenderer(m_renderer.get());
-        director->setDrawEachFrame(false);
+        director.setRenderer(m_renderer.get());
+        director.setDrawEachFrame(false);
         AudioEngine::useSilentBackend();
         Clock::setStepped(true);
     }
     ~WebOffscreen() override
     {
-        auto* director = Director::getInstance();
-        if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+        auto& director = Director::getInstance();
+        if (director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
         Clock::setStepped(false);
     }
     bool ok() const override { return m_renderer != nullptr; }
     bool saveScreenshot(const std::string& path) override
     {
         fitToCanvas(*m_renderer);
-        Director::getInstance()->drawScene();
+        Director::getInstance().drawScene();
         return printScreenshot(*m_renderer, path);
     }
     // One console line (the dump is compact JSON, with no line break in it); the file's
