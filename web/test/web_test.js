@@ -349,6 +349,24 @@ test('background-and-back-key', async ({ base }) => withBrowser(async (browser, 
   return steps.join(', ');
 }));
 
+// A rewarded video without threads: the ad network's delays run on the frame clock, so the
+// gift arrives in the same frame, with the same menu and player, as on the desktop (whose
+// network answers on a worker thread of its own).
+test('video-ad', async ({ base }) => {
+  const deskDir = path.join(WORK, 'desktop-ad'), dataDir = path.join(deskDir, 'data');
+  fs.rmSync(deskDir, { recursive: true, force: true });
+  fs.mkdirSync(dataDir, { recursive: true });
+  const desk = runDesktopScript('video-ad.script', { ...COMMON, scene: 'menu' }, deskDir, dataDir);
+  if (desk.code !== 0) throw new Error(`the desktop run ended with ${desk.code}`);
+  const d = JSON.parse(fs.readFileSync(path.join(deskDir, 'rewarded.json'), 'utf8'));
+  const web = await withBrowser((b, page) => runPageScript(page, base, { ...COMMON, scene: 'menu', script: 'video-ad.script' }));
+  if (web.code !== 0 || web.dumps.length !== 1) throw new Error(`the page ended with ${web.code}: ${web.lines.slice(-3).join(' | ')}`);
+  const w = web.dumps[0];
+  const same = x => JSON.stringify({ frame: x.frame, menu: x.inspectors.menu, player: x.inspectors.playerManager });
+  if (same(d) !== same(w)) throw new Error(`the gift differs:\n  desktop ${same(d)}\n  browser ${same(w)}`);
+  return `the gift's layer open at frame ${w.frame} in both`;
+});
+
 (async () => {
   const server = await serve();
   let failures = 0;
