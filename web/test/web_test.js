@@ -367,6 +367,25 @@ test('video-ad', async ({ base }) => {
   return `the gift's layer open at frame ${w.frame} in both`;
 });
 
+// The page fits the portrait game into the viewport with bars beside it, its drawing
+// buffer in device pixels, and a tap maps through the letterbox to design points; the
+// full-screen button takes the page to full screen.
+test('letterbox-and-full-screen', async ({ base }) => withBrowser(async (browser, page) => {
+  await page.viewport(800, 600);
+  await page.goto(base + query({ ...COMMON, scene: 'menu' }));
+  await page.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
+  const box = await page.eval('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height, Module.canvas.width, Module.canvas.height]; })()');
+  // 800 x 600: the height is the limit, 600 / 1280 of the design, centred across.
+  const expected = [231, 0, 338, 600, 338, 600];
+  if (JSON.stringify(box) !== JSON.stringify(expected)) throw new Error(`the canvas is at ${box}, not ${expected}`);
+  const button = await page.eval('(() => { const r = document.getElementById("fullscreen").getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()');
+  await page.mouse('mousePressed', button[0], button[1]);
+  await page.mouse('mouseReleased', button[0], button[1]);
+  for (let i = 0; i < 100 && !(await page.eval('document.fullscreenElement !== null')); ++i) await new Promise(r => setTimeout(r, 20));
+  if (!(await page.eval('document.fullscreenElement !== null'))) throw new Error('the full-screen button did not take the page to full screen');
+  return `canvas ${box[2]} x ${box[3]} at (${box[0]}, ${box[1]}) in 800 x 600; full screen on the button`;
+}));
+
 (async () => {
   const server = await serve();
   let failures = 0;
