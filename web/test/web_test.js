@@ -318,7 +318,10 @@ test('sound-on-first-touch', async ({ base }) => {
     let after = before;
     for (let i = 0; i < 100 && after !== 'running'; ++i) { await new Promise(r => setTimeout(r, 20)); after = await soundState(); }
     if (after !== 'running') throw new Error(`the sound is still ${after} after a tap`);
-    return `${before} -> ${after}`;
+    // The menu's music is a source that plays (OpenAL's AL_PLAYING), streamed from its file.
+    const playing = await page.eval('Object.values(AL.currentCtx.sources).filter(s => s.state === 0x1012).length');
+    if (playing < 1) throw new Error('no sound plays on the menu once the sound runs');
+    return `${before} -> ${after}, ${playing} source(s) playing`;
   } finally {
     await browser.close();
   }

@@ -17,6 +17,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -73,22 +74,6 @@ EM_JS(void, frostel_listen_to_pointers, (), {
     canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
 });
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
-{
-    const std::string key = e->key;
-    // F11 and the browser's own keys (with Ctrl, Alt or Meta) stay the browser's.
-    if (key == "F11" || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    if (e->repeat && key != "Backspace") return EM_TRUE;
-    g_keys.push_back(KeyEvent{type == EMSCRIPTEN_EVENT_KEYDOWN, key});
-    return EM_TRUE;
-}
-
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
-{
-    if (g_visibility) g_visibility(e->hidden);
-    return EM_FALSE;
-}
-
 KeyCode keyCodeOf(const std::string& key)
 {
     if (key == "Escape" || key == "Backspace" || key == "GoBack" || key == "BrowserBack") return KeyCode::KEY_BACK;
@@ -98,6 +83,25 @@ KeyCode keyCodeOf(const std::string& key)
         if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (c - 'a'));
     }
     return KeyCode::KEY_NONE;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
+{
+    const std::string key = e->key;
+    // The browser's own keys (with Ctrl, Alt or Meta, F5, F11, Tab) stay the browser's; the
+    // game takes the back keys, Enter and characters (letters, and a name's characters).
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    const bool character = utf8::decode(key).size() == 1;
+    if (!character && keyCodeOf(key) == KeyCode::KEY_NONE) return EM_FALSE;
+    if (e->repeat && key != "Backspace") return EM_TRUE;
+    g_keys.push_back(KeyEvent{type == EMSCRIPTEN_EVENT_KEYDOWN, key});
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*)
+{
+    if (g_visibility) g_visibility(e->hidden);
+    return EM_FALSE;
 }
 
 EM_JS(void, frostel_print_base64_line, (const char* prefix, const unsigned char* data, int size), {
