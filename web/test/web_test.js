@@ -389,6 +389,44 @@ test('letterbox-and-full-screen', async ({ base }) => withBrowser(async (browser
   return `canvas ${box[2]} x ${box[3]} at (${box[0]}, ${box[1]}) in 800 x 600; full screen on the button`;
 }));
 
+// The results' name field on a page: the page's text field takes the keyboard and an input
+// method's text (a phone's keyboard types there too), Backspace deletes, Enter names the
+// score, and the name is saved.
+test('name-field', async ({ base }) => withBrowser(async (browser, page) => {
+  await page.goto(base + query({ ...COMMON, scene: 'game-quick' }));
+  await page.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
+  const rect = await page.eval('(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
+  const toCss = (x, y) => ({ x: rect[0] + x / 720 * rect[2], y: rect[1] + (1280 - y) / 1280 * rect[3] });
+  const click = async p => { await page.mouse('mousePressed', p.x, p.y); await page.mouse('mouseReleased', p.x, p.y); };
+  const find = (node, name) => {
+    if (node.name === name && node.visible) return node;
+    for (const c of node.children || []) { const f = c.visible && find(c, name); if (f) return f; }
+    return null;
+  };
+  await waitForState(page, st => st.inspectors.game, 'game');
+  await click(toCss(360, 640));
+  let s = await waitForState(page, st => { const g = st.inspectors.game; return g && g.m_bPlaying && !g.m_bPause && !g.m_bWaitFirstAnswer; }, 'game in play');
+  let wrong = null;
+  for (let k = 0; k < 12 && !wrong; ++k) if (k !== s.inspectors.game.m_nCurPresent) wrong = find(s.scene, 'PresentButton' + k);
+  await click(toCss(wrong.bounds[0] + wrong.bounds[2] / 2, wrong.bounds[1] + wrong.bounds[3] / 2));
+  await waitForState(page, st => st.inspectors.results && st.inspectors.results.nameFieldOpen, 'the name field', 30000);
+  await new Promise(r => setTimeout(r, 200));
+  const focused = await page.eval('document.activeElement && document.activeElement.id');
+  if (focused !== 'frostel-text') throw new Error(`the page's text field has no focus (${focused})`);
+  // What the field shows first (the last name given) goes, then a name typed and composed.
+  for (let i = 0; i < 16; ++i) await page.key('Backspace', 'Backspace', 8);
+  await page.send('Input.insertText', { text: 'Rudolphx' });
+  await page.key('Backspace', 'Backspace', 8);
+  await page.send('Input.imeSetComposition', { text: '루', selectionStart: 1, selectionEnd: 1 });
+  await page.send('Input.insertText', { text: '루돌프' });
+  await new Promise(r => setTimeout(r, 200));
+  await page.key('Enter', 'Enter', 13);
+  s = await waitForState(page, st => !st.inspectors.results.nameFieldOpen, 'the name given', 5000);
+  const name = s.inspectors.playerManager.ranking[s.inspectors.playerManager.newRankIndex >= 0 ? s.inspectors.playerManager.newRankIndex : 0].name;
+  if (name !== 'Rudolph루돌프') throw new Error(`the score is named ${JSON.stringify(name)}`);
+  return `named ${name}`;
+}));
+
 (async () => {
   const server = await serve();
   let failures = 0;

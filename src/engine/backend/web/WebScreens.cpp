@@ -46,6 +46,74 @@ struct KeyEvent {
 };
 std::deque<KeyEvent> g_keys;
 
+// What the page's text field (a hidden input over the game's name field, so a phone's
+// keyboard and an input method have somewhere to type) hands over.
+struct TextEvent {
+    enum Kind { Commit, Compose, Backspace } kind;
+    std::string text;
+};
+std::deque<TextEvent> g_texts;
+
+// The hidden input: shown over `x, y, w, h` (canvas buffer pixels) and focused while a field
+// of the game has the keyboard, blurred when none has. Characters typed into it come as
+// commits, an input method's text as compositions, a deletion as a backspace; Enter and
+// Escape still reach the game as keys.
+EM_JS(void, frostel_text_field, (int active, float x, float y, float w, float h), {
+    var canvas = Module.canvas;
+    var field = document.getElementById("frostel-text");
+    if (!field) {
+        field = document.createElement("input");
+        field.id = "frostel-text";
+        field.type = "text";
+        field.autocomplete = "off";
+        field.setAttribute("autocapitalize", "off");
+        field.setAttribute("autocorrect", "off");
+        field.spellcheck = false;
+        field.style.cssText = "position:absolute;opacity:0;border:0;padding:0;margin:0;font-size:16px;z-index:0;";
+        document.body.appendChild(field);
+        var send = function(fn, text) {
+            var size = lengthBytesUTF8(text) + 1, at = _malloc(size);
+            stringToUTF8(text, at, size);
+            fn(at);
+            _free(at);
+        };
+        field.addEventListener("compositionupdate", function(e) { send(Module._frostel_text_compose, e.data || ""); });
+        field.addEventListener("compositionend", function(e) {
+            send(Module._frostel_text_compose, "");
+            if (e.data) send(Module._frostel_text_commit, e.data);
+            field.value = "";
+        });
+        field.addEventListener("input", function(e) {
+            if (e.isComposing) return;
+            if (e.inputType === "deleteContentBackward") Module._frostel_text_backspace();
+            else if (e.data) send(Module._frostel_text_commit, e.data);
+            field.value = "";
+        });
+        // Deleting in an empty input gives no input event: the key itself is the backspace.
+        field.addEventListener("keydown", function(e) {
+            if (e.key === "Backspace" && field.value === "" && !e.isComposing) { Module._frostel_text_backspace(); e.preventDefault(); }
+        });
+    }
+    if (!active) {
+        if (document.activeElement === field) field.blur();
+        field.style.display = "none";
+        return;
+    }
+    var r = canvas.getBoundingClientRect(), sx = r.width / canvas.width, sy = r.height / canvas.height;
+    field.style.left = (r.left + x * sx) + "px";
+    field.style.top = (r.top + y * sy) + "px";
+    field.style.width = Math.max(1, w * sx) + "px";
+    field.style.height = Math.max(1, h * sy) + "px";
+    field.style.display = "block";
+    field.value = "";
+    field.focus({ preventScroll: true });
+});
+
+EM_JS(int, frostel_text_field_has_focus, (), {
+    var field = document.getElementById("frostel-text");
+    return field && document.activeElement === field ? 1 : 0;
+});
+
 // The tab hidden or shown: told to the window at once, not at the next frame, since a
 // hidden tab gets no frames (its sound must stop now, and a tab hidden and shown between
 // two frames has still been away).
@@ -92,6 +160,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
     // game takes the back keys, Enter and characters (letters, and a name's characters).
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
     const bool character = utf8::decode(key).size() == 1;
+    // While the page's text field has the focus, what is typed is its own (it hands it over).
+    if ((character || key == "Backspace" || key == "Process") && frostel_text_field_has_focus()) return EM_FALSE;
     if (!character && keyCodeOf(key) == KeyCode::KEY_NONE) return EM_FALSE;
     if (e->repeat && key != "Backspace") return EM_TRUE;
     g_keys.push_back(KeyEvent{type == EMSCRIPTEN_EVENT_KEYDOWN, key});
@@ -186,6 +256,11 @@ public:
         director.setRenderer(m_renderer.get());
         director.setDrawEachFrame(true);
         frostel_listen_to_pointers();
+        TextInput::setPlatformHook([this](bool active, const Rect& area) {
+            const Vec2 topLeft = m_renderer->toPixels(Vec2(area.getMinX(), area.getMaxY()));
+            const Vec2 bottomRight = m_renderer->toPixels(Vec2(area.getMaxX(), area.getMinY()));
+            frostel_text_field(active ? 1 : 0, topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+        });
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKey);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
@@ -201,6 +276,7 @@ public:
     ~WebWindow() override
     {
         g_visibility = nullptr;
+        TextInput::setPlatformHook(nullptr);
         auto& director = Director::getInstance();
         if (director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
         if (m_audioOpen) {
@@ -224,6 +300,13 @@ public:
             const KeyEvent e = g_keys.front();
             g_keys.pop_front();
             handleKey(e);
+        }
+        while (!g_texts.empty()) {
+            const TextEvent e = g_texts.front();
+            g_texts.pop_front();
+            if (e.kind == TextEvent::Commit) TextInput::commit(e.text);
+            else if (e.kind == TextEvent::Compose) TextInput::compose(e.text);
+            else TextInput::backspace();
         }
         if (m_audio) m_audio->poll();
         return !m_closed;
@@ -420,6 +503,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void frostel_pointer(int phase, int id, float x,
 {
     g_pointers.push_back(PointerEvent{phase, id, x, y});
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void frostel_text_commit(const char* text) { g_texts.push_back(TextEvent{TextEvent::Commit, text}); }
+extern "C" EMSCRIPTEN_KEEPALIVE void frostel_text_compose(const char* text) { g_texts.push_back(TextEvent{TextEvent::Compose, text}); }
+extern "C" EMSCRIPTEN_KEEPALIVE void frostel_text_backspace() { g_texts.push_back(TextEvent{TextEvent::Backspace, ""}); }
 
 // The game's state as a script's dump writes it, for a test driving the page by its events.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* frostel_dump()
