@@ -3,7 +3,7 @@
 // in full screen, kept between runs in its own small file beside the saves ("window.json";
 // config.json keeps its own format). A damaged or hand-edited file is logged and the
 // window opens as it would without one.
-#include "engine/backend/Window.h"
+#include "engine/backend/Screens.h"
 
 #include <string>
 

@@ -129,7 +129,7 @@ Window::~Window()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-WindowOptions Window::geometry() const
+std::optional<WindowOptions> Window::geometry() const
 {
     WindowOptions g = m_windowed;
     g.fullscreen = m_fullscreen;
