@@ -25,7 +25,7 @@ target_link_options(frostel PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_frostel_pointer,_frostel_dump,_frostel_frame_costs,_frostel_text_commit,_frostel_text_compose,_frostel_text_backspace
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_frostel_pointer,_frostel_wheel,_frostel_dump,_frostel_frame_costs,_frostel_text_commit,_frostel_text_compose,_frostel_text_backspace
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,UTF8ToString,stringToUTF8,lengthBytesUTF8
   -sMAX_WEBGL_VERSION=1
   -lGL -lopenal -lidbfs.js

@@ -352,6 +352,31 @@ test('background-and-back-key', async ({ base }) => withBrowser(async (browser, 
   return steps.join(', ');
 }));
 
+// Keys move the focus as on the desktop: the first key shows the mark, Tab and Shift+Tab
+// walk the menu's buttons, an arrow moves by place, and a wheel's turn hides the mark.
+test('keys-and-wheel', async ({ base }) => withBrowser(async (browser, page) => {
+  await page.goto(base + query({ ...COMMON, scene: 'menu' }));
+  await page.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
+  const focusOf = s => s.inspectors.focus;
+  let s = await waitForState(page, st => focusOf(st) && focusOf(st).focused, 'a first focus on the menu');
+  const first = focusOf(s).focused;
+  // The first key shows the mark where the focus is; the next ones move it.
+  await page.key('Tab', 'Tab', 9);
+  s = await waitForState(page, st => focusOf(st).markShown && focusOf(st).device === 'keyboard', 'the mark on a key');
+  await page.key('Tab', 'Tab', 9);
+  s = await waitForState(page, st => focusOf(st).focused !== first && focusOf(st).markShown, 'Tab moving the focus');
+  const second = focusOf(s).focused;
+  for (const type of ['keyDown', 'keyUp'])
+    await page.send('Input.dispatchKeyEvent', { type, key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9, modifiers: 8 });
+  s = await waitForState(page, st => focusOf(st).focused === first, 'Shift+Tab moving it back');
+  await page.key('ArrowDown', 'ArrowDown', 40);
+  s = await waitForState(page, st => focusOf(st).focused !== first, 'an arrow moving it');
+  const third = focusOf(s).focused;
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseWheel', x: 270, y: 480, deltaX: 0, deltaY: 100 });
+  s = await waitForState(page, st => !focusOf(st).markShown, 'the mark hidden by the wheel', 5000);
+  return `first ${first}, Tab ${second}, Shift+Tab ${first}, Down ${third}, wheel hid the mark`;
+}));
+
 // A rewarded video without threads: the ad network's delays run on the frame clock, so the
 // gift arrives in the same frame, with the same menu and player, as on the desktop (whose
 // network answers on a worker thread of its own).

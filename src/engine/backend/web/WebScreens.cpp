@@ -7,6 +7,7 @@
 #include "engine/backend/web/GlRenderer.h"
 #include "engine/backend/web/WebAudio.h"
 #include "engine/core/Director.h"
+#include "engine/focus/Focus.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Log.h"
@@ -34,9 +35,10 @@ namespace {
 // the next frame (as the desktop's window hands over its events). Coordinates are canvas
 // buffer pixels, top-left origin.
 struct PointerEvent {
-    int phase; // 0 down, 1 move, 2 up, 3 cancel
+    int phase; // 0 down, 1 move, 2 up, 3 cancel, 4 wheel
     int id;
     float x, y;
+    float wheelNotches = 0; // a wheel's turn, in notches towards the top of a list
 };
 std::deque<PointerEvent> g_pointers;
 
@@ -140,12 +142,29 @@ EM_JS(void, frostel_listen_to_pointers, (), {
     canvas.addEventListener("pointerup", function(e) { send(2, e); e.preventDefault(); });
     canvas.addEventListener("pointercancel", function(e) { send(3, e); });
     canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
+    // A wheel or a two-finger scroll: pixels, lines or pages by the browser's delta mode,
+    // counted in a mouse's notches (about 100 pixels or 3 lines each).
+    canvas.addEventListener("wheel", function(e) {
+        var r = canvas.getBoundingClientRect();
+        if (r.width <= 0 || r.height <= 0) return;
+        var notches = e.deltaMode === 0 ? e.deltaY / 100 : e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY;
+        Module._frostel_wheel((e.clientX - r.left) * canvas.width / r.width,
+                              (e.clientY - r.top) * canvas.height / r.height, -notches);
+        e.preventDefault();
+    }, { passive: false });
 });
 
 KeyCode keyCodeOf(const std::string& key)
 {
     if (key == "Escape" || key == "Backspace" || key == "GoBack" || key == "BrowserBack") return KeyCode::KEY_BACK;
     if (key == "Enter") return KeyCode::KEY_ENTER;
+    if (key == " ") return KeyCode::KEY_SPACE;
+    if (key == "Tab") return KeyCode::KEY_TAB;
+    if (key == "BackTab") return KeyCode::KEY_BACK_TAB;
+    if (key == "ArrowUp") return KeyCode::KEY_UP_ARROW;
+    if (key == "ArrowDown") return KeyCode::KEY_DOWN_ARROW;
+    if (key == "ArrowLeft") return KeyCode::KEY_LEFT_ARROW;
+    if (key == "ArrowRight") return KeyCode::KEY_RIGHT_ARROW;
     if (key.size() == 1) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
         if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + (c - 'a'));
@@ -155,9 +174,11 @@ KeyCode keyCodeOf(const std::string& key)
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
 {
-    const std::string key = e->key;
-    // The browser's own keys (with Ctrl, Alt or Meta, F5, F11, Tab) stay the browser's; the
-    // game takes the back keys, Enter and characters (letters, and a name's characters).
+    // Shift+Tab moves the focus back, as on the desktop.
+    const std::string key = (std::string(e->key) == "Tab" && e->shiftKey) ? "BackTab" : std::string(e->key);
+    // The browser's own keys (with Ctrl, Alt or Meta, F5, F11) stay the browser's; the game
+    // takes the back keys, Enter, Space, Tab and the arrows (which move its focus) and
+    // characters (letters, and a name's characters).
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
     const bool character = utf8::decode(key).size() == 1;
     // While the page's text field has the focus, what is typed is its own (it hands it over).
@@ -381,6 +402,8 @@ public:
 
 private:
     static constexpr int kScriptPointer = -1000;
+    // How far a wheel's notch scrolls a list, as on the desktop.
+    static constexpr float kWheelPoints = 60.0f;
 
     void updateBackground(Application& app)
     {
@@ -402,6 +425,13 @@ private:
     {
         auto* events = Director::getInstance().getEventDispatcher();
         const Vec2 at = m_renderer->toDesign(e.x, e.y);
+        if (e.phase == 4) {
+            if (m_background) return;
+            auto* focus = Director::getInstance().getFocus();
+            focus->pointerUsed();
+            focus->scrollAt(at, e.wheelNotches * kWheelPoints);
+            return;
+        }
         if (e.phase == 0) {
             if (m_touching || m_background) return;
             m_touching = true;
@@ -502,6 +532,11 @@ private:
 extern "C" EMSCRIPTEN_KEEPALIVE void frostel_pointer(int phase, int id, float x, float y)
 {
     g_pointers.push_back(PointerEvent{phase, id, x, y});
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void frostel_wheel(float x, float y, float notches)
+{
+    g_pointers.push_back(PointerEvent{4, 0, x, y, notches});
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void frostel_text_commit(const char* text) { g_texts.push_back(TextEvent{TextEvent::Commit, text}); }
