@@ -7,6 +7,7 @@
 #include "flow/SceneFlow.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 Scene* CCIScene::createScene()
 {

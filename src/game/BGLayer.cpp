@@ -8,6 +8,7 @@
 #include "game/UILayer.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "game/MainScene.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 // The body runs in behind the face.

@@ -10,6 +10,7 @@
 #include "sound/SoundManager.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "sound/SoundManager.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 Scene* CRetryDummyScene::createScene()
 {

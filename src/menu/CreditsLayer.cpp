@@ -12,6 +12,7 @@
 #include <cstdio>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

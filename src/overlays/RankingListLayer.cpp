@@ -17,6 +17,7 @@
 #include <algorithm>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -395,6 +395,9 @@ private:
 class RepeatForever : public Action {
 public:
     static std::shared_ptr<RepeatForever> create(std::shared_ptr<FiniteTimeAction> action);
+    // `lead` once, then the round of `loop` for ever (a sequence that ends in a forever).
+    static std::shared_ptr<RepeatForever> after(std::shared_ptr<FiniteTimeAction> lead,
+                                                std::shared_ptr<RepeatForever> loop);
     ActionPtr clone() const override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -403,7 +406,9 @@ public:
 
 private:
     explicit RepeatForever(std::shared_ptr<FiniteTimeAction> action) : m_inner(Action::take(std::move(action))) {}
+    std::shared_ptr<FiniteTimeAction> m_lead; // runs once before the first round (may be null)
     std::shared_ptr<FiniteTimeAction> m_inner;
+    bool m_inLead = false;
 };
 
 // --- easing ----------------------------------------------------------------------------
