@@ -2,6 +2,7 @@
 // The real game's window: portrait, resizable with the design's shape kept (bars fill the
 // rest), F11 for full screen, the mouse as the single touch, Escape and Backspace as the
 // phone's back key. Losing focus or minimising sends the game to the background.
+#include "engine/backend/SdlHandles.h"
 #include "engine/core/Application.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
@@ -9,8 +10,6 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-struct SDL_Renderer;
 union SDL_Event;
 
 namespace engine::backend {
@@ -60,8 +59,8 @@ private:
     void resized();
     void updateBackground(Application& app);
 
-    SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_sdl = nullptr;
+    WindowPtr m_window;
+    RendererPtr m_sdl;
     bool m_presentedOnce = false;
     std::unique_ptr<SdlRenderer> m_renderer;
     SdlAudio* m_audioRaw = nullptr;
