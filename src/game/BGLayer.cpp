@@ -98,4 +98,5 @@ void CBGLayer::CreateStars()
     }
 }
 
+// Scheduled as the game's layers are; the stars twinkle and swing by their own actions.
 void CBGLayer::update(float) {}

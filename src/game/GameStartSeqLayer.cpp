@@ -115,4 +115,5 @@ void CGameStartSeqLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the game's layers are; the intro is all actions and ends on its own timer.
 void CGameStartSeqLayer::update(float) {}

@@ -112,6 +112,7 @@ void CPauseLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the game's layers are; the pause changes only when one of its buttons is pressed.
 void CPauseLayer::update(float) {}
 
 void CPauseLayer::UpdateSoundIcon()

@@ -160,4 +160,5 @@ void CCreditsLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the menu's layers are; the credits stand still and close on a tap.
 void CCreditsLayer::update(float dt) { (void)dt; }

@@ -166,6 +166,7 @@ void CFreeGiftLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the menu's layers are; the reveal is all actions and taps.
 void CFreeGiftLayer::update(float) {}
 
 void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)

@@ -37,6 +37,7 @@ bool CShopWindow::init()
     return true;
 }
 
+// Scheduled as the menu's layers are; a shop changes only when one of its buttons is pressed.
 void CShopWindow::update(float) {}
 
 void CShopWindow::onEnter()

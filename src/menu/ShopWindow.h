@@ -24,7 +24,6 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
-    // Nothing moves by the frame in a shop: it changes only when a button is pressed.
     void update(float dt) override;
 
 protected:

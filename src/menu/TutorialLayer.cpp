@@ -95,6 +95,7 @@ void CTutorialLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the menu's layers are; a page changes only when the next button is pressed.
 void CTutorialLayer::update(float dt) { (void)dt; }
 
 void CTutorialLayer::SetTutorialPage(unsigned page)

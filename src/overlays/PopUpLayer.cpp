@@ -111,6 +111,7 @@ void CPopUpLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as every overlay is; a pop-up changes only when one of its buttons is pressed.
 void CPopUpLayer::update(float) {}
 
 void CPopUpLayer::InitPopUp(POPUP_KIND kind)

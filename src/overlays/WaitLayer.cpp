@@ -93,6 +93,7 @@ void CWaitLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as every overlay is; the dots and the close button run on their own actions.
 void CWaitLayer::update(float) {}
 
 void CWaitLayer::CloseWaitLayer()

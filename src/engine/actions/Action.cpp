@@ -122,19 +122,6 @@ void ScaleBy::startWithTarget(Node* target)
     m_endY = m_startY * m_factorY;
 }
 
-void RotateTo::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    m_start = target->getRotation();
-    // Turn the short way round.
-    float diff = std::fmod(m_end - m_start, 360.0f);
-    if (diff > 180) diff -= 360;
-    if (diff < -180) diff += 360;
-    m_end = m_start + diff;
-}
-
-void RotateTo::update(float t) { m_target->setRotation(m_start + (m_end - m_start) * t); }
-
 void RotateBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
@@ -142,21 +129,6 @@ void RotateBy::startWithTarget(Node* target)
 }
 
 void RotateBy::update(float t) { m_target->setRotation(m_start + m_delta * t); }
-
-void SkewTo::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    m_startX = target->getSkewX();
-    m_startY = target->getSkewY();
-    m_endX = m_relative ? m_startX + m_x : m_x;
-    m_endY = m_relative ? m_startY + m_y : m_y;
-}
-
-void SkewTo::update(float t)
-{
-    m_target->setSkewX(m_startX + (m_endX - m_startX) * t);
-    m_target->setSkewY(m_startY + (m_endY - m_startY) * t);
-}
 
 void FadeTo::startWithTarget(Node* target)
 {

@@ -72,7 +72,6 @@ inline std::shared_ptr<Repeat> times(unsigned count, std::shared_ptr<FiniteTimeA
 // curves have names too: easeOut(CUBIC, ...).
 inline constexpr float QUADRATIC = 2;
 inline constexpr float CUBIC = 3;
-inline constexpr float QUARTIC = 4;
 inline constexpr float QUINTIC = 5;
 inline std::shared_ptr<EaseRateAction> easeIn(float rate, std::shared_ptr<ActionInterval> action)
 {
@@ -103,10 +102,7 @@ inline std::shared_ptr<ScaleTo> scaleTo(float d, float s) { return ScaleTo::crea
 inline std::shared_ptr<ScaleTo> scaleTo(float d, float sx, float sy) { return ScaleTo::create(d, sx, sy); }
 inline std::shared_ptr<ScaleBy> scaleBy(float d, float s) { return ScaleBy::create(d, s); }
 inline std::shared_ptr<ScaleBy> scaleBy(float d, float sx, float sy) { return ScaleBy::create(d, sx, sy); }
-inline std::shared_ptr<RotateTo> rotateTo(float d, float degrees) { return RotateTo::create(d, degrees); }
 inline std::shared_ptr<RotateBy> rotateBy(float d, float degrees) { return RotateBy::create(d, degrees); }
-inline std::shared_ptr<SkewTo> skewTo(float d, float x, float y) { return SkewTo::create(d, x, y); }
-inline std::shared_ptr<SkewBy> skewBy(float d, float x, float y) { return SkewBy::create(d, x, y); }
 inline std::shared_ptr<FadeIn> fadeIn(float d) { return FadeIn::create(d); }
 inline std::shared_ptr<FadeOut> fadeOut(float d) { return FadeOut::create(d); }
 inline std::shared_ptr<FadeTo> fadeTo(float d, uint8_t opacity) { return FadeTo::create(d, opacity); }
