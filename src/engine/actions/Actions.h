@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,9 +29,8 @@ namespace detail {
 template <typename A> inline constexpr bool isForever = std::is_convertible_v<A, std::shared_ptr<RepeatForever>>;
 template <typename... A> constexpr bool lastIsForever()
 {
-    bool last = false;
-    ((last = isForever<A>), ...);
-    return last;
+    if constexpr (sizeof...(A) == 0) return false;
+    else return isForever<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
 }
 } // namespace detail
 

@@ -31,7 +31,6 @@ struct SdlFree {
 template <typename T> class SdlHandle {
 public:
     SdlHandle() = default;
-    SdlHandle(std::nullptr_t) {}
     explicit SdlHandle(T* handle) : m_handle(handle) {}
     SdlHandle& operator=(T* handle)
     {

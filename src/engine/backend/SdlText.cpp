@@ -162,7 +162,7 @@ bool writeRunDirect(SDL_Surface* out, SDL_Surface* glyphs, int x, int y, Color4B
 
 SurfacePtr renderRun(TTF_Font* font, const std::string& text)
 {
-    if (text.empty()) return nullptr;
+    if (text.empty()) return {};
     return SurfacePtr(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
@@ -267,7 +267,7 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
     };
     if (!outlineFont && !style.shadow && lines.size() <= 1) {
         // One layer, one line: straight to the picture's bytes.
-        SurfacePtr run = lines.empty() ? nullptr : renderRun(font, lines[0]);
+        SurfacePtr run = lines.empty() ? SurfacePtr() : renderRun(font, lines[0]);
         if (run) writeRunDirect(picture, run, lineX(0) + sx0 + pad, blockY + sy0 + pad, style.textColor);
         return std::make_shared<SdlTexture>(picture, "");
     }
@@ -275,7 +275,7 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
     for (size_t i = 0; i < lines.size(); ++i) {
         const int x = lineX(i) + sx0, y = blockY + sy0 + static_cast<int>(i) * lineSkip;
         SurfacePtr run = renderRun(font, lines[i]);
-        SurfacePtr outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : nullptr;
+        SurfacePtr outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : SurfacePtr();
         if (style.shadow) {
             if (outlineRun)
                 canvas.over(outlineRun, x + shadowX, y + shadowY, style.shadowColor);

@@ -37,7 +37,7 @@ namespace {
 SurfacePtr decodeRgba(const std::string& fullPath)
 {
     SurfacePtr loaded(IMG_Load(fullPath.c_str()));
-    if (!loaded) return nullptr;
+    if (!loaded) return {};
     // A PNG with alpha decodes to RGBA32 already; a copy of an atlas is 14 MB more at once.
     if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
     return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
