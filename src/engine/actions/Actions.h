@@ -15,7 +15,9 @@
 // namespace is used.
 #include "engine/actions/Action.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -27,6 +29,11 @@ namespace engine::choreo {
 // --- putting actions together -----------------------------------------------------------
 namespace detail {
 template <typename A> inline constexpr bool isForever = std::is_convertible_v<A, std::shared_ptr<RepeatForever>>;
+template <typename... A> constexpr int foreverCount()
+{
+    constexpr bool loops[] = {false, isForever<A>...};
+    return static_cast<int>(std::count(std::begin(loops), std::end(loops), true));
+}
 template <typename... A> constexpr bool lastIsForever()
 {
     if constexpr (sizeof...(A) == 0) return false;
@@ -38,7 +45,7 @@ template <typename... A> constexpr bool lastIsForever()
 // and the forever's round repeats after them, as one action.
 template <typename... A> auto then(A&&... steps)
 {
-    constexpr int forevers = (0 + ... + (detail::isForever<A> ? 1 : 0));
+    constexpr int forevers = detail::foreverCount<A...>();
     if constexpr (forevers == 0) {
         return Sequence::create({std::shared_ptr<FiniteTimeAction>(std::forward<A>(steps))...});
     } else {
