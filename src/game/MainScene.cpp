@@ -254,6 +254,8 @@ unsigned CMainScene::PopNextPresent()
     return kind;
 }
 
+bool CMainScene::DrawSantaCoin() { return Random::randomInt(1, 100) <= SANTA_COIN_PERCENT; }
+
 void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
 {
     if (m_bGameOver || m_bPause) return;
@@ -278,7 +280,7 @@ void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
 
     if (m_pBuildingLayer) m_pBuildingLayer->GoNextHouse();
 
-    if (Random::randomInt(1, 100) <= SANTA_COIN_PERCENT) {
+    if (DrawSantaCoin()) {
         PlaySound(SOUND_KIND_COIN);
         player.AddSantaCoin(1);
         if (m_pEffectorLayer) m_pEffectorLayer->SantaCoinEffect();

@@ -57,6 +57,9 @@ public:
     // A new scene holding one new game layer (which becomes GetScene()).
     // quickStart: the game starts without its intro (start tapped twice on the menu, retry).
     static engine::Scene* createScene(bool quickStart = false);
+    // Whether a right answer finds a santa coin: SANTA_COIN_PERCENT in 100, drawn from the
+    // game's random generator.
+    static bool DrawSantaCoin();
 
     CMainScene();
     ~CMainScene() override;

@@ -9,6 +9,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "harness/CaseName.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -74,29 +75,34 @@ TEST_F(ConfigTest, FirstLaunchLogsThreeParseErrorsAndWritesNoSettings)
     EXPECT_TRUE(CSoundManager::GetInstance().IsMute());
 }
 
-TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
+struct StoredMuteCase {
+    const char* what;
+    const char* file;
+    bool muted;
+    const char* rewritten;
+};
+
+class StoredMute : public ConfigTest, public ::testing::WithParamInterface<StoredMuteCase> {};
+
+TEST_P(StoredMute, StoredMuteIsAppliedAndWrittenBackAtLaunch)
 {
-    struct Case {
-        const char* file;
-        bool muted;
-        const char* rewritten;
-    };
-    const Case cases[] = {
-        {"{\"Sound\":true}", true, "{\"Sound\":true}"},
-        {"{\"Sound\":false}", false, "{\"Sound\":false}"},
-        {"{\"Sound\":1}", false, "{\"Sound\":false}"},
-        {"{ }", false, "{\"Sound\":false}"},
-    };
-    for (const Case& c : cases) {
-        m_saves.write("config.json", c.file);
-        launch();
-        EXPECT_EQ(CDataManager::GetInstance().GetConfig().IsSoundMute(), c.muted) << c.file;
-        EXPECT_EQ(CSoundManager::GetInstance().IsMute(), c.muted) << c.file;
-        EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
-        TearDown();
-        SetUp();
-    }
+    const StoredMuteCase& c = GetParam();
+    m_saves.write("config.json", c.file);
+    launch();
+    EXPECT_EQ(CDataManager::GetInstance().GetConfig().IsSoundMute(), c.muted) << c.file;
+    EXPECT_EQ(CSoundManager::GetInstance().IsMute(), c.muted) << c.file;
+    EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
 }
+
+const StoredMuteCase kStoredMuteCases[] = {
+    {"muted", "{\"Sound\":true}", true, "{\"Sound\":true}"},
+    {"sound on", "{\"Sound\":false}", false, "{\"Sound\":false}"},
+    {"a number is no setting", "{\"Sound\":1}", false, "{\"Sound\":false}"},
+    {"no setting", "{ }", false, "{\"Sound\":false}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, StoredMute, ::testing::ValuesIn(kStoredMuteCases),
+                         harness::NameByWhat());
 
 TEST_F(ConfigTest, DamagedSettingsKeepTheSoundOnAndTheFileAsItIs)
 {

@@ -87,34 +87,40 @@ TEST_F(MenuSceneTest, FirstTapOnTheStartAreaOpensTheTutorialWhoseEndStartsTheGam
     EXPECT_EQ(GetMenuScene(), nullptr);
 }
 
-TEST_F(MenuSceneTest, OneTapStartsWithTheIntroAfterTheFadeAndASecondTapStartsAtOnceWithout)
+struct StartTapsCase {
+    bool secondTap;
+    float secondsToGame;  // at most
+    bool quickStart;
+};
+
+class StartTaps : public MenuSceneTest, public ::testing::WithParamInterface<StartTapsCase> {};
+
+TEST_P(StartTaps, OneTapStartsWithTheIntroAfterTheFadeAndASecondTapStartsAtOnceWithout)
 {
-    struct Case {
-        bool secondTap;
-        float secondsToGame;  // at most
-        bool quickStart;
-    } cases[] = {{false, 0.85f, false}, {true, 0.0f, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.secondTap ? "double tap" : "single tap");
-        bootMenu([&] { seenTutorial(); });
+    const StartTapsCase& c = GetParam();
+    bootMenu([&] { seenTutorial(); });
+    ASSERT_TRUE(press("StartArea"));
+    step();
+    ASSERT_TRUE(menu()->IsStarting());
+    EXPECT_FALSE(has("CTutorialLayer"));
+    // The menu's buttons stop answering while it fades, except the start area.
+    EXPECT_FALSE(menu()->m_pSoundButton->isEnabled());
+    stepSeconds(0.3f);
+    ASSERT_EQ(game(), nullptr);
+    if (c.secondTap) {
         ASSERT_TRUE(press("StartArea"));
-        step();
-        ASSERT_TRUE(menu()->IsStarting());
-        EXPECT_FALSE(has("CTutorialLayer"));
-        // The menu's buttons stop answering while it fades, except the start area.
-        EXPECT_FALSE(menu()->m_pSoundButton->isEnabled());
-        stepSeconds(0.3f);
-        ASSERT_EQ(game(), nullptr);
-        if (c.secondTap) {
-            ASSERT_TRUE(press("StartArea"));
-        }
-        ASSERT_TRUE(stepUntil([&] { return game() != nullptr; }, c.secondsToGame));
-        EXPECT_EQ(game()->m_bQuickStart, c.quickStart);
-        EXPECT_EQ(timesPlayed(SOUND_KIND_START_CLICK), c.secondTap ? 2 : 1);
-        shutDown();
-        SetUp();
     }
+    ASSERT_TRUE(stepUntil([&] { return game() != nullptr; }, c.secondsToGame));
+    EXPECT_EQ(game()->m_bQuickStart, c.quickStart);
+    EXPECT_EQ(timesPlayed(SOUND_KIND_START_CLICK), c.secondTap ? 2 : 1);
 }
+
+const StartTapsCase kStartTapsCases[] = {{false, 0.85f, false}, {true, 0.0f, true}};
+
+INSTANTIATE_TEST_SUITE_P(SingleAndDoubleTap, StartTaps, ::testing::ValuesIn(kStartTapsCases),
+                         [](const ::testing::TestParamInfo<StartTapsCase>& info) {
+                             return std::string(info.param.secondTap ? "DoubleTap" : "SingleTap");
+                         });
 
 TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOnItself)
 {

@@ -61,5 +61,9 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
 // Frees cached fonts (tests, exit).
 void releaseFonts();
 
+// A save file has just been written whole. On the desktop it is on the disk already; a web
+// page hands it on to the browser's lasting storage.
+void fileSaved(const std::string& fullPath);
+
 } // namespace backend
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
+#include "engine/services/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +133,8 @@ void TextureCache::preload(const std::vector<std::string>& paths)
         m_pending = std::move(pending);
         m_stopPreload = false;
     }
+    // Without a worker the images wait in order and pumpPreloads decodes them, a few a frame.
+    if (!kWorkerThreads) return;
     m_worker = std::thread([this, order] {
         for (size_t i = 0; i < order.size(); ++i) {
             Pending* item = order[i];
@@ -205,7 +208,7 @@ void TextureCache::pumpPreloads(double budgetMs)
                 finished = !m_pending.empty();
                 break;
             }
-            if (!(*next)->decoded) break;
+            if (!(*next)->decoded && kWorkerThreads) break;
             path = (*next)->path;
         }
         addImage(path);

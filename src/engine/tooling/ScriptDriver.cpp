@@ -10,7 +10,7 @@
 #include "engine/tooling/SceneDump.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "engine/tooling/StateProbe.h"
-#include "engine/backend/Headless.h"
+#include "engine/backend/Screens.h"
 
 #include <cmath>
 #include <cstdio>
@@ -99,7 +99,7 @@ bool writeText(const std::string& path, const std::string& text)
 
 } // namespace
 
-ScriptDriver::ScriptDriver(Application& app, backend::Headless& headless) : m_app(app), m_headless(&headless) {}
+ScriptDriver::ScriptDriver(Application& app, backend::Offscreen& headless) : m_app(app), m_headless(&headless) {}
 
 ScriptDriver::ScriptDriver(Application& app, ScriptScreen& screen) : m_app(app), m_screen(&screen) {}
 
@@ -216,7 +216,9 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     }
     if (cmd == "dump") {
         if (n != 2) return error = "dump takes FILE.json", false;
-        if (!writeText(words[1], dumpState())) return error = "cannot write " + words[1], false;
+        const std::string state = dumpState();
+        if (!(m_headless ? m_headless->writeResult(words[1], state) : writeText(words[1], state)))
+            return error = "cannot write " + words[1], false;
         return true;
     }
     if (cmd == "background" && n == 1) {
