@@ -29,6 +29,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "flow/SceneFlow.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 Scene* CCIScene::createScene()
 {
@@ -50,4 +51,5 @@ void CCIScene::onEnter()
     logo->runAction(then(wait(0.5f), fadeIn(0.5f), wait(1.5f), fadeOut(0.5f), wait(0.5f), call([] { GoToMenu(); })));
 }
 
+// Scheduled as every scene is; the logo fades and hands over to the menu by its actions.
 void CCIScene::update(float dt) { (void)dt; }

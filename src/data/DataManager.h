@@ -79,7 +79,6 @@ public:
     float GetHeadScale() const { return m_fHeadScale; }
     int32_t GetEquipTest() const { return m_nEquipTest; }
     const std::map<uint32_t, COSTUME_DATA>& GetCostumeTable() const { return m_mapCostumeData; }
-    const std::map<uint32_t, ITEM_INFO>& GetItemTable() const { return m_mapItemInfo; }
 
     // The parsers behind the loaders, on a file's whole text; false when it does not parse.
     static bool ParseTextTable(const std::string& text, std::map<uint32_t, std::string>& table);

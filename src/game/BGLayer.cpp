@@ -8,6 +8,7 @@
 #include "game/UILayer.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -97,4 +98,5 @@ void CBGLayer::CreateStars()
     }
 }
 
+// Scheduled as the game's layers are; the stars twinkle and swing by their own actions.
 void CBGLayer::update(float) {}

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 using namespace engine;
+using namespace engine::choreo;
 
 unsigned CBuildingLayer::s_nCreateHouseCounter = 0;
 unsigned CBuildingLayer::s_nNextHouseCounter = 0;

@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -514,8 +515,8 @@ void CEffectorLayer::PlayBonoEffect(unsigned level)
     for (unsigned i = 0; i < BONO_COUNT; ++i) {
         Sprite* bono = m_pBonoSprite[i];
         if (!bono) continue;
-        auto rising = forever(then(place(start), moveBy(rise, Vec2(-50, 100))));
-        bono->runAction(then(wait(static_cast<float>(i) * stagger), show(), call([bono, rising] { bono->runAction(rising); })));
+        bono->runAction(then(wait(static_cast<float>(i) * stagger), show(),
+                             forever(then(place(start), moveBy(rise, Vec2(-50, 100))))));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/MainScene.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 // The body runs in behind the face.
@@ -114,4 +115,5 @@ void CGameStartSeqLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the game's layers are; the intro is all actions and ends on its own timer.
 void CGameStartSeqLayer::update(float) {}

@@ -25,6 +25,7 @@
 #include <cmath>
 
 using namespace engine;
+using namespace engine::choreo;
 
 CMainScene* g_pScene = nullptr;
 

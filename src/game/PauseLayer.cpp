@@ -11,6 +11,7 @@
 #include "sound/SoundManager.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -120,6 +121,7 @@ void CPauseLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the game's layers are; the pause changes only when one of its buttons is pressed.
 void CPauseLayer::update(float) {}
 
 void CPauseLayer::UpdateSoundIcon()

@@ -36,8 +36,6 @@ public:
     // The three buttons: only a tap that ends on a button counts.
     void buttonEvent(engine::Node* button, engine::Widget::TouchEventType type);
 
-    bool IsClosing() const { return m_bClosing; }
-
     engine::Sprite* m_pBackSprite = nullptr;
     engine::Sprite* m_pSoundIcon = nullptr;
     engine::Sprite* m_pSoundIconShadow = nullptr;

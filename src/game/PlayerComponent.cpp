@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 constexpr float kFrameSeconds = 0.1f;

@@ -6,6 +6,7 @@
 #include "sound/SoundManager.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 Scene* CRetryDummyScene::createScene()
 {
@@ -36,4 +37,5 @@ void CRetryDummyScene::onExit()
     Layer::onExit();
 }
 
+// Scheduled as every scene is; the short stop before a new game is a single delayed action.
 void CRetryDummyScene::update(float) {}

@@ -22,6 +22,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -779,8 +780,8 @@ void CUILayer::BringInStartButtons()
         button->setScale(1.0f);
         button->setPosition(targets[i].x, -0.5f * H);
         button->setVisible(true);
-        button->runAction(then(wait(0.25f), easeOut(2, moveTo(0.25f, targets[i])), easeIn(2, scaleTo(0.25f, 1.5f)),
-                               easeOut(2, scaleTo(0.25f, 1.0f))));
+        button->runAction(then(wait(0.25f), easeOut(QUADRATIC, moveTo(0.25f, targets[i])), easeIn(QUADRATIC, scaleTo(0.25f, 1.5f)),
+                               easeOut(QUADRATIC, scaleTo(0.25f, 1.0f))));
     }
     m_fButtonBaseScale = 1.0f;
 }
@@ -795,15 +796,15 @@ void CUILayer::BringInLevelButtons(unsigned level)
             Button* button = m_pPresentButton[i];
             button->stopAllActions();
             button->setVisible(true);
-            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.9f)), easeOut(2, moveTo(0.25f, targets[i]))));
+            button->runAction(together(easeOut(QUADRATIC, scaleTo(0.25f, 0.9f)), easeOut(QUADRATIC, moveTo(0.25f, targets[i]))));
         }
         Button* third = m_pPresentButton[2];
         third->stopAllActions();
         third->setVisible(true);
         third->setScale(0.9f);
         third->setPosition(0.5f * W, -0.5f * H);
-        third->runAction(then(easeOut(2, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
-                              easeOut(2, scaleTo(0.25f, 0.9f))));
+        third->runAction(then(easeOut(QUADRATIC, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(QUADRATIC, scaleBy(0.25f, 1.5f)),
+                              easeOut(QUADRATIC, scaleTo(0.25f, 0.9f))));
         m_fButtonBaseScale = 0.9f;
     } else if (level == 4) {
         const Vec2 targets[3] = {Vec2(100, 330), Vec2(W - 100, 330), Vec2(250, 150)};
@@ -811,15 +812,15 @@ void CUILayer::BringInLevelButtons(unsigned level)
             Button* button = m_pPresentButton[i];
             button->stopAllActions();
             button->setVisible(true);
-            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.72f)), easeOut(2, moveTo(0.25f, targets[i]))));
+            button->runAction(together(easeOut(QUADRATIC, scaleTo(0.25f, 0.72f)), easeOut(QUADRATIC, moveTo(0.25f, targets[i]))));
         }
         Button* fourth = m_pPresentButton[3];
         fourth->stopAllActions();
         fourth->setVisible(true);
         fourth->setScale(0.72f);
         fourth->setPosition(W - 250, -0.5f * H);
-        fourth->runAction(then(easeOut(2, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
-                               easeOut(2, scaleTo(0.25f, 0.72f))));
+        fourth->runAction(then(easeOut(QUADRATIC, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(QUADRATIC, scaleBy(0.25f, 1.5f)),
+                               easeOut(QUADRATIC, scaleTo(0.25f, 0.72f))));
         m_fButtonBaseScale = 0.72f;
     }
 }

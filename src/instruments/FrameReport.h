@@ -35,8 +35,6 @@ public:
     // Writes the report; false (and logs why) when the file cannot be written.
     bool write(const std::string& path) const;
     std::string toJson() const;
-    // Frames seen: the first, those measured and those left out.
-    uint64_t frameCount() const { return m_frames; }
 
     // One frame's figures.
     struct Sample {

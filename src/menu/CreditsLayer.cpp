@@ -13,6 +13,7 @@
 #include <cstdio>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -167,4 +168,5 @@ void CCreditsLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the menu's layers are; the credits stand still and close on a tap.
 void CCreditsLayer::update(float dt) { (void)dt; }

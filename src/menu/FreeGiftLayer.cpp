@@ -15,6 +15,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -166,6 +167,7 @@ void CFreeGiftLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the menu's layers are; the reveal is all actions and taps.
 void CFreeGiftLayer::update(float) {}
 
 void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)

@@ -16,6 +16,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -52,7 +53,7 @@ void CItemShopLayer::BuildWindow()
     panel->setScale(620 / 128.0f, 700 / 128.0f);
     addChild(panel);
     AddBorder(c, Size(650, 730), Color3B(39, 180, 35), Size(646, 726), Color3B(9, 30, 5));
-    AddCrossLines(c, 355, 303, 148, 5);
+    AddCrossLines(c, {.edgeY = 355, .sideTopY = 303, .sideStep = 148, .sideCount = 5});
 
     m_pBackButton = AddCommandButton(c + Vec2(170, -280), Color3B(70, 22, 7), Color3B(244, 102, 86), GetText(TEXT_CLOSE),
                                      "BackButton", handler);

@@ -32,6 +32,7 @@
 #include <cstdio>
 
 using namespace engine;
+using namespace engine::choreo;
 
 CMenuScene* g_pMainScene = nullptr;
 
@@ -492,9 +493,9 @@ void CMenuScene::CreateTreeLampEffect()
         m_pLampNode->addChild(lamp);
         // Even lamps start one blink (t + d) later, so neighbours take turns.
         const float offset = (i % 2 == 0) ? t + d : 0.0f;
-        auto blink = forever(then(together(fadeIn(t / 2), scaleTo(t, 1.5f), tintTo(t, Color3B(255, 255, 50))), wait(d),
-                                  together(scaleTo(t, 0.01f), tintTo(t, Color3B(255, 255, 255)), fadeOut(t)), wait(d)));
-        lamp->runAction(then(wait(offset), call([lamp, blink] { lamp->runAction(blink); })));
+        lamp->runAction(then(wait(offset),
+                             forever(then(together(fadeIn(t / 2), scaleTo(t, 1.5f), tintTo(t, Color3B(255, 255, 50))), wait(d),
+                                          together(scaleTo(t, 0.01f), tintTo(t, Color3B(255, 255, 255)), fadeOut(t)), wait(d)))));
         ++i;
     }
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -228,7 +229,7 @@ void CShopLayer::BuildWindow()
     addChild(lowerPlate, 0);
 
     AddBorder(c, Size(650, 1100), Color3B(180, 39, 35), Size(646, 1100), Color3B(30, 9, 5));
-    AddCrossLines(c, 540, 480, 150, 7);
+    AddCrossLines(c, {.edgeY = 540, .sideTopY = 480, .sideStep = 150, .sideCount = 7});
     m_pBackButton = AddCommandButton(c + Vec2(170, 80), Color3B(70, 22, 7), Color3B(244, 102, 86), GetText(TEXT_CLOSE),
                                      "BackButton",
                                      [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });

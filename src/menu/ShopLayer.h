@@ -52,7 +52,6 @@ public:
     uint32_t GetOpenGroup() const { return m_nOpenGroup; }
     bool IsSubItemsWindowOpen() const { return m_pSubItemsWindowCloseButton != nullptr; }
     bool IsSubWindowOpen() const { return m_pSubWindowCloseButton != nullptr; }
-    const std::map<uint32_t, std::vector<uint32_t>>& GetGroupMap() const { return m_mapGroup; }
     engine::Node* GetCharacter() const { return m_pCharacter; }
 
 private:

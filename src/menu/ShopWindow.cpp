@@ -11,6 +11,7 @@
 #include "sound/SoundManager.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -36,6 +37,7 @@ bool CShopWindow::init()
     return true;
 }
 
+// Scheduled as the menu's layers are; a shop changes only when one of its buttons is pressed.
 void CShopWindow::update(float) {}
 
 void CShopWindow::onEnter()
@@ -73,24 +75,26 @@ void CShopWindow::AddBorder(Vec2 centre, Size face, Color3B faceColor, Size shad
     addChild(ImageView::createPlate(kBorderImage, face, centre, faceColor));
 }
 
-void CShopWindow::AddCrossLines(Vec2 centre, float edgeY, float sideTopY, float sideStep, int sideCount)
+void CShopWindow::AddCrossLines(Vec2 centre, const CrossLines& lines)
 {
     for (int i = 0; i < 4; ++i) {
+        const float x = 150.0f * static_cast<float>(i) - 220;
         auto* top = Sprite::create(kCrossImage);
-        top->setPosition(centre + Vec2(150.0f * i - 220, edgeY));
+        top->setPosition(centre + Vec2(x, lines.edgeY));
         addChild(top);
         auto* bottom = Sprite::create(kCrossImage);
-        bottom->setPosition(centre + Vec2(150.0f * i - 220, -edgeY));
+        bottom->setPosition(centre + Vec2(x, -lines.edgeY));
         bottom->setFlippedY(true);
         addChild(bottom);
     }
-    for (int j = 0; j < sideCount; ++j) {
+    for (int j = 0; j < lines.sideCount; ++j) {
+        const float down = lines.sideStep * static_cast<float>(j);
         auto* left = Sprite::create(kCrossImage);
-        left->setPosition(centre + Vec2(-315, sideTopY - sideStep * j));
+        left->setPosition(centre + Vec2(-315, lines.sideTopY - down));
         left->setRotation(-90);
         addChild(left);
         auto* right = Sprite::create(kCrossImage);
-        right->setPosition(centre + Vec2(315, sideStep * j - sideTopY));
+        right->setPosition(centre + Vec2(315, down - lines.sideTopY));
         right->setRotation(90);
         addChild(right);
     }

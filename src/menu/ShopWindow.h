@@ -24,7 +24,6 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
-    // Nothing moves by the frame in a shop: it changes only when a button is pressed.
     void update(float dt) override;
 
 protected:
@@ -37,10 +36,16 @@ protected:
     // 10 points lower.
     void AddBorder(engine::Vec2 centre, engine::Size face, engine::Color3B faceColor, engine::Size shadow,
                    engine::Color3B shadowColor);
-    // The crossed lines along the border: four across the top and the bottom at
-    // `edgeY` above and below the centre, and `sideCount` down each side from
-    // `sideTopY`, `sideStep` apart.
-    void AddCrossLines(engine::Vec2 centre, float edgeY, float sideTopY, float sideStep, int sideCount);
+    // The crossed lines along the border: four across the top and the bottom at `edgeY`
+    // above and below the centre, and `sideCount` down each side from `sideTopY`,
+    // `sideStep` apart.
+    struct CrossLines {
+        float edgeY;
+        float sideTopY;
+        float sideStep;
+        int sideCount;
+    };
+    void AddCrossLines(engine::Vec2 centre, const CrossLines& lines);
     // The title in white over its dark shadow, at `y` of the screen's height.
     void AddTitle(const std::string& title, float y);
     // The coin icon at `at`, the balance to its right and the caption over the balance,

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "sound/SoundManager.h"
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -111,6 +112,7 @@ void CPopUpLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as every overlay is; a pop-up changes only when one of its buttons is pressed.
 void CPopUpLayer::update(float) {}
 
 void CPopUpLayer::InitPopUp(POPUP_KIND kind)

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -50,7 +50,6 @@ public:
 
     engine::ListView* GetListView() const { return m_pListView; }
     engine::Button* GetCloseButton() const { return m_pCloseButton; }
-    int GetHighlight() const { return m_nHighlight; }
 
 private:
     void Build();

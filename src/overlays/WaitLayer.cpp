@@ -15,6 +15,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -95,6 +96,7 @@ void CWaitLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as every overlay is; the dots and the close button run on their own actions.
 void CWaitLayer::update(float) {}
 
 void CWaitLayer::CloseWaitLayer()

@@ -65,6 +65,7 @@ void CPlayerManager::Init()
     LoadLastRankName();
 }
 
+// Called each frame with the other managers; the player state changes only when the game tells it to.
 void CPlayerManager::Update(float) {}
 
 // --- the game in progress ---------------------------------------------------------------

@@ -80,7 +80,6 @@ public:
     void Equip(COSTUME_PART part, unsigned id);
     bool HasCostume(unsigned id) const;
     bool BuyCostume(unsigned id);
-    const std::vector<unsigned>& GetHasCostumes() const { return m_vecHasCostumes; }
 
     // Flags and timers.
     void SetEvaluated(bool evaluated);
@@ -88,7 +87,6 @@ public:
     void SetTutorial(bool seen);
     bool IsTutorial() const { return m_bTutorial; }
     void SetFreeGiftTimeData();
-    int32_t GetFreeGiftTime() const { return m_nFreeGiftTime; }
     // Seconds until the next free gift may be taken (0 or less: now). No gift is due more
     // than one wait ahead: a later time (the clock was set back since it was taken) is
     // brought to one wait from the moment it is first seen, and saved so, so the countdown
@@ -104,9 +102,7 @@ public:
     unsigned GetScore() const { return m_nScore; }
     unsigned GetBestScore() const { return m_nBestScore; }
     unsigned GetPresentCount() const { return m_nPresentCount; }
-    void SetPresentCount(unsigned n) { m_nPresentCount = n; }
     unsigned GetComboCount() const { return m_nComboCount; }
-    void SetComboCount(unsigned n) { m_nComboCount = n; }
     unsigned GetComboBonus() const { return m_nComboBonus; }
     // Read only: the ranking changes through AddRankData, NameNewRankEntry and the loaders.
     const std::vector<RANK_DATA>& GetRankData() const { return m_vecRankData; }

@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -239,6 +240,7 @@ void CContinuePopUpLayer::onExit()
     Layer::onExit();
 }
 
+// Scheduled as the results' layers are; the offer changes only when one of its buttons is pressed.
 void CContinuePopUpLayer::update(float) {}
 
 void CContinuePopUpLayer::CloseContinuePopUp() { removeFromParentAndCleanup(true); }

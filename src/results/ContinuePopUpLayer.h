@@ -31,7 +31,6 @@ public:
     // The item, coin and close buttons' handler: a tap that ends on the button counts.
     void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
 
-    unsigned GetPrice() const { return m_nPrice; }
     engine::Button* GetItemButton() const { return m_pItemButton; }
     engine::Button* GetCoinButton() const { return m_pCoinButton; }
     engine::Button* GetCloseButton() const { return m_pCloseButton; }

@@ -34,6 +34,7 @@
 #include <string>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -411,11 +412,9 @@ void CRankingLayer::CreateRankUI()
     }
     m_pScoreText->setPosition(0.5f * W, -200);
     addChild(m_pScoreText);
-    Label* score = m_pScoreText;
-    m_pScoreText->runAction(then(wait(1.8f), easeOut(5, moveTo(0.2f, C3)), call([score] {
-        score->runAction(forever(then(easeIn(3, moveBy(0.25f, Vec2(0, 20))), easeOut(3, moveBy(0.25f, Vec2(0, -20))),
-                                      wait(0.35f))));
-    })));
+    m_pScoreText->runAction(then(wait(1.8f), easeOut(QUINTIC, moveTo(0.2f, C3)),
+                                 forever(then(easeIn(CUBIC, moveBy(0.25f, Vec2(0, 20))),
+                                              easeOut(CUBIC, moveBy(0.25f, Vec2(0, -20))), wait(0.35f)))));
 
     m_pNewLabel = Label::createWithTTF("New", kResultFont, 50);
     m_pNewLabel->setName("NewRecordLabel");

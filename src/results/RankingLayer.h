@@ -61,7 +61,6 @@ public:
     // Every button of this layer: acts when a touch ends on it.
     void buttonEvent(engine::Node* sender, engine::Widget::TouchEventType type);
 
-    bool IsNewRecord() const { return m_bNewRecord; }
     bool CanLeave() const { return m_bCanLeave; }
     bool IsRankUICreated() const { return m_bRankUICreated; }
     bool IsDetailWindowOpen() const;

@@ -66,7 +66,6 @@ public:
     bool IsMute() const { return m_bMute; }
     int GetMusicAudioID() const { return m_nMusicAudioID; }
     float GetMusicVolume() const { return m_fMusicVolume; }
-    float GetEffectVolume() const { return m_fEffectVolume; }
     bool IsFading() const { return m_fFadeTimeLeft > 0.0f; }
     // How far the voice duck holds the music down now, in dB (0: not at all).
     float GetVoiceDuckDb() const { return m_fVoiceDuckDb; }

@@ -21,6 +21,7 @@
 namespace {
 namespace fs = std::filesystem;
 using namespace engine;
+using namespace engine::choreo;
 
 const fs::path kAssets = FROSTEL_TEST_ASSETS;
 

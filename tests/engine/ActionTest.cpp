@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 
@@ -82,6 +83,39 @@ TEST_F(ActionTest, RepeatForeverOfAnInstantStepRunsOnceAFrame)
     node->runAction(forever(call([&] { ++calls; })));
     step(3);
     EXPECT_EQ(calls, 3);
+}
+
+// A sequence that ends in a forever: the lead-in once, then the round for ever, carrying
+// the time left over from the lead-in into the first round, as one running action; taken
+// off by tag like any other, and a copy run on a second node starts from its lead-in.
+TEST_F(ActionTest, ASequenceEndingInAForeverRunsItsLeadInOnceThenRepeatsTheRound)
+{
+    Node* node = Node::create();
+    scene()->addChild(node);
+    int leads = 0, rounds = 0;
+    auto chain = then(wait(0.5f), call([&] { ++leads; }), moveBy(0.25f, Vec2(100, 0)),
+                      forever(then(wait(0.3f), call([&] { ++rounds; }))));
+    chain->setTag(9);
+    node->runAction(chain);
+    step(10, 0.25f); // 2.5 s: lead-in to 0.75 s, rounds end at 1.05, 1.35, ... 2.25
+    EXPECT_EQ(leads, 1);
+    EXPECT_EQ(rounds, 5);
+    EXPECT_EQ(node->getPositionX(), 100.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+
+    Node* other = Node::create();
+    scene()->addChild(other);
+    other->runAction(chain); // in use on the first node: the second runs a copy
+    step(3, 0.2f);
+    EXPECT_EQ(leads, 2);
+    EXPECT_NEAR(other->getPositionX(), 40.0f, 1e-3) << "the copy starts from its lead-in";
+
+    node->stopActionByTag(9);
+    const int before = rounds;
+    step(4, 0.25f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(rounds - before, 2) << "only the copy's rounds, 1.05 s and 1.35 s into it";
 }
 
 TEST_F(ActionTest, RepeatRunsItsActionTheGivenNumberOfTimes)

@@ -113,7 +113,9 @@ TEST_F(LabelFitTest, ALabelShrinksToItsFitBoxAndNoMore)
         fitted->setFitBox(c.boxWidth, c.boxHeight);
         const Size own = free->getContentSize(), shown = fitted->getContentSize();
         EXPECT_LE(shown.width, c.boxWidth);
-        if (c.boxHeight > 0) EXPECT_LE(shown.height, c.boxHeight);
+        if (c.boxHeight > 0) {
+            EXPECT_LE(shown.height, c.boxHeight);
+        }
         const bool fitsAlready = own.width <= c.boxWidth && (c.boxHeight <= 0 || own.height <= c.boxHeight);
         if (fitsAlready) {
             EXPECT_EQ(fitted->getDrawnFontSize(), c.size);

@@ -7,6 +7,7 @@
 #include <vector>
 
 using namespace engine;
+using namespace engine::choreo;
 
 namespace {
 

@@ -184,9 +184,10 @@ protected:
         };
         buttons(Director::getInstance().getRunningScene());
         for (Label* label : labels()) {
-            if (auto ink = inkBounds(label); ink && overlaps(whole, *ink))
+            if (auto ink = inkBounds(label); ink && overlaps(whole, *ink)) {
                 EXPECT_TRUE(contains(whole, *ink)) << "\"" << label->getString() << "\" " << describe(*ink)
                                                    << " leaves the screen";
+            }
             const std::vector<std::string>& lines = label->getLines();
             for (size_t i = 1; i < lines.size(); ++i) {
                 const std::u32string before = utf8::decode(lines[i - 1]), after = utf8::decode(lines[i]);

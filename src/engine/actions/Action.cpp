@@ -122,19 +122,6 @@ void ScaleBy::startWithTarget(Node* target)
     m_endY = m_startY * m_factorY;
 }
 
-void RotateTo::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    m_start = target->getRotation();
-    // Turn the short way round.
-    float diff = std::fmod(m_end - m_start, 360.0f);
-    if (diff > 180) diff -= 360;
-    if (diff < -180) diff += 360;
-    m_end = m_start + diff;
-}
-
-void RotateTo::update(float t) { m_target->setRotation(m_start + (m_end - m_start) * t); }
-
 void RotateBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
@@ -142,21 +129,6 @@ void RotateBy::startWithTarget(Node* target)
 }
 
 void RotateBy::update(float t) { m_target->setRotation(m_start + m_delta * t); }
-
-void SkewTo::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    m_startX = target->getSkewX();
-    m_startY = target->getSkewY();
-    m_endX = m_relative ? m_startX + m_x : m_x;
-    m_endY = m_relative ? m_startY + m_y : m_y;
-}
-
-void SkewTo::update(float t)
-{
-    m_target->setSkewX(m_startX + (m_endX - m_startX) * t);
-    m_target->setSkewY(m_startY + (m_endY - m_startY) * t);
-}
 
 void FadeTo::startWithTarget(Node* target)
 {
@@ -449,9 +421,24 @@ std::shared_ptr<RepeatForever> RepeatForever::create(std::shared_ptr<FiniteTimeA
     return std::shared_ptr<RepeatForever>(new RepeatForever(std::move(action)));
 }
 
+std::shared_ptr<RepeatForever> RepeatForever::after(std::shared_ptr<FiniteTimeAction> lead,
+                                                    std::shared_ptr<RepeatForever> loop)
+{
+    std::shared_ptr<RepeatForever> whole(new RepeatForever(nullptr));
+    whole->m_lead = Action::take(std::move(lead));
+    if (loop) {
+        // The loop's own lead, if it has one, runs once too, after this one.
+        loop = Action::take(std::move(loop));
+        whole->m_inner = loop->m_inner;
+        if (loop->m_lead) whole->m_lead = Sequence::create({whole->m_lead, loop->m_lead});
+    }
+    return whole;
+}
+
 ActionPtr RepeatForever::clone() const
 {
     std::shared_ptr<RepeatForever> copy(new RepeatForever(*this));
+    if (copy->m_lead) copy->m_lead = std::static_pointer_cast<FiniteTimeAction>(m_lead->clone());
     if (copy->m_inner) copy->m_inner = std::static_pointer_cast<FiniteTimeAction>(m_inner->clone());
     return copy;
 }
@@ -459,16 +446,24 @@ ActionPtr RepeatForever::clone() const
 void RepeatForever::startWithTarget(Node* target)
 {
     Action::startWithTarget(target);
-    if (m_inner) m_inner->startWithTarget(target);
+    m_inLead = m_lead != nullptr;
+    if (m_inLead) m_lead->startWithTarget(target);
+    else if (m_inner) m_inner->startWithTarget(target);
 }
 
 float RepeatForever::step(float dt)
 {
+    float left = dt;
+    if (m_inLead) {
+        left = m_lead->step(left);
+        if (m_cancelled || !m_lead->isDone()) return 0;
+        m_inLead = false;
+        if (m_inner) m_inner->startWithTarget(m_target);
+    }
     if (!m_inner) {
         m_done = true;
-        return dt;
+        return left;
     }
-    float left = dt;
     // A round that takes no time would spin for ever: such a round runs once a frame.
     for (int rounds = 0; rounds < 10000; ++rounds) {
         if (m_cancelled) return 0;
@@ -484,12 +479,14 @@ float RepeatForever::step(float dt)
 
 void RepeatForever::stop()
 {
-    if (m_inner) m_inner->stop();
+    if (m_inLead) m_lead->stop();
+    else if (m_inner) m_inner->stop();
 }
 
 void RepeatForever::cancel()
 {
     Action::cancel();
+    if (m_lead) m_lead->cancel();
     if (m_inner) m_inner->cancel();
 }
 

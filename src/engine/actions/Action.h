@@ -51,7 +51,6 @@ public:
     // Set when the action is taken off its target; a sequence stops walking its steps.
     virtual void cancel() { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
-    Node* getTarget() const { return m_target; }
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
 
@@ -85,7 +84,6 @@ public:
     float step(float dt) override;
     // t in [0, 1] (easing may overshoot).
     virtual void update(float t) = 0;
-    float getElapsed() const { return static_cast<float>(m_elapsed); }
 
 protected:
     explicit ActionInterval(float duration) { m_duration = duration > 0 ? duration : 0; }
@@ -149,6 +147,7 @@ class DelayTime : public ActionInterval {
 public:
     ENGINE_ACTION_CLONE(DelayTime)
     static std::shared_ptr<DelayTime> create(float d) { return std::shared_ptr<DelayTime>(new DelayTime(d)); }
+    // A wait changes nothing while it runs: it only takes up its time in a sequence.
     void update(float) override {}
 
 private:
@@ -203,18 +202,6 @@ private:
     float m_factorX, m_factorY;
 };
 
-class RotateTo : public ActionInterval {
-public:
-    ENGINE_ACTION_CLONE(RotateTo)
-    static std::shared_ptr<RotateTo> create(float d, float degrees) { return std::shared_ptr<RotateTo>(new RotateTo(d, degrees)); }
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-private:
-    RotateTo(float d, float degrees) : ActionInterval(d), m_end(degrees) {}
-    float m_start = 0, m_end;
-};
-
 class RotateBy : public ActionInterval {
 public:
     ENGINE_ACTION_CLONE(RotateBy)
@@ -225,28 +212,6 @@ public:
 private:
     RotateBy(float d, float degrees) : ActionInterval(d), m_delta(degrees) {}
     float m_start = 0, m_delta;
-};
-
-class SkewTo : public ActionInterval {
-public:
-    ENGINE_ACTION_CLONE(SkewTo)
-    static std::shared_ptr<SkewTo> create(float d, float sx, float sy) { return std::shared_ptr<SkewTo>(new SkewTo(d, sx, sy, false)); }
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-
-protected:
-    SkewTo(float d, float sx, float sy, bool relative) : ActionInterval(d), m_x(sx), m_y(sy), m_relative(relative) {}
-    float m_x, m_y, m_startX = 0, m_startY = 0, m_endX = 0, m_endY = 0;
-    bool m_relative;
-};
-
-class SkewBy : public SkewTo {
-public:
-    ENGINE_ACTION_CLONE(SkewBy)
-    static std::shared_ptr<SkewBy> create(float d, float sx, float sy) { return std::shared_ptr<SkewBy>(new SkewBy(d, sx, sy)); }
-
-private:
-    SkewBy(float d, float sx, float sy) : SkewTo(d, sx, sy, true) {}
 };
 
 class FadeTo : public ActionInterval {
@@ -298,9 +263,7 @@ public:
     static std::shared_ptr<Animation> createWithSpriteFrames(std::vector<std::shared_ptr<SpriteFrame>> frames,
                                                              float delayPerUnit, unsigned loops = 1);
     const std::vector<std::shared_ptr<SpriteFrame>>& getFrames() const { return m_frames; }
-    float getDelayPerUnit() const { return m_delay; }
     unsigned getLoops() const { return m_loops; }
-    void setRestoreOriginalFrame(bool restore) { m_restore = restore; }
     bool getRestoreOriginalFrame() const { return m_restore; }
     float getDuration() const { return m_delay * static_cast<float>(m_frames.size()) * static_cast<float>(m_loops); }
 
@@ -395,6 +358,9 @@ private:
 class RepeatForever : public Action {
 public:
     static std::shared_ptr<RepeatForever> create(std::shared_ptr<FiniteTimeAction> action);
+    // `lead` once, then the round of `loop` for ever (a sequence that ends in a forever).
+    static std::shared_ptr<RepeatForever> after(std::shared_ptr<FiniteTimeAction> lead,
+                                                std::shared_ptr<RepeatForever> loop);
     ActionPtr clone() const override;
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -403,7 +369,9 @@ public:
 
 private:
     explicit RepeatForever(std::shared_ptr<FiniteTimeAction> action) : m_inner(Action::take(std::move(action))) {}
+    std::shared_ptr<FiniteTimeAction> m_lead; // runs once before the first round (may be null)
     std::shared_ptr<FiniteTimeAction> m_inner;
+    bool m_inLead = false;
 };
 
 // --- easing ----------------------------------------------------------------------------
@@ -420,8 +388,6 @@ public:
     void update(float t) override;
     void stop() override;
     void cancel() override;
-    EaseCurve getCurve() const { return m_curve; }
-    float getRate() const { return m_rate; }
 
 private:
     EaseRateAction(std::shared_ptr<ActionInterval> inner, float rate, EaseCurve curve);

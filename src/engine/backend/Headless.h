@@ -2,13 +2,11 @@
 // The engine with no window: a software renderer drawing into a memory surface (no video
 // driver needed), silent audio keeping a journal, and time that moves only when stepped.
 #include "engine/backend/Screens.h"
+#include "engine/backend/SdlHandles.h"
 #include "engine/core/Types.h"
 
 #include <memory>
 #include <string>
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace engine::backend {
 
@@ -35,8 +33,9 @@ public:
 
 private:
     Size m_size;
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_sdl = nullptr;
+    // Declared in this order so the renderer goes before the surface it draws into.
+    SurfacePtr m_surface;
+    RendererPtr m_sdl;
     std::unique_ptr<SdlRenderer> m_renderer;
 };
 

@@ -118,18 +118,16 @@ void SdlAudio::close()
 SdlAudio::~SdlAudio()
 {
     endStream();
+    // Every channel stops before the chunks go with the map.
     Mix_HaltChannel(-1);
-    for (auto& [path, c] : m_chunks)
-        if (c) Mix_FreeChunk(c);
 }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& path)
 {
-    if (auto it = m_chunks.find(path); it != m_chunks.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (auto it = m_chunks.find(path); it != m_chunks.end()) return it->second.get();
+    ChunkPtr c(Mix_LoadWAV(path.c_str()));
     if (!c) log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
-    m_chunks[path] = c;
-    return c;
+    return (m_chunks[path] = std::move(c)).get();
 }
 
 size_t SdlAudio::decodedBytes() const
@@ -145,23 +143,19 @@ bool SdlAudio::stream(int id, const std::string& path, float volume)
     if (m_music || m_chunks.count(path)) return false;
     auto known = m_lengths.find(path);
     if (known != m_lengths.end() && known->second < kStreamSeconds) return false;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    MusicPtr music(Mix_LoadMUS(path.c_str()));
     // A file the streamer cannot open, or one whose length it cannot tell, is decoded whole
     // as before (and logged there if it cannot be read at all).
-    const double seconds = music ? Mix_MusicDuration(music) : -1;
+    const double seconds = music ? Mix_MusicDuration(music.get()) : -1;
     m_lengths[path] = seconds;
-    if (!music || seconds < kStreamSeconds) {
-        if (music) Mix_FreeMusic(music);
-        return false;
-    }
+    if (!music || seconds < kStreamSeconds) return false;
     Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
-    if (Mix_PlayMusic(music, -1) != 0) {
+    if (Mix_PlayMusic(music.get(), -1) != 0) {
         log("audio: cannot stream %s: %s", path.c_str(), Mix_GetError());
-        Mix_FreeMusic(music);
         m_lengths[path] = -1;
         return false;
     }
-    m_music = music;
+    m_music = std::move(music);
     m_streamedId = id;
     return true;
 }
@@ -170,8 +164,7 @@ void SdlAudio::endStream()
 {
     if (!m_music) return;
     Mix_HaltMusic();
-    Mix_FreeMusic(m_music);
-    m_music = nullptr;
+    m_music.reset();
     m_streamedId = -1;
 }
 

@@ -7,6 +7,8 @@
 // Everything mixed passes through the master bus (MasterBus.h) on its way to the device.
 #include "engine/services/AudioEngine.h"
 
+#include "engine/backend/SdlHandles.h"
+
 #include <SDL_mixer.h>
 
 #include <map>
@@ -44,11 +46,11 @@ private:
     Mix_Chunk* chunk(const std::string& path);
     bool stream(int id, const std::string& path, float volume);
     void endStream();
-    std::map<std::string, Mix_Chunk*> m_chunks;
+    std::map<std::string, ChunkPtr> m_chunks;
     std::map<int, int> m_channelOfId;
     // Lengths in seconds of the looping sounds asked for (-1: it cannot be streamed).
     std::map<std::string, double> m_lengths;
-    Mix_Music* m_music = nullptr;
+    MusicPtr m_music;
     int m_streamedId = -1;
 };
 

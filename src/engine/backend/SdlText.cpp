@@ -28,9 +28,9 @@ struct FontKey {
     bool operator<(const FontKey& o) const { return std::tie(path, size, outline) < std::tie(o.path, o.size, o.outline); }
 };
 
-std::map<FontKey, TTF_Font*>& fonts()
+std::map<FontKey, FontPtr>& fonts()
 {
-    static std::map<FontKey, TTF_Font*> cache;
+    static std::map<FontKey, FontPtr> cache;
     return cache;
 }
 
@@ -61,7 +61,7 @@ TTF_Font* fontFor(const LabelStyle& style, int outline)
     }
     TTF_SetFontOutline(font, outline);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    cache[key] = font;
+    cache[key] = FontPtr(font);
     return font;
 }
 
@@ -84,7 +84,7 @@ struct Canvas {
     void over(SDL_Surface* glyphs, int x, int y, Color4B colour)
     {
         // The font library hands out ARGB8888; anything else is converted first.
-        SDL_Surface* converted = nullptr;
+        SurfacePtr converted;
         SDL_Surface* s = glyphs;
         if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
             converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -108,7 +108,6 @@ struct Canvas {
                 p[3] = sa + p[3] * keep;
             }
         }
-        if (converted) SDL_FreeSurface(converted);
     }
 
     // Straight alpha, rounded half up (the values are never negative, so no library call),
@@ -136,7 +135,7 @@ struct Canvas {
 // the colour at the coverage's alpha, the very bytes the canvas would give.
 bool writeRunDirect(SDL_Surface* out, SDL_Surface* glyphs, int x, int y, Color4B colour)
 {
-    SDL_Surface* converted = nullptr;
+    SurfacePtr converted;
     SDL_Surface* s = glyphs;
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -158,14 +157,13 @@ bool writeRunDirect(SDL_Surface* out, SDL_Surface* glyphs, int x, int y, Color4B
             p[3] = Canvas::byte(static_cast<float>(coverage) * (1.0f / 255.0f) * ca);
         }
     }
-    if (converted) SDL_FreeSurface(converted);
     return true;
 }
 
-SDL_Surface* renderRun(TTF_Font* font, const std::string& text)
+SurfacePtr renderRun(TTF_Font* font, const std::string& text)
 {
-    if (text.empty()) return nullptr;
-    return TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (text.empty()) return {};
+    return SurfacePtr(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
 } // namespace
@@ -269,18 +267,15 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
     };
     if (!outlineFont && !style.shadow && lines.size() <= 1) {
         // One layer, one line: straight to the picture's bytes.
-        SDL_Surface* run = lines.empty() ? nullptr : renderRun(font, lines[0]);
-        if (run) {
-            writeRunDirect(picture, run, lineX(0) + sx0 + pad, blockY + sy0 + pad, style.textColor);
-            SDL_FreeSurface(run);
-        }
+        SurfacePtr run = lines.empty() ? SurfacePtr() : renderRun(font, lines[0]);
+        if (run) writeRunDirect(picture, run, lineX(0) + sx0 + pad, blockY + sy0 + pad, style.textColor);
         return std::make_shared<SdlTexture>(picture, "");
     }
     Canvas canvas(W, H);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int x = lineX(i) + sx0, y = blockY + sy0 + static_cast<int>(i) * lineSkip;
-        SDL_Surface* run = renderRun(font, lines[i]);
-        SDL_Surface* outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : nullptr;
+        SurfacePtr run = renderRun(font, lines[i]);
+        SurfacePtr outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : SurfacePtr();
         if (style.shadow) {
             if (outlineRun)
                 canvas.over(outlineRun, x + shadowX, y + shadowY, style.shadowColor);
@@ -289,8 +284,6 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
         }
         if (outlineRun) canvas.over(outlineRun, x, y, style.outlineColor);
         if (run) canvas.over(run, x + pad, y + pad, style.textColor);
-        if (run) SDL_FreeSurface(run);
-        if (outlineRun) SDL_FreeSurface(outlineRun);
     }
     canvas.writeTo(picture);
     return std::make_shared<SdlTexture>(picture, "");
@@ -429,9 +422,11 @@ bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
 // font puts the glyph's bitmap from the pen.
 bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, int bitmapLeft, Image& image)
 {
-    SDL_Surface* drawn = renderRun(font, utf8::encode(c));
+    SurfacePtr drawn = renderRun(font, utf8::encode(c));
     if (!drawn) return false;
-    SDL_Surface* argb = drawn->format->format == SDL_PIXELFORMAT_ARGB8888 ? drawn : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SurfacePtr converted;
+    if (drawn->format->format != SDL_PIXELFORMAT_ARGB8888) converted = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = converted ? converted.get() : drawn.get();
     bool ok = argb != nullptr;
     // A glyph reaching above or below the font's line would move the whole line's picture.
     ok = ok && argb->h == TTF_FontHeight(font) + 2 * outline;
@@ -452,8 +447,6 @@ bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, int bitmapLe
             image.dy = y0;
         }
     }
-    if (argb && argb != drawn) SDL_FreeSurface(argb);
-    SDL_FreeSurface(drawn);
     return ok;
 }
 
@@ -602,8 +595,6 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
 
 void releaseFonts()
 {
-    for (auto& [key, font] : fonts())
-        if (font) TTF_CloseFont(font);
     fonts().clear();
     atlases().clear();
     releaseTexturesKeptForTheFrame();

@@ -22,18 +22,25 @@ void setCurrentRenderer(SDL_Renderer* renderer)
 SDL_Renderer* currentRenderer() { return g_renderer; }
 unsigned currentRendererEpoch() { return g_epoch; }
 
+SDL_Texture* RendererTexture::get() const { return m_texture && m_epoch == g_epoch && g_renderer ? m_texture : nullptr; }
+
+void RendererTexture::reset(SDL_Texture* texture)
+{
+    if (SDL_Texture* alive = get()) SDL_DestroyTexture(alive);
+    m_texture = texture;
+    m_epoch = g_epoch;
+}
+
 namespace {
 
 // Decodes an image file into an RGBA32 surface; null when it cannot be read.
-SDL_Surface* decodeRgba(const std::string& fullPath)
+SurfacePtr decodeRgba(const std::string& fullPath)
 {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) return nullptr;
+    SurfacePtr loaded(IMG_Load(fullPath.c_str()));
+    if (!loaded) return {};
     // A PNG with alpha decodes to RGBA32 already; a copy of an atlas is 14 MB more at once.
     if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    return rgba;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
 bool everyPixelOpaque(const SDL_Surface* surface)
@@ -58,13 +65,11 @@ SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& s
     if (SDL_GetRendererInfo(renderer, &info) == 0)
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == surface->format->format;
     if (!direct) return SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
-    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
-        SDL_DestroyTexture(texture);
+    TexturePtr texture(SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h));
+    if (texture && SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch) != 0)
         return SDL_CreateTextureFromSurface(renderer, surface);
-    }
     sameFormat = texture != nullptr;
-    return texture;
+    return texture.release();
 }
 
 } // namespace
@@ -77,12 +82,6 @@ SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path) : m_su
     m_opaque = everyPixelOpaque(rgbaSurface);
     // Upload at once when there is a renderer, so the decoded pixels go now.
     if (g_renderer) textureFor(g_renderer);
-}
-
-SdlTexture::~SdlTexture()
-{
-    if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
-    if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
@@ -102,48 +101,40 @@ Color4B SdlTexture::pixelAt(int x, int y) const
     // upload, so the file is decoded again and kept while the texture lives, as one who asks
     // for one pixel asks for the next.
     if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
-    return surfacePixel(m_surface, x, y);
+    return surfacePixel(m_surface.get(), x, y);
 }
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {
     if (!renderer) return nullptr;
-    if (m_texture && m_epoch == g_epoch) return m_texture;
-    m_texture = nullptr;
+    if (SDL_Texture* made = m_texture.get()) return made;
+    m_texture.reset();
     if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
     if (!m_surface) {
         log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
         return nullptr;
     }
-    m_texture = uploadSurface(renderer, m_surface, m_sameFormat);
-    m_epoch = g_epoch;
-    if (m_texture) {
-        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-        if (!m_path.empty()) {
-            SDL_FreeSurface(m_surface);
-            m_surface = nullptr;
-        }
+    m_texture.reset(uploadSurface(renderer, m_surface.get(), m_sameFormat));
+    if (SDL_Texture* made = m_texture.get()) {
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        if (!m_path.empty()) m_surface.reset();
     } else {
         log("image: cannot upload %s: %s", m_path.c_str(), SDL_GetError());
     }
-    return m_texture;
+    return m_texture.get();
 }
 
-void SdlTexture::dropTexture() const
-{
-    if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
-    m_texture = nullptr;
-}
+void SdlTexture::dropTexture() const { m_texture.reset(); }
 
 void SdlTexture::refreshRegion(const SDL_Rect& rect)
 {
-    if (!m_surface || !m_texture || m_epoch != g_epoch) return; // the next upload takes everything
+    if (!m_surface || !m_texture.get()) return; // the next upload takes everything
     if (!m_sameFormat) {
         dropTexture();
         return;
     }
     const auto* first = static_cast<const uint8_t*>(m_surface->pixels) + rect.y * m_surface->pitch + rect.x * 4;
-    if (SDL_UpdateTexture(m_texture, &rect, first, m_surface->pitch) != 0) dropTexture();
+    if (SDL_UpdateTexture(m_texture.get(), &rect, first, m_surface->pitch) != 0) dropTexture();
 }
 
 namespace {
@@ -163,35 +154,29 @@ void releaseTexturesKeptForTheFrame() { keptForTheFrame().clear(); }
 
 namespace {
 struct SdlDecodedImage : DecodedImage {
-    explicit SdlDecodedImage(SDL_Surface* s) : surface(s) {}
-    ~SdlDecodedImage() override
-    {
-        if (surface) SDL_FreeSurface(surface);
-    }
-    SDL_Surface* surface;
+    explicit SdlDecodedImage(SurfacePtr s) : surface(std::move(s)) {}
+    SurfacePtr surface;
 };
 } // namespace
 
 std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath)
 {
-    SDL_Surface* rgba = decodeRgba(fullPath);
-    return rgba ? std::make_unique<SdlDecodedImage>(rgba) : nullptr;
+    SurfacePtr rgba = decodeRgba(fullPath);
+    return rgba ? std::make_unique<SdlDecodedImage>(std::move(rgba)) : nullptr;
 }
 
 std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath)
 {
     auto* decoded = static_cast<SdlDecodedImage*>(image.get());
     if (!decoded || !decoded->surface) return nullptr;
-    SDL_Surface* surface = decoded->surface;
-    decoded->surface = nullptr;
-    return std::make_shared<SdlTexture>(surface, fullPath);
+    return std::make_shared<SdlTexture>(decoded->surface.release(), fullPath);
 }
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
-    SDL_Surface* rgba = decodeRgba(fullPath);
+    SurfacePtr rgba = decodeRgba(fullPath);
     if (!rgba) return nullptr;
-    return std::make_shared<SdlTexture>(rgba, fullPath);
+    return std::make_shared<SdlTexture>(rgba.release(), fullPath);
 }
 
 std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba)

@@ -84,7 +84,7 @@ Window::Window(const WindowOptions& options)
     // Text input (and the input method's window) only while a field has the keyboard, so
     // the game's letter keys stay keys the rest of the time.
     SDL_StopTextInput();
-    TextInput::setPlatformHook([window = m_window](bool active, const Rect& area) {
+    TextInput::setPlatformHook([window = m_window.get()](bool active, const Rect& area) {
         if (!active) {
             SDL_StopTextInput();
             return;
@@ -122,10 +122,11 @@ Window::~Window()
     }
     m_renderer.reset();
     if (m_sdl) {
-        SDL_DestroyRenderer(m_sdl);
+        m_sdl.reset();
         setCurrentRenderer(nullptr);
     }
-    if (m_window) SDL_DestroyWindow(m_window);
+    // Before the video goes: the renderer, then the window.
+    m_window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -412,13 +413,12 @@ bool Window::saveScreenshot(const std::string& path)
 {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdl, &w, &h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot) return false;
     Director::getInstance().drawScene();
     bool ok = SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
               IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
-    SDL_FreeSurface(shot);
     return ok;
 }
 

@@ -4,13 +4,12 @@
 // phone's back key. Losing focus or minimising sends the game to the background.
 #include "engine/backend/Screens.h"
 #include "engine/backend/SdlPads.h"
+#include "engine/backend/SdlHandles.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-struct SDL_Window;
-struct SDL_Renderer;
 union SDL_Event;
 
 namespace engine::backend {
@@ -60,8 +59,8 @@ private:
     void resized();
     void updateBackground(Application& app);
 
-    SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_sdl = nullptr;
+    WindowPtr m_window;
+    RendererPtr m_sdl;
     bool m_presentedOnce = false;
     std::unique_ptr<SdlRenderer> m_renderer;
     SdlAudio* m_audioRaw = nullptr;

@@ -34,18 +34,6 @@ void ActionManager::detach(Target& target, size_t index)
     target.actions.erase(target.actions.begin() + static_cast<long>(index));
 }
 
-void ActionManager::removeAction(Action* action)
-{
-    if (!action) return;
-    for (auto& t : m_targets)
-        for (size_t i = 0; i < t->actions.size(); ++i)
-            if (t->actions[i].get() == action) {
-                action->stop();
-                detach(*t, i);
-                return;
-            }
-}
-
 void ActionManager::removeAllActionsFromTarget(Node* target)
 {
     Target* t = find(target);
@@ -76,17 +64,6 @@ void ActionManager::removeActionByTag(int tag, Node* target)
             t->actions[i]->stop();
             detach(*t, i);
             return;
-        }
-}
-
-void ActionManager::removeAllActionsByTag(int tag, Node* target)
-{
-    Target* t = find(target);
-    if (!t) return;
-    for (size_t i = t->actions.size(); i-- > 0;)
-        if (t->actions[i]->getTag() == tag) {
-            t->actions[i]->stop();
-            detach(*t, i);
         }
 }
 

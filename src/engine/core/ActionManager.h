@@ -17,12 +17,10 @@ public:
     // Takes the action (a copy when it is already held elsewhere) and starts it on the
     // target; returns the action that runs.
     Action* addAction(std::shared_ptr<Action> action, Node* target, bool paused);
-    void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     // The node is going away: drop it and everything it ran.
     void forgetTarget(Node* target);
     void removeActionByTag(int tag, Node* target);
-    void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(Node* target);

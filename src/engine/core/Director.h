@@ -31,10 +31,8 @@ public:
     void setDesignResolutionSize(float width, float height);
     Size getDesignResolutionSize() const { return m_design; }
     void setFrameSize(const Size& pixels);
-    Size getFrameSize() const { return m_frame; }
     Size getVisibleSize() const { return m_visible; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
-    Size getWinSize() const { return m_visible; }
     float getContentScaleFactor() const { return 1.0f; }
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }

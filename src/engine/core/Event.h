@@ -66,7 +66,6 @@ public:
     virtual ~EventListener() = default;
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
-    Node* getAssociatedNode() const { return m_node; }
 
 private:
     Node* m_node = nullptr;

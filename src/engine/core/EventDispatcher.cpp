@@ -124,12 +124,6 @@ void EventDispatcher::cancelTouch()
     if (m_touchActive) dispatchTouch(TouchPhase::Cancelled, m_touch.getLocation());
 }
 
-void EventDispatcher::releaseClaim(EventListener* listener)
-{
-    m_claimed.erase(std::remove_if(m_claimed.begin(), m_claimed.end(), [&](auto& l) { return l.get() == listener; }),
-                    m_claimed.end());
-}
-
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed, bool repeat)
 {
     ++m_dispatching;

@@ -39,8 +39,6 @@ public:
     void pressKey(KeyCode code);
     // Ends the touch in progress for every claimant (used when the app leaves the screen).
     void cancelTouch();
-    // Drops the claim of one listener on the touch in progress (it hears nothing more of it).
-    void releaseClaim(EventListener* listener);
     // True while handlers of an event are being called.
     bool isDispatching() const { return m_dispatching > 0; }
 

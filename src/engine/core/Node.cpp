@@ -90,16 +90,6 @@ void Node::removeChild(Node* child, bool cleanup)
     if (it != m_children.end()) detachChild(it, cleanup);
 }
 
-void Node::removeChildByName(const std::string& name, bool cleanup)
-{
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
-}
-
-void Node::removeChildByTag(int tag, bool cleanup)
-{
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-}
-
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
@@ -134,13 +124,6 @@ Node* Node::getChildByName(const std::string& name) const
 {
     for (Node* child : getChildren())
         if (child->m_name == name) return child;
-    return nullptr;
-}
-
-Node* Node::getChildByTag(int tag) const
-{
-    for (Node* child : getChildren())
-        if (child->m_tag == tag) return child;
     return nullptr;
 }
 
@@ -300,17 +283,13 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
 }
 
 void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler()->unschedule(this, key); }
-void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler()->unscheduleAll(this); }
-
 Action* Node::runAction(std::shared_ptr<Action> action)
 {
     return Director::getInstance().getActionManager()->addAction(std::move(action), this, !m_running);
 }
 
 void Node::stopAllActions() { Director::getInstance().getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::getInstance().getActionManager()->removeAction(action); }
 void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { Director::getInstance().getActionManager()->removeAllActionsByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return Director::getInstance().getActionManager()->getActionByTag(tag, this); }
 
 size_t Node::getNumberOfRunningActions() const

@@ -40,8 +40,6 @@ public:
     void addChild(Node* child, int localZOrder, int tag);
     void addChild(Node* child, int localZOrder, const std::string& name);
     void removeChild(Node* child, bool cleanup = true);
-    void removeChildByName(const std::string& name, bool cleanup = true);
-    void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren();
     void removeAllChildrenWithCleanup(bool cleanup = true);
     void removeFromParent();
@@ -51,7 +49,6 @@ public:
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getChildByName(const std::string& name) const;
-    Node* getChildByTag(int tag) const;
     template <typename T> T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
     // Depth-first search of the whole subtree, in drawing order.
     Node* findDescendantByName(const std::string& name) const;
@@ -84,7 +81,6 @@ public:
     void setScale(float s) { m_scaleX = m_scaleY = s; }
     void setScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
     void setScaleX(float s) { m_scaleX = s; }
-    void setScaleY(float s) { m_scaleY = s; }
     float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
@@ -119,9 +115,7 @@ public:
     Color3B getDisplayedColor() const;
     // A cascading parent passes its opacity or colour on to its children. Off by default.
     void setCascadeOpacityEnabled(bool on) { m_cascadeOpacity = on; }
-    bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
     void setCascadeColorEnabled(bool on) { m_cascadeColor = on; }
-    bool isCascadeColorEnabled() const { return m_cascadeColor; }
     virtual void setFlippedX(bool flipped) { m_flipX = flipped; }
     virtual void setFlippedY(bool flipped) { m_flipY = flipped; }
     bool isFlippedX() const { return m_flipX; }
@@ -150,15 +144,12 @@ public:
     void schedule(std::function<void(float)> callback, float interval, int repeat, float delay, const std::string& key);
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
-    void unscheduleAllCallbacks();
 
     // Runs an action on this node; hands back the action that runs (a copy when the one
     // given was already running somewhere), to stop or tag it later.
     Action* runAction(std::shared_ptr<Action> action);
     void stopAllActions();
-    void stopAction(Action* action);
     void stopActionByTag(int tag);
-    void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 

@@ -104,12 +104,6 @@ void Scheduler::resumeTarget(Node* node)
         if (t->node == node) t->paused = false;
 }
 
-bool Scheduler::isScheduledUpdate(Node* node) const
-{
-    auto it = m_updateByNode.find(node);
-    return it != m_updateByNode.end() && it->second->ownUpdate;
-}
-
 void Scheduler::update(float dt)
 {
     ++m_passes;

@@ -32,7 +32,6 @@ public:
     void forgetNode(Node* node);
     void pauseTarget(Node* node);
     void resumeTarget(Node* node);
-    bool isScheduledUpdate(Node* node) const;
 
     void update(float dt);
     void clear();

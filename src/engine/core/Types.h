@@ -18,8 +18,6 @@ struct Vec2 {
     Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
-    Vec2 normalized() const { float l = length(); return l > 0 ? Vec2{x / l, y / l} : Vec2{}; }
-    static constexpr Vec2 ZERO() { return {0, 0}; }
     static constexpr Vec2 ANCHOR_MIDDLE() { return {0.5f, 0.5f}; }
 };
 
@@ -58,8 +56,6 @@ struct Color3B {
     static constexpr Color3B WHITE() { return {255, 255, 255}; }
     static constexpr Color3B BLACK() { return {0, 0, 0}; }
     static constexpr Color3B YELLOW() { return {255, 255, 0}; }
-    static constexpr Color3B RED() { return {255, 0, 0}; }
-    static constexpr Color3B GREEN() { return {0, 255, 0}; }
 };
 
 struct Color4B {

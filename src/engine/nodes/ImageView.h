@@ -17,7 +17,6 @@ public:
     bool isScale9Enabled() const { return m_scale9; }
     // The centre part of the image, in pixels; empty means a third of each side.
     void setCapInsets(const Rect& insets) { m_capInsets = insets; }
-    const Rect& getCapInsets() const { return m_capInsets; }
     void setContentSize(const Size& size) override;
     const std::string& getImagePath() const { return m_path; }
 

@@ -22,10 +22,7 @@ public:
     const std::vector<Node*>& getItems() const { return m_items; }
     Node* getItem(size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
     void setItemsMargin(float margin);
-    float getItemsMargin() const { return m_margin; }
     void setBounceEnabled(bool enabled) { m_bounce = enabled; }
-    bool isBounceEnabled() const { return m_bounce; }
-    void setScrollBarEnabled(bool) {}
     // How far the list is scrolled down from its top, in points.
     float getScrollOffset() const { return m_offset; }
     void setScrollOffset(float offset);

@@ -84,6 +84,7 @@ void TextField::focus()
     TextInput::focus(this);
     m_caret->setVisible(true);
     m_caret->stopActionByTag(kCaretBlinkTag);
+    using namespace choreo;
     m_caret->runAction(forever(then(wait(0.5f), hide(), wait(0.5f), show())))->setTag(kCaretBlinkTag);
     refresh();
 }

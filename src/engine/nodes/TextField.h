@@ -29,7 +29,6 @@ public:
     const std::string& getComposition() const { return m_composition; }
     // The most characters the text may hold (0: no limit).
     void setMaxLength(size_t characters);
-    size_t getMaxLength() const { return m_maxLength; }
     // Shown, dimmed, while the field is empty.
     void setPlaceholder(const std::string& text);
     // Fonts for text the field's own font cannot show (a Korean name typed into a field

@@ -20,12 +20,6 @@ int FrameSync::addSource(Source source)
     return id;
 }
 
-void FrameSync::removeSource(int id)
-{
-    std::lock_guard<std::mutex> lock(g_sourcesMutex);
-    g_sources.erase(id);
-}
-
 double FrameSync::frameTime() { return g_frameTime.load(); }
 
 void FrameSync::advance(double seconds)

@@ -16,7 +16,6 @@ public:
     using Source = std::function<void(double frameTime)>;
 
     static int addSource(Source source);
-    static void removeSource(int id);
 
     // Seconds of frames stepped since the program started; safe to read on any thread.
     static double frameTime();

@@ -54,9 +54,8 @@ public:
     // closed), 1 otherwise.
     int runFile(const std::string& path);
     int runText(const std::string& text, const std::string& name = "script");
-    // One command; false with `error` set when it fails. `quit` sets quitRequested().
+    // One command; false with `error` set when it fails. `quit` ends the script.
     bool runCommand(const std::vector<std::string>& words, std::string& error);
-    bool quitRequested() const { return m_quit; }
     void stepFrames(int frames);
 
     // A signal's number lands in `flag` (SIGINT, SIGTERM): the script stops after the frame
