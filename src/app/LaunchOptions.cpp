@@ -17,7 +17,8 @@ const char* usageText()
            "  --assets DIR         the built asset tree (default: assets/ beside the program, or\n"
            "                       share/frostel/assets in the prefix it is installed in)\n"
            "  --seed N             seed of the random generator, for runs that repeat\n"
-           "  --window WxH         window size in pixels (default 540x960)\n"
+           "  --window WxH         window size in pixels (default 540x960); with --headless the\n"
+           "                       size of the picture drawn (default 720x1280)\n"
            "  --fullscreen         start in full screen (F11 toggles)\n"
            "  --headless           no window: run a --script, or until interrupted\n"
            "  --script FILE        run the commands in FILE: in the window in real time, or with\n"
@@ -84,6 +85,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             }
             options.windowWidth = w;
             options.windowHeight = h;
+            options.windowGiven = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
         } else if (arg == "--headless") {

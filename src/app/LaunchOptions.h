@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::string assetsDir;    // the built asset tree
     std::optional<uint32_t> seed;
     int windowWidth = 540, windowHeight = 960;
+    bool windowGiven = false;  // --window was given (headless, it sizes the picture)
     bool fullscreen = false;
     bool headless = false;
     // The first scene: "logo" (then the menu), "menu", "game" (with its intro),

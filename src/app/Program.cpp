@@ -325,7 +325,10 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
 
 int runHeadless(const LaunchOptions& options, const std::string& script, AppDelegate& app)
 {
-    backend::Headless headless;
+    // The picture is the design size unless --window asks for another: art and text are
+    // then drawn for those pixels, as in a window of that size.
+    backend::Headless headless(options.windowGiven ? Size(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight))
+                                                   : Size(720, 1280));
     if (!headless.ok()) return 1;
     platform::SimulatedAdNetwork::instance().setAppLifecycle([&app](bool background) {
         if (background)

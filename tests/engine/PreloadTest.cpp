@@ -14,7 +14,8 @@ namespace {
 
 using PreloadTest = harness::EngineTest;
 
-const std::vector<std::string> kAhead = {"atlas/ui.png", "ui/white_alpha_hole.png", "frostel_face_1.png"};
+// An atlas page of the 1x set, and two images drawn from their own files there.
+const std::vector<std::string> kAhead = {"scaled/1x/atlas/ui.png", "ui/qlm_ci.png", "frostel_face_1.png"};
 
 TEST_F(PreloadTest, PreloadedImagesBecomeTexturesOverFrames)
 {

@@ -56,8 +56,12 @@ const Texture* glyphAtlasTexture(const GlyphAtlas& atlas);
 // Lays one line out as renderText would draw it, in `pieces` (cleared first) with the
 // picture's size. False when some character cannot be drawn glyph by glyph (it reaches
 // outside the line's height, or the atlas is full): the text is then drawn as a picture.
-bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+// Without `pieces` only the size is worked out, and no glyph is drawn into the atlas.
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,
                     int& width, int& height);
+// The style at `scale` times its size in pixels: the font's size, the outline and the
+// shadow's offset, rounded as the font library takes them.
+LabelStyle scaledStyle(const LabelStyle& style, float scale);
 // Frees cached fonts (tests, exit).
 void releaseFonts();
 

@@ -26,6 +26,7 @@ Headless::Headless(Size pixels) : m_size(pixels)
     auto* director = Director::getInstance();
     m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
     director->setRenderer(m_renderer.get());
+    director->setPixelsPerPoint(m_renderer->pixelsPerPoint());
     director->setDrawEachFrame(false);
     AudioEngine::useSilentBackend();
     Clock::setStepped(true);
