@@ -276,6 +276,7 @@ public:
     void tap(Vec2 point) override { m_window.tap(point, m_app); }
     void pressKey(KeyCode code) override { m_window.pressKey(code, m_app); }
     void setBackground(bool background) override { m_window.setBackground(background, m_app); }
+    void resize(int width, int height) override { m_window.resize(width, height); }
     void close() override
     {
         m_window.requestClose();

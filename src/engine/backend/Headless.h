@@ -22,6 +22,8 @@ public:
     Headless& operator=(const Headless&) = delete;
 
     bool ok() const { return m_renderer != nullptr; }
+    // The picture takes `pixels` from the next frame on, as a window resized to them.
+    bool resize(Size pixels);
     // Draws the running scene into the surface.
     void drawFrame();
     bool saveScreenshot(const std::string& path);
@@ -33,6 +35,9 @@ public:
     SdlRenderer* renderer() const { return m_renderer.get(); }
 
 private:
+    bool open(Size pixels);
+    void close();
+
     Size m_size;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_sdl = nullptr;

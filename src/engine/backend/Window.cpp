@@ -121,6 +121,14 @@ void Window::toggleFullscreen()
     resized();
 }
 
+void Window::resize(int width, int height)
+{
+    if (m_fullscreen) toggleFullscreen();
+    SDL_SetWindowSize(m_window, width, height);
+    // The size-changed event follows; the renderer knows its new size already.
+    resized();
+}
+
 void Window::setBackground(bool background, Application& app)
 {
     m_windowAway = background;

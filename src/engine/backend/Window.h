@@ -54,6 +54,9 @@ public:
     // Asks to close the window, as its close button does: the next pumpEvents ends.
     void requestClose();
     void toggleFullscreen();
+    // The window takes `width` x `height` of the screen's units, as a drag of its corner
+    // does (a full-screen window leaves full screen first).
+    void resize(int width, int height);
     SDL_Window* sdlWindow() const { return m_window; }
 
 private:

@@ -237,6 +237,14 @@ void TextureCache::finishSwitch()
     log("image: pixel set %s in use", m_set.c_str());
 }
 
+void TextureCache::settlePixelSet()
+{
+    if (m_nextSet.empty()) return;
+    for (const auto& [path, source] : m_sources)
+        if (source.use_count() > 1 && source->texture) addImage(entryFor(m_nextIndex, path).file);
+    finishSwitch();
+}
+
 void TextureCache::releaseUnused()
 {
     for (auto& [path, source] : m_sources)

@@ -78,6 +78,10 @@ public:
     const std::string& loadingPixelSet() const { return m_nextSet; }
     // The set for a scale: the smallest at or above it, else the largest.
     static std::string pixelSetFor(float pixelsPerPoint);
+    // Loads what the screen needs of the set being loaded now and moves to it (headless,
+    // where frames do not run in real time and a picture must not depend on how fast the
+    // machine decodes).
+    void settlePixelSet();
 
     // Loading ahead: the images (or atlas pages) are decoded on a worker thread, in order,
     // and become textures on the main thread in pumpPreloads(), a few milliseconds' worth
