@@ -5,6 +5,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::backend {
@@ -50,14 +51,19 @@ bool everyPixelOpaque(const SDL_Surface* surface)
 // SDL_CreateTextureFromSurface converts to the renderer's first format with alpha, a third
 // copy of the pixels for a moment (42 MB at once for the biggest atlas). A renderer that
 // takes the surface's own format gets the pixels as they are.
-SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& sameFormat)
+bool takesFormat(SDL_Renderer* renderer, Uint32 format)
 {
     SDL_RendererInfo info;
     bool direct = false;
-    sameFormat = false;
     if (SDL_GetRendererInfo(renderer, &info) == 0)
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == surface->format->format;
-    if (!direct) return SDL_CreateTextureFromSurface(renderer, surface);
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == format;
+    return direct;
+}
+
+SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& sameFormat)
+{
+    sameFormat = false;
+    if (!takesFormat(renderer, surface->format->format)) return SDL_CreateTextureFromSurface(renderer, surface);
     SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
         SDL_DestroyTexture(texture);
@@ -69,14 +75,55 @@ SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& s
 
 } // namespace
 
-SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path) : m_surface(rgbaSurface)
+SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool uploadNow) : m_surface(rgbaSurface)
 {
     m_width = rgbaSurface->w;
     m_height = rgbaSurface->h;
     m_path = path;
     m_opaque = everyPixelOpaque(rgbaSurface);
     // Upload at once when there is a renderer, so the decoded pixels go now.
-    if (g_renderer) textureFor(g_renderer);
+    if (g_renderer && uploadNow) textureFor(g_renderer);
+}
+
+bool SdlTexture::uploadRows(double budgetMs) const
+{
+    if (!g_renderer) return true;
+    if (m_texture && m_epoch == g_epoch && m_rowsUp < 0) return true;
+    if (!m_texture || m_epoch != g_epoch) {
+        m_texture = nullptr;
+        m_rowsUp = -1;
+        // Pixels decoded again, or a format the renderer must convert: all at once.
+        if (!m_surface || !takesFormat(g_renderer, m_surface->format->format)) return textureFor(g_renderer), true;
+        m_texture = SDL_CreateTexture(g_renderer, m_surface->format->format, SDL_TEXTUREACCESS_STATIC, m_width, m_height);
+        if (!m_texture) return textureFor(g_renderer), true;
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        m_epoch = g_epoch;
+        m_sameFormat = true;
+        m_rowsUp = 0;
+    }
+    // Bands of about a megabyte, until the time is spent.
+    const int band = std::max(1, (1 << 20) / std::max(1, m_surface->pitch));
+    const Uint64 began = SDL_GetPerformanceCounter();
+    while (m_rowsUp < m_height) {
+        const SDL_Rect rows{0, m_rowsUp, m_width, std::min(band, m_height - m_rowsUp)};
+        if (SDL_UpdateTexture(m_texture, &rows, static_cast<const uint8_t*>(m_surface->pixels) + rows.y * m_surface->pitch,
+                              m_surface->pitch) != 0) {
+            dropTexture();
+            m_rowsUp = -1;
+            return textureFor(g_renderer), true;
+        }
+        m_rowsUp += rows.h;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - began) * 1000.0 /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent >= budgetMs) break;
+    }
+    if (m_rowsUp < m_height) return false;
+    m_rowsUp = -1;
+    if (!m_path.empty()) {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+    }
+    return true;
 }
 
 SdlTexture::~SdlTexture()
@@ -108,6 +155,8 @@ Color4B SdlTexture::pixelAt(int x, int y) const
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {
     if (!renderer) return nullptr;
+    // Drawn while its upload in bands is under way: the rest goes now.
+    if (m_texture && m_epoch == g_epoch && m_rowsUp >= 0 && renderer == g_renderer) uploadRows(1e9);
     if (m_texture && m_epoch == g_epoch) return m_texture;
     m_texture = nullptr;
     if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
@@ -178,14 +227,16 @@ std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath)
     return rgba ? std::make_unique<SdlDecodedImage>(rgba) : nullptr;
 }
 
-std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath)
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath, bool uploadNow)
 {
     auto* decoded = static_cast<SdlDecodedImage*>(image.get());
     if (!decoded || !decoded->surface) return nullptr;
     SDL_Surface* surface = decoded->surface;
     decoded->surface = nullptr;
-    return std::make_shared<SdlTexture>(surface, fullPath);
+    return std::make_shared<SdlTexture>(surface, fullPath, uploadNow);
 }
+
+bool uploadSome(const Texture& texture, double budgetMs) { return static_cast<const SdlTexture&>(texture).uploadRows(budgetMs); }
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {

@@ -16,11 +16,15 @@ namespace engine::backend {
 
 class SdlTexture : public Texture {
 public:
-    // Takes the surface. `path` is the file it was decoded from ("" for none).
-    SdlTexture(SDL_Surface* rgbaSurface, const std::string& path);
+    // Takes the surface. `path` is the file it was decoded from ("" for none). With
+    // `uploadNow` false nothing goes to the renderer until uploadRows() or a draw asks.
+    SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool uploadNow = true);
     ~SdlTexture() override;
     Color4B pixelAt(int x, int y) const override;
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    // Uploads bands of rows to the current renderer until `budgetMs` is spent; true once the
+    // whole texture is there.
+    bool uploadRows(double budgetMs) const;
     // Whether the decoded pixels are still held (tests of the memory rule).
     bool holdsPixels() const { return m_surface != nullptr; }
 
@@ -37,6 +41,8 @@ private:
     mutable unsigned m_epoch = 0;
     // The texture holds the surface's own format, so a region can be handed over as it is.
     mutable bool m_sameFormat = false;
+    // Rows handed to m_texture so far, while an upload in bands is under way (-1: none is).
+    mutable int m_rowsUp = -1;
 };
 
 // One pixel of an RGBA surface (x right, y down); transparent black outside it.

@@ -194,6 +194,9 @@ void TextureCache::setPixelScale(float pixelsPerPoint)
         return;
     }
     log("image: the window takes pixel set %s (%.2f pixels a point); loading it", wanted.c_str(), pixelsPerPoint);
+    m_switchBegan = std::chrono::steady_clock::now();
+    m_switchFrames = 0;
+    m_switchLongestMs = 0;
     m_nextSet = wanted;
     m_nextIndex = std::move(next);
     // What is on the screen now, and the atlas pages already loaded, come first.
@@ -206,12 +209,18 @@ void TextureCache::setPixelScale(float pixelsPerPoint)
         if (isAtlasPage(entry.file) && loadedAtlases.count(atlasOf(entry.file))) queueFile(entry.file);
 }
 
+bool TextureCache::uploaded(const std::string& file) const
+{
+    const auto it = m_textures.find(file);
+    return it != m_textures.end() && std::find(m_uploading.begin(), m_uploading.end(), it->second) == m_uploading.end();
+}
+
 bool TextureCache::switchReady()
 {
     for (const auto& [path, source] : m_sources) {
         if (source.use_count() <= 1 || !source->texture) continue;
         const std::string file = entryFor(m_nextIndex, path).file;
-        if (!m_textures.count(file)) {
+        if (!uploaded(file)) {
             queueFile(file);
             return false;
         }
@@ -234,7 +243,6 @@ void TextureCache::finishSwitch()
     m_nextIndex.clear();
     // The last set's textures are held by nothing now but this cache.
     std::erase_if(m_textures, [](const auto& item) { return item.second.use_count() == 1; });
-    log("image: pixel set %s in use", m_set.c_str());
 }
 
 void TextureCache::settlePixelSet()
@@ -243,6 +251,7 @@ void TextureCache::settlePixelSet()
     for (const auto& [path, source] : m_sources)
         if (source.use_count() > 1 && source->texture) addImage(entryFor(m_nextIndex, path).file);
     finishSwitch();
+    log("image: pixel set %s in use", m_set.c_str());
 }
 
 void TextureCache::releaseUnused()
@@ -325,7 +334,7 @@ std::vector<std::string> TextureCache::atlasPaths()
     return std::vector<std::string>(atlases.begin(), atlases.end());
 }
 
-std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& file)
+std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& file, bool uploadNow)
 {
     std::unique_lock<std::mutex> lock(m_preloadMutex);
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
@@ -341,7 +350,7 @@ std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& file)
         m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p.get() == taken; }));
         m_preloadChanged.notify_all();
         lock.unlock();
-        std::shared_ptr<Texture> texture = decoded ? backend::textureFromDecoded(std::move(image), full) : nullptr;
+        std::shared_ptr<Texture> texture = decoded ? backend::textureFromDecoded(std::move(image), full, uploadNow) : nullptr;
         // Not decoded yet, or a file that would not decode on the worker: loaded here, so it
         // logs as usual.
         if (!texture) texture = backend::loadImageFile(full);
@@ -353,7 +362,13 @@ std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& file)
 void TextureCache::pumpPreloads(double budgetMs)
 {
     const auto start = std::chrono::steady_clock::now();
-    while (true) {
+    auto left = [&] { return budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    // Uploads under way go on first: a big atlas page goes up a band at a time.
+    while (!m_uploading.empty() && left() > 0) {
+        if (!backend::uploadSome(*m_uploading.front(), left())) break;
+        m_uploading.pop_front();
+    }
+    while (m_uploading.empty() && left() > 0) {
         std::string file;
         {
             std::lock_guard<std::mutex> lock(m_preloadMutex);
@@ -361,16 +376,31 @@ void TextureCache::pumpPreloads(double budgetMs)
             if (next == m_pending.end() || !(*next)->decoded) break;
             file = (*next)->file;
         }
-        addImage(file);
-        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
+        std::shared_ptr<Texture> texture = takePreloaded(file, false);
+        if (!texture) {
+            if (m_reported.insert(file).second) log("image: cannot load %s", file.c_str());
+            continue;
+        }
+        m_anyLoaded = true;
+        m_textures[file] = texture;
+        if (!backend::uploadSome(*texture, left())) m_uploading.push_back(texture);
     }
-    if (!m_nextSet.empty() && switchReady()) finishSwitch();
+    if (m_nextSet.empty()) return;
+    ++m_switchFrames;
+    const bool ready = switchReady();
+    if (ready) finishSwitch();
+    const auto now = std::chrono::steady_clock::now();
+    m_switchLongestMs = std::max(m_switchLongestMs, std::chrono::duration<double, std::milli>(now - start).count());
+    // What a move costs, for whoever tunes it: its time, its frames, the most of one frame.
+    if (ready)
+        log("image: pixel set %s in use, %.0f ms and %d frames after the resize (at most %.1f ms of a frame)", m_set.c_str(),
+            std::chrono::duration<double, std::milli>(now - m_switchBegan).count(), m_switchFrames, m_switchLongestMs);
 }
 
 bool TextureCache::preloading() const
 {
     std::lock_guard<std::mutex> lock(m_preloadMutex);
-    return !m_pending.empty();
+    return !m_pending.empty() || !m_uploading.empty();
 }
 
 void TextureCache::stopPreload()
@@ -389,6 +419,7 @@ void TextureCache::stopPreload()
 void TextureCache::removeAll()
 {
     stopPreload();
+    m_uploading.clear();
     m_textures.clear();
     m_sources.clear();
     m_reported.clear();

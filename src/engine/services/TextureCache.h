@@ -12,6 +12,7 @@
 // own path; the cache hands it an ImageSource, which says where the image's pixels are now.
 #include "engine/core/Renderer.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -93,6 +94,7 @@ public:
     // Makes textures of decoded images until `budgetMs` is spent (at least one, if ready),
     // and moves to a new pixel set once all it needs is there.
     void pumpPreloads(double budgetMs);
+    // Whether anything is still decoding or going up to the renderer.
     bool preloading() const;
     // Textures nothing shows any more (a screen that went) are freed; atlases stay.
     void releaseUnused();
@@ -124,7 +126,10 @@ private:
     void stopPreload();
     void queueFile(const std::string& file);
     // Takes the file out of the preload if it is in it, waiting for its decoding; null if absent.
-    std::shared_ptr<Texture> takePreloaded(const std::string& file);
+    // With `uploadNow` false the texture's upload is left to the pump (uploadSome).
+    std::shared_ptr<Texture> takePreloaded(const std::string& file, bool uploadNow = true);
+    // Whether the file's texture is loaded and wholly uploaded.
+    bool uploaded(const std::string& file) const;
     bool switchReady();
     void finishSwitch();
 
@@ -135,12 +140,18 @@ private:
     std::thread m_worker;
 
     std::map<std::string, std::shared_ptr<Texture>> m_textures;  // by file
+    // Preloaded textures whose upload goes on over frames, oldest first.
+    std::deque<std::shared_ptr<Texture>> m_uploading;
     std::map<std::string, std::shared_ptr<ImageSource>> m_sources;  // by image path
     std::set<std::string> m_reported;
     std::string m_set = "1x", m_nextSet;
     bool m_indexLoaded = false;
     Index m_index, m_nextIndex;
     bool m_anyLoaded = false;
+    // When the move to m_nextSet began, and the frames it has taken so far (for the log).
+    std::chrono::steady_clock::time_point m_switchBegan;
+    int m_switchFrames = 0;
+    double m_switchLongestMs = 0;  // the most one frame spent on it
 };
 
 } // namespace engine
