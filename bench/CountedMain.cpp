@@ -3,7 +3,7 @@
 // one relaxed atomic add per allocation; what else the program does is unchanged. It counts
 // every thread's allocations (the ad network's worker too), not SDL's or the drivers' own
 // mallocs.
-#include "app/FrameReport.h"
+#include "instruments/FrameReport.h"
 #include "app/Program.h"
 
 #include <algorithm>

@@ -162,7 +162,7 @@ TEST_F(PixelSetTest, ArtAndTextMadeForASmallerWindowAreSeenAsSoft)
     for (const Subject& subject : {gameOverPicture(), plainLabel()}) {
         SCOPED_TRACE(subject.what);
         useWindowPixels(Size(1440, 2560));
-        Director::getInstance()->setPixelsPerPoint(1);  // the 1x set, text at its size in points
+        Director::getInstance().setPixelsPerPoint(1);  // the 1x set, text at its size in points
         ASSERT_EQ(TextureCache::getInstance().pixelSet(), "1x");
         const auto [shown, straight] = measure(subject, window);
         EXPECT_LT(shown, straight * 0.7f) << "steepest steps: " << shown << " in the frame, " << straight << " rasterised straight";

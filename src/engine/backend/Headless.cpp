@@ -17,8 +17,8 @@ Headless::Headless(Size pixels) : m_size(pixels)
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (!open(pixels)) return;
-    auto* director = Director::getInstance();
-    director->setDrawEachFrame(false);
+    auto& director = Director::getInstance();
+    director.setDrawEachFrame(false);
     AudioEngine::useSilentBackend();
     Clock::setStepped(true);
 }
@@ -34,17 +34,17 @@ bool Headless::open(Size pixels)
         return false;
     }
     setCurrentRenderer(m_sdl);
-    auto* director = Director::getInstance();
-    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
-    director->setRenderer(m_renderer.get());
-    director->setPixelsPerPoint(m_renderer->pixelsPerPoint());
+    auto& director = Director::getInstance();
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director.getDesignResolutionSize());
+    director.setRenderer(m_renderer.get());
+    director.setPixelsPerPoint(m_renderer->pixelsPerPoint());
     return true;
 }
 
 void Headless::close()
 {
-    auto* director = Director::getInstance();
-    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    auto& director = Director::getInstance();
+    if (director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
     m_renderer.reset();
     if (m_sdl) {
         SDL_DestroyRenderer(m_sdl);
@@ -77,7 +77,7 @@ bool Headless::resize(Size pixels)
 void Headless::drawFrame()
 {
     if (!m_renderer) return;
-    Director::getInstance()->drawScene();
+    Director::getInstance().drawScene();
 }
 
 bool Headless::saveScreenshot(const std::string& path)

@@ -310,7 +310,7 @@ struct RedrawBudget {
 RedrawBudget& redrawBudget()
 {
     static RedrawBudget budget;
-    const uint64_t now = Director::getInstance()->getTotalFrames();
+    const uint64_t now = Director::getInstance().getTotalFrames();
     if (budget.frame != now) budget = RedrawBudget{now, 0};
     return budget;
 }
@@ -319,7 +319,7 @@ void noteRedrawTime(double ms) { redrawBudget().spentMs += ms; }
 
 float Label::textScale() const
 {
-    const float scale = Director::getInstance()->getPixelsPerPoint() * m_shownScale;
+    const float scale = Director::getInstance().getPixelsPerPoint() * m_shownScale;
     // Pictures wider than a texture may be are neither wanted nor possible.
     return std::clamp(scale, 0.1f, 8.0f);
 }
