@@ -1,5 +1,5 @@
-// No image is magnified on screen: every image a screen shows (the menu and its shops, a
-// game in play, the game-over picture, the results) is drawn from at least as many texels a
+// No image is magnified on screen: every image a screen shows (the menu and its shops, the
+// tutorial, a game in play, the game-over picture, the results) is drawn from at least as many texels a
 // design point as it covers pixels. At 720 x 1280 (one pixel a point, the 1x set) that is
 // the scale each image is stored at (tools/art_scales.txt) against the largest it is drawn
 // at; every other set is the same scales times its own, so one size checks them all.
@@ -125,6 +125,8 @@ const Screen kScreens[] = {
     {"menu", "menu", 0, {"wait 1.5"}},
     {"costume_shop", "menu", 0, {"wait 1", "press ShopButton", "wait 0.5", "press CostumeShopButton", "wait 1.5"}},
     {"item_shop", "menu", 0, {"wait 1", "press ShopButton", "wait 0.5", "press ItemShopButton", "wait 1.5"}},
+    // A first game's start opens the tutorial over a screenshot of a game.
+    {"tutorial", "menu", 0, {"wait 1", "press StartArea", "wait 1"}},
     {"game", "game-quick", 40, {"wait 0.2"}},
     {"game_over", "game-quick", 3, {"until results.live true 30", "wait 0.3"}},
     {"results", "game-quick", 3, {"until results.buttonsIn true 30", "wait 0.5"}},
