@@ -161,6 +161,8 @@ TEST_P(WindowScript, AResizeMidGameKeepsTheGameAndMovesToTheArtForTheNewSize)
     const auto before = parse(dir.read("before.json")), resized = parse(dir.read("resized.json"));
     const auto moved = parse(dir.read("moved.json")), later = parse(dir.read("later.json"));
     ASSERT_TRUE(before.IsObject() && resized.IsObject() && moved.IsObject() && later.IsObject()) << run.program.output;
+    // Headless too, --window is the size drawn at: 540 x 960 is three quarters of a pixel a point.
+    EXPECT_EQ(before["inspectors"]["pixels"]["perPoint"].GetDouble(), 0.75);
     EXPECT_STREQ(before["inspectors"]["pixels"]["set"].GetString(), "1x");
     EXPECT_EQ(moved["inspectors"]["pixels"]["perPoint"].GetDouble(), 1.5);
     if (window) {

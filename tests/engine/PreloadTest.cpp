@@ -61,8 +61,10 @@ TEST_F(PreloadTest, ABigPageGoesUpOverFramesAndDrawsWholeBeforeItIsAllUp)
     auto& cache = TextureCache::getInstance();
     const std::string page = "scaled/1x/atlas/play.png";
     cache.preload({page});
-    // The least slice a frame: one band.
-    for (int tries = 0; tries < 2000 && cache.size() == 0; ++tries) {
+    // The least slice a frame: one band. The worker's decoding is waited for (a minute
+    // catches only a hang: a loaded machine under the sanitizers takes seconds).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (cache.size() == 0 && std::chrono::steady_clock::now() < giveUp) {
         cache.pumpPreloads(0.0001);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
