@@ -1,12 +1,13 @@
 # Thin wrapper over CMake. `make run` starts the game, `make test` runs every test (in a
-# normal build, then with AddressSanitizer and UndefinedBehaviorSanitizer). Both first
+# normal build, then with AddressSanitizer and UndefinedBehaviorSanitizer, then the web
+# build's in headless Chromium). Both first
 # install what a fresh Debian 12 machine lacks.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build program run test test-normal test-asan bench bench-game soak fuzz contact-sheet gallery clean install package kill-test measure-mix
+.PHONY: all deps configure build program run test test-normal test-asan web web-serve web-test bench bench-game soak fuzz contact-sheet gallery clean install package kill-test measure-mix
 
 all: build
 
@@ -29,7 +30,7 @@ run: program
 gallery: program
 	./$(BUILD)/frostel --gallery $(ARGS)
 
-test: test-normal test-asan
+test: test-normal test-asan web-test
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -87,8 +88,24 @@ kill-test: build
 	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS) --variant items
 	python3 scripts/kill_test.py --build $(BUILD) --kills $(KILLS) --variant costumes
 
+# The game in a web page: build-web/ holds the page, its script and module and the packed
+# assets (the assets come from the desktop build in $(BUILD)). web-serve serves it on
+# 127.0.0.1 and prints the address; web-test runs its tests in headless Chromium.
+WEB_BUILD ?= build-web
+web:
+	bash scripts/setup
+	bash scripts/setup web
+	JOBS=$(JOBS) bash scripts/web_build.sh $(BUILD) $(WEB_BUILD)
+
+WEB_PORT ?= 8026
+web-serve: web
+	python3 web/tools/serve.py $(WEB_BUILD) --port $(WEB_PORT)
+
+web-test: web
+	node web/test/web_test.js --web $(WEB_BUILD) --native $(BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-soak build-soak-asan
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-soak build-soak-asan $(WEB_BUILD)
 
 # Fuzzers of the data loaders (clang's libFuzzer), each run for FUZZ_SECONDS; not in CI.
 FUZZ_SECONDS ?= 60

@@ -18,8 +18,7 @@
 #include "engine/services/System.h"
 #include "engine/services/TextureCache.h"
 #include "engine/backend/Backend.h"
-#include "engine/backend/Headless.h"
-#include "engine/backend/Window.h"
+#include "engine/backend/Screens.h"
 #include "bridge/DesktopActivity.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "platform/GameSharing.h"
@@ -204,7 +203,7 @@ bool readScript(const std::string& path, std::string& text, std::string& error)
 // only the time of the world outside the game, at a slower beat.
 class WindowLoop {
 public:
-    WindowLoop(backend::Window& window, AppDelegate& app, Measuring& measuring, const LaunchOptions& options)
+    WindowLoop(backend::GameWindow& window, AppDelegate& app, Measuring& measuring, const LaunchOptions& options)
         : m_window(window), m_app(app), m_measuring(measuring), m_options(options), m_last(SteadyClock::now())
     {
     }
@@ -230,7 +229,7 @@ public:
             director.stepFrame(static_cast<float>(elapsed));
             director.drawScene();
             m_window.present();
-            std::this_thread::sleep_for(kAwayBeat);
+            if (!m_window.pacesFrames()) std::this_thread::sleep_for(kAwayBeat);
             return true;
         }
         // A long stall (a dragged window, a debugger) is not a long frame for the game.
@@ -239,8 +238,9 @@ public:
         m_window.present();
         m_measuring.presented(msSince(presenting));
         m_measuring.frameEnded();
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<SteadyClock::duration>(
-                                                std::chrono::duration<double>(director.getAnimationInterval())));
+        if (!m_window.pacesFrames())
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<SteadyClock::duration>(
+                                                    std::chrono::duration<double>(director.getAnimationInterval())));
         return true;
     }
     bool closed() const { return m_closed; }
@@ -249,7 +249,7 @@ private:
     static constexpr auto kAwayBeat = std::chrono::milliseconds(50);
     static constexpr float kLongestFrame = 0.1f;
 
-    backend::Window& m_window;
+    backend::GameWindow& m_window;
     AppDelegate& m_app;
     Measuring& m_measuring;
     const LaunchOptions& m_options;
@@ -261,7 +261,7 @@ private:
 // pictures, in real time.
 class WindowScreen : public ScriptScreen {
 public:
-    WindowScreen(WindowLoop& loop, backend::Window& window, AppDelegate& app) : m_loop(loop), m_window(window), m_app(app) {}
+    WindowScreen(WindowLoop& loop, backend::GameWindow& window, AppDelegate& app) : m_loop(loop), m_window(window), m_app(app) {}
 
     void run(double seconds) override
     {
@@ -287,7 +287,7 @@ public:
 private:
     static constexpr double kHalfFrame = 0.5 / 60.0;
     WindowLoop& m_loop;
-    backend::Window& m_window;
+    backend::GameWindow& m_window;
     AppDelegate& m_app;
     bool m_open = true;
 };
@@ -298,7 +298,8 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
-    backend::Window window(windowOptions);
+    const std::unique_ptr<backend::GameWindow> opened = backend::openWindow(windowOptions);
+    backend::GameWindow& window = *opened;
     if (!window.ok()) {
         log("frostel: no window could be opened; run it headless with --headless --script FILE");
         return 1;
@@ -316,8 +317,7 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
         driver.setInterruptFlag(&g_interrupted);
         code = driver.runText(script, options.scriptFile);
     } else {
-        while (loop.pass()) {
-        }
+        window.runFrames([&loop] { return loop.pass(); });
     }
     measuring.finish();
     Director::getInstance().reset();
@@ -328,9 +328,9 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
 {
     // The picture is the design size unless --window asks for another: art and text are
     // then drawn for those pixels, as in a window of that size.
-    backend::Headless headless(options.windowGiven ? Size(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight))
-                                                   : Size(720, 1280));
-    if (!headless.ok()) return 1;
+    const std::unique_ptr<backend::Offscreen> headless = backend::openOffscreen(
+        options.windowGiven ? Size(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)) : DESIGN_SIZE);
+    if (!headless->ok()) return 1;
     platform::SimulatedAdNetwork::getInstance().setAppLifecycle([&app](bool background) {
         if (background)
             app.applicationDidEnterBackground();
@@ -340,7 +340,7 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
     if (options.drawFrames) Director::getInstance().setDrawEachFrame(true);
     app.applicationDidFinishLaunching();
     Measuring measuring(options);
-    ScriptDriver driver(app, headless);
+    ScriptDriver driver(app, *headless);
     driver.setInterruptFlag(&g_interrupted);
     driver.setFrameHooks([&measuring] { measuring.frameBegan(); }, [&measuring] { measuring.frameEnded(); });
     int code = 0;

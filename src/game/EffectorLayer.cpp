@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/PortableMath.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
@@ -51,7 +52,7 @@ void PlaySound(SOUND_KIND kind)
 Vec2 RandomDirection()
 {
     const float angle = Random::randomReal(0.0f, 360.0f) * PI / 180.0f;
-    return Vec2(std::cos(angle), std::sin(angle));
+    return Vec2(portable::cos(angle), portable::sin(angle));
 }
 
 Label* BannerLabel(const std::string& text, float size)

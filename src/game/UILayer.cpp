@@ -493,8 +493,11 @@ void CUILayer::InitItemSlot()
 
     std::string font = CDataManager::GetInstance().GetFontPath();
     m_pItemSwitchLabel = Label::createWithTTF(GetText(m_bItemSlotOn ? TEXT_ITEM_SWITCH_ON : TEXT_ITEM_SWITCH_OFF), font, 60);
-    m_pItemSwitchLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
+    // At the middle of the switch's bottom edge, hanging from it rather than centred on
+    // it, so it reads under the item slots instead of over them; as wide as the switch.
+    m_pItemSwitchLabel->setAnchorPoint(Vec2(0.5f, 1.0f));
     m_pItemSwitchLabel->enableOutline(Color4B::BLACK(), 5);
+    m_pItemSwitchLabel->setFitBox(408, 0);
     m_pItemSwitchLabel->setPosition(408.0f / 2, 0);
     m_pItemSwitch->addChild(m_pItemSwitchLabel, SWITCH_LABEL_Z_ORDER);
     m_pItemSwitch->setColor(m_bItemSlotOn ? Color3B::WHITE() : Color3B::BLACK());

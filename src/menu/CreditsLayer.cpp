@@ -24,6 +24,9 @@ const Color3B kPink(238, 131, 248);
 // The invisible plate that closes the credits lies over all of them.
 constexpr int CLOSER_Z_ORDER = 100;
 
+// How far the lines keep from the screen's sides.
+constexpr float kScreenMargin = 12;
+
 // Who made the game, as the credits and the menu's notice name them.
 constexpr const char* kMakers = "The Frostel Team";
 
@@ -65,15 +68,15 @@ std::vector<CCreditsLayer::Line> CCreditsLayer::MakeLines()
         {40, "https://github.com/googlefonts/roboto", 40, kGrey},
         {130, "Sound", 100, kPink},
         // Every sound and both tunes are synthesised at build time: SoX makes and shapes
-        // them, and Festival with the HTS engine gives the voices.
+        // them, and Festival with the HTS engine gives the voices. The section has six
+        // lines, as the column's steps are laid out for: the two tools, their addresses
+        // and two lines of who else made them.
         {90, "SoX - Sound eXchange (GPL / LGPL)", 50, kWhite},
         {40, "https://sourceforge.net/projects/sox/", 40, kGrey},
-        {70, "Festival (X11-style licence)", 50, kWhite},
-        {40, "CSTR, University of Edinburgh", 40, kGrey},
-        {40, "HTS voice cmu_us_slt_arctic_hts: CMU, NITech", 40, kGrey},
-        {70, "hts_engine API (Modified BSD licence)", 50, kWhite},
-        {40, "Nagoya Institute of Technology", 40, kGrey},
-        {40, "Ogg Vorbis encoding: libvorbis, Xiph.Org", 40, kGrey},
+        {70, "Festival + hts_engine API (X11-style / BSD)", 50, kWhite},
+        {40, "https://www.cstr.ed.ac.uk/projects/festival/", 40, kGrey},
+        {40, "CSTR, Univ. of Edinburgh; Nagoya Inst. of Technology", 40, kGrey},
+        {40, "HTS voice: CMU, NITech; Ogg Vorbis: Xiph.Org", 40, kGrey},
         {130, "Special Thanks", 100, kGreen},
         {90, "Isaac Watts & Lowell Mason (Joy to the World)", 50, kWhite},
         {150, GetText(29), 70, kWhite},
@@ -122,6 +125,8 @@ void CCreditsLayer::onEnter()
         y -= line.step;
         auto* label = Label::createWithTTF(line.text, fontPath, line.size);
         label->setAlignment(TextHAlignment::CENTER);
+        // Each line keeps inside the screen, at the column's scale (a closing line pulses to 1.2).
+        label->setFitBox((size.width - 2 * kScreenMargin) / (column->getScale() * 1.2f), 0);
         label->setTextColor(Color4B(line.color, 255));
         label->setPosition(0, y);
         column->addChild(label);

@@ -26,6 +26,8 @@
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace engine;
@@ -78,6 +80,26 @@ Label* MakeLabel(const std::string& text, float size, const Color4B& outline, in
     label->enableOutline(outline, outlineWidth);
     return label;
 }
+
+// The width a label under a corner icon may take, in its own units: centred under the
+// icon, it ends this far from the window's edge at rest, and keeps off the edge while the
+// icon swells by `swell` and turns by up to `turnDegrees` about its middle (the gift's
+// sock wiggles so), which swings the label sideways and leans its height.
+constexpr float kEdgeMargin = 8;
+constexpr float kWiggleMargin = 2;
+float RoomToWindowEdge(const Node* icon, const Label* label, float swell, float turnDegrees)
+{
+    const float w = Director::getInstance().getVisibleSize().width;
+    const float x = icon->getPositionX();
+    const float edge = std::min(x, w - x);
+    const float atRest = ICON_SCALE * label->getScaleX(), swollen = swell * atRest;
+    const float sine = std::sin(turnDegrees * 3.14159265f / 180);
+    const float sway =
+        sine * (0.5f * icon->getContentSize().height * swell * ICON_SCALE + 0.5f * label->getContentSize().height * swollen);
+    return 2 * std::min((edge - kEdgeMargin) / atRest, (edge - kWiggleMargin - sway) / swollen);
+}
+constexpr float kSockWiggle = 1.2f;
+constexpr float kSockTurn = 10;
 
 void PlayEffect(SOUND_KIND kind)
 {
@@ -336,6 +358,7 @@ void CMenuScene::CreateButtons()
     shopLabel->setPosition(shopSize.width * 0.55f, 0);
     // Asked of the device, as the phone's own language decides how wide the word runs.
     if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
+    shopLabel->setFitBox(RoomToWindowEdge(m_pShopButton, shopLabel, 1.0f, 0), 0);
     m_pShopButton->addChild(shopLabel, BUTTON_LABEL_Z_ORDER);
 
     m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), ICON_SCALE,
@@ -517,9 +540,13 @@ void CMenuScene::SetEnableFreeGiftButton(bool ready)
                                                   rotateBy(0.1f, -10), scaleTo(0.1f, ICON_SCALE), wait(1.0f))));
         m_pFreeGiftLabel->setString(GetText(30));
         m_pFreeGiftLabel->setScale(0.75f);
+        m_pFreeGiftLabel->setFitBox(0, 0);
+        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, m_pFreeGiftLabel, kSockWiggle, kSockTurn), 0);
     } else {
         // The countdown fills the label again from the next frame on, at its own size.
         m_pFreeGiftLabel->setScale(1.0f);
+        m_pFreeGiftLabel->setFitBox(0, 0);
+        m_pFreeGiftLabel->setFitBox(RoomToWindowEdge(m_pFreeGiftButton, m_pFreeGiftLabel, 1.0f, 0), 0);
     }
 }
 

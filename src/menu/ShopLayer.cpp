@@ -48,6 +48,11 @@ constexpr int kPulseTag = 1;
 constexpr float kGroupTitleRightEdge = 185;
 constexpr float kDetailNameRightEdge = 90;
 constexpr float kCellScale = 0.5f;
+// The balance and its caption start 95 points right of the panel's middle and end before
+// the inner edge of the frame (its band starts 310 points out).
+constexpr float kCoinTextRoom = 310 - 95 - 8;
+// A costume tile's label keeps inside its frame's white band (12 points of the tile's 128 shown).
+constexpr float kTileTextInset = 24;
 constexpr int kWindowZ = 100;
 constexpr int kListZ = 10;
 // Under a cell's plate, back to front: its black back, its dark copy below, the costume.
@@ -137,13 +142,9 @@ Button* makeDetailButton(Vec2 position, unsigned titleText, const char* name, Si
     return button;
 }
 
-// Long costume names shrink (below the scale they would have) to end before a window's
-// close button instead of running under it.
-void fitWidth(Label* label, float maxWidth)
-{
-    const float width = label->getContentSize().width * label->getScaleX();
-    if (width > maxWidth && width > 0) label->setScale(label->getScaleX() * maxWidth / width);
-}
+// Long costume names are drawn smaller (below the scale they have) to end before a
+// window's close button instead of running under it: `maxWidth` as shown.
+void fitWidth(Label* label, float maxWidth) { label->setFitBox(maxWidth / label->getScaleX(), 0); }
 
 void setMarkVisible(Node* cell, bool visible)
 {
@@ -206,7 +207,7 @@ void CShopLayer::BuildWindow()
     addChild(m_pCharacter, 0);
     PlaceCharacterHome();
 
-    m_pCoinLabel = AddCoinCounter(c + Vec2(30, 280), isJapanese() ? 0.7f : 1.0f);
+    m_pCoinLabel = AddCoinCounter(c + Vec2(30, 280), isJapanese() ? 0.7f : 1.0f, kCoinTextRoom);
 
     m_pCostumeList = ListView::create();
     m_pCostumeList->setName("CostumeList");
@@ -281,6 +282,7 @@ Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char*
     auto* mark = text(GetText(TEXT_EQUIPPED), 50);
     mark->setName(kEquippedMarkName);
     mark->enableOutline(Color4B::BLACK(), 5);
+    mark->setFitBox(cs.width - 2 * kTileTextInset, 0);
     mark->setPosition(middle + Vec2(0, -70));
     cell->addChild(mark, -1);
     return cell;

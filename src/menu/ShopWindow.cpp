@@ -108,7 +108,7 @@ void CShopWindow::AddTitle(const std::string& title, float y)
     addChild(label);
 }
 
-Label* CShopWindow::AddCoinCounter(Vec2 at, float captionScale)
+Label* CShopWindow::AddCoinCounter(Vec2 at, float captionScale, float room)
 {
     auto* icon = Sprite::create(kCoinImage);
     icon->setAnchorPoint(Vec2(0.5f, 0));
@@ -121,6 +121,7 @@ Label* CShopWindow::AddCoinCounter(Vec2 at, float captionScale)
     balance->setAnchorPoint(Vec2(0, 0));
     balance->setPosition(at + Vec2(65, 0));
     balance->setTextColor(Color4B(255, 255, 170, 255));
+    balance->setFitBox(room, 0);
     addChild(balance);
 
     auto* caption = Label::createWithTTF(GetText(TEXT_SANTA_COIN), fontPath(), 40);
@@ -128,6 +129,7 @@ Label* CShopWindow::AddCoinCounter(Vec2 at, float captionScale)
     caption->setPosition(at + Vec2(65, 60));
     caption->setTextColor(Color4B(255, 255, 170, 255));
     if (captionScale != 1.0f) caption->setScale(captionScale);
+    caption->setFitBox(room / captionScale, 0);
     addChild(caption);
     return balance;
 }

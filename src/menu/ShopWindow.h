@@ -43,9 +43,10 @@ protected:
     void AddCrossLines(engine::Vec2 centre, float edgeY, float sideTopY, float sideStep, int sideCount);
     // The title in white over its dark shadow, at `y` of the screen's height.
     void AddTitle(const std::string& title, float y);
-    // The coin icon at `at`, the balance to its right and the caption over the balance;
+    // The coin icon at `at`, the balance to its right and the caption over the balance,
+    // both shrunk to `room` points wide where they would run longer (0: no limit);
     // answers the balance's label ("CoinLabel").
-    engine::Label* AddCoinCounter(engine::Vec2 at, float captionScale);
+    engine::Label* AddCoinCounter(engine::Vec2 at, float captionScale, float room = 0);
     // A wide command button at `at` over a dark plate that shows as its lower edge.
     engine::Button* AddCommandButton(engine::Vec2 at, engine::Color3B plateColor, engine::Color3B color,
                                      const std::string& title, const char* name, engine::Widget::TouchCallback handler);

@@ -11,6 +11,7 @@
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace engine;
@@ -36,6 +37,32 @@ Sprite* CreateButtonExample(float scale, Vec2 position)
     present->setPosition(size.width * 0.5f, size.height * 0.5f);
     button->addChild(present);
     return button;
+}
+
+// Page 0's texts keep this far inside the screenshot's right edge.
+constexpr float kPanelMargin = 10;
+
+// Where the score's "0" ends in the screenshot, in its points: the picture is a fresh game's
+// screen (720 points wide) shrunk to the screenshot's width, and the HUD draws the score in
+// its number font at 70 with an outline of 2, centred across the screen.
+float ScoreRightInScreenshot(const Size& shot)
+{
+    auto* zero = Label::createWithTTF("0", "fonts/helsinki.ttf", 70);
+    zero->enableOutline(Color4B::BLACK(), 2);
+    const float scale = shot.width / 720.0f;
+    return 0.5f * shot.width + 0.5f * zero->getContentSize().width * scale;
+}
+
+// The width of a space between words in that font and size.
+float SpaceWidth(const std::string& font, float size)
+{
+    return Label::createWithTTF("0 0", font, size)->getContentSize().width -
+           Label::createWithTTF("00", font, size)->getContentSize().width;
+}
+
+float TwoLinesHigh(const std::string& font, float size)
+{
+    return Label::createWithTTF("1\n2", font, size)->getContentSize().height;
 }
 
 } // namespace
@@ -118,13 +145,17 @@ void CTutorialLayer::BuildPage0()
     auto* request = Label::createWithTTF(GetText(33), font, 40);
     request->setAnchorPoint(Vec2(0, 0.5f));
     request->setPosition(130, 623);
-    request->setMaxLineWidth(300);
+    request->setMaxLineWidth(std::min(300.0f, s.width - 130 - kPanelMargin));
+    // Two lines between the strip of presents and the top of the screen: a longer text is
+    // set smaller to keep to them.
+    request->setFitBox(0, TwoLinesHigh(font, 40));
     m_pScreenShot->addChild(request);
 
     auto* answer = Label::createWithTTF(GetText(32), font, 40);
     answer->setAnchorPoint(Vec2(0, 0.5f));
     answer->setPosition(80, 275);
-    answer->setMaxLineWidth(400);
+    // The lines end inside the screenshot, which is narrower than the lines would be.
+    answer->setMaxLineWidth(std::min(400.0f, s.width - 80 - kPanelMargin));
     m_pScreenShot->addChild(answer);
 
     for (Vec2 at : {Vec2(50, 230), Vec2(100, 580)}) {
@@ -190,11 +221,18 @@ void CTutorialLayer::BuildPage1()
         m_pScreenShot->addChild(node);
     };
 
-    const Vec2 numberAt[5] = {Vec2(300, 730), Vec2(160, 730), Vec2(260, 680), Vec2(100, 680), Vec2(400, 680)};
+    Vec2 numberAt[5] = {Vec2(300, 730), Vec2(160, 730), Vec2(260, 680), Vec2(100, 680), Vec2(400, 680)};
     for (int i = 0; i < 5; ++i) {
         auto* number = Label::createWithTTF(std::to_string(i + 1), font, 50);
         number->setTextColor(Color4B(255, 255, 180, 255));
         number->enableOutline(Color4B(10, 10, 70, 200), 5);
+        if (i == 2) {
+            // The "3" beside the score's "0" read as "03": it moves right just far enough to
+            // stand a word's space from it.
+            const float scoreRight = ScoreRightInScreenshot(s);
+            const float half = 0.5f * number->getContentSize().width;
+            numberAt[i].x = std::max(numberAt[i].x, scoreRight + SpaceWidth(font, 50) + half);
+        }
         number->setPosition(numberAt[i]);
         popIn(number, 0.2f + static_cast<float>(i));
     }

@@ -3,6 +3,7 @@
 #include "engine/services/FrameSync.h"
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
+#include "engine/services/Threads.h"
 
 #include <chrono>
 #include <cstring>
@@ -66,7 +67,7 @@ SimulatedAdNetwork& SimulatedAdNetwork::getInstance()
 SimulatedAdNetwork::SimulatedAdNetwork()
 {
     m_now = engine::FrameSync::frameTime();
-    m_worker = std::thread([this] { workerLoop(); });
+    if (engine::kWorkerThreads) m_worker = std::thread([this] { workerLoop(); });
     engine::FrameSync::addSource([this](double frameTime) { catchUp(frameTime); });
 }
 
@@ -157,6 +158,18 @@ void SimulatedAdNetwork::catchUp(double frameTime)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (frameTime > m_now) m_now = frameTime;
+    if (!engine::kWorkerThreads) {
+        // No worker: the frame clock answers what is due itself, in the worker's order.
+        while (hasDueLocked()) {
+            Event event = m_events.top();
+            m_events.pop();
+            if (event.generation != m_generation) continue;
+            lock.unlock();
+            event.run();
+            lock.lock();
+        }
+        return;
+    }
     if (!hasDueLocked() && !m_running) return;
     m_wake.notify_all();
     if (!m_idle.wait_for(lock, kCatchUpLimit, [this] { return !hasDueLocked() && !m_running; }))

@@ -15,6 +15,7 @@
 #include "results/RankingLayer.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,11 @@ const Size kButtonSize(380, 100);
 const Size kButtonImageSize(220, 80);
 // Icons drawn at 90 points from their 128-point art.
 constexpr float kIconScale = 0.703125f;
+// The room of a button's caption, centred at 225 of the 380-point button: from the icon's
+// right edge (it spans 5 to 95) to as far on the other side.
+const Size kButtonTextRoom(260, 90);
+// Between the continue price and the caption beside it.
+constexpr float kPriceGap = 4;
 // A covered button: the player cannot pay this way.
 constexpr uint8_t kCoverOpacity = 170;
 // Over the button's icon and text.
@@ -179,6 +185,7 @@ void CContinuePopUpLayer::onEnter()
     itemIcon->setPosition(50, 50);
     m_pItemButton->addChild(itemIcon);
     auto* itemText = Label::createWithTTF(GetText(TEXT_USE_ITEM), font, labelSize);
+    itemText->setFitBox(kButtonTextRoom.width, kButtonTextRoom.height);
     itemText->setPosition(225, 50);
     m_pItemButton->addChild(itemText);
     if (items == 0) CoverButton(m_pItemButton);
@@ -190,6 +197,7 @@ void CContinuePopUpLayer::onEnter()
     coinIcon->setPosition(50, 50);
     m_pCoinButton->addChild(coinIcon);
     auto* coinText = Label::createWithTTF(GetText(TEXT_USE_COINS), font, labelSize);
+    coinText->setFitBox(kButtonTextRoom.width, kButtonTextRoom.height);
     coinText->setPosition(225, 50);
     m_pCoinButton->addChild(coinText);
     char priceText[32];
@@ -197,8 +205,11 @@ void CContinuePopUpLayer::onEnter()
     auto* price = Label::createWithTTF(priceText, font, 40);
     price->setName("ContinuePrice");
     price->setAnchorPoint(Vec2(0.5f, 0));
-    price->setPosition(90, 0);
     price->enableOutline(Color4B(0, 0, 0, 200), 3);
+    // The price sits on the coin's lower edge at 90; where the caption beside it starts
+    // earlier than the price ends, the price moves left just far enough to leave a gap.
+    const float captionLeft = 225 - 0.5f * coinText->getContentSize().width;
+    price->setPosition(std::min(90.0f, captionLeft - kPriceGap - 0.5f * price->getContentSize().width), 0);
     m_pCoinButton->addChild(price);
     if (coins < m_nPrice) CoverButton(m_pCoinButton);
 

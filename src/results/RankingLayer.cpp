@@ -7,6 +7,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/LabelInk.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/Log.h"
@@ -23,8 +24,12 @@
 #include "results/ContinuePopUpLayer.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 using namespace engine;
@@ -111,8 +116,49 @@ Sprite* MakeIcon(const char* path, float scale)
     return icon;
 }
 
+// The score sits inside the red disc's dotted ring: 0.89 of the disc's radius at the
+// scale it settles at (1.1 of its 512 points).
+constexpr float kScoreRingRadius = 0.89f * 256 * 1.1f;
+// The "New" stamp at the height of its pulse.
+constexpr float kNewStampLargest = 1.25f;
+// Gaps between texts that must not touch.
+constexpr float kTextGap = 4;
+constexpr float kDetailGap = 12;
+
+// The right-most x of a convex quad within the band y0..y1, or -infinity where it misses it.
+float RightmostInBand(const Vec2 (&quad)[4], float y0, float y1)
+{
+    float rightmost = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = quad[i], b = quad[(i + 1) % 4];
+        if (a.y >= y0 && a.y <= y1) rightmost = std::max(rightmost, a.x);
+        for (float y : {y0, y1})
+            if ((a.y - y) * (b.y - y) < 0) rightmost = std::max(rightmost, a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
+    }
+    return rightmost;
+}
+
+// How far left the stamp must go, from where it is, so that at its largest its ink leaves
+// `gap` before each rectangle (in the stamp's parent's space).
+float LeastShiftToClear(Label* stamp, float largest, std::initializer_list<Rect> texts, float gap)
+{
+    const float scale = stamp->getScale();
+    stamp->setScale(scale * largest);
+    const AffineTransform toParent = stamp->getNodeToParentTransform();
+    stamp->setScale(scale);
+    const Rect ink = labelInkRect(*stamp);
+    const Vec2 quad[4] = {toParent.apply(Vec2(ink.getMinX(), ink.getMinY())), toParent.apply(Vec2(ink.getMaxX(), ink.getMinY())),
+                          toParent.apply(Vec2(ink.getMaxX(), ink.getMaxY())), toParent.apply(Vec2(ink.getMinX(), ink.getMaxY()))};
+    float shift = 0;
+    for (const Rect& text : texts) {
+        const float rightmost = RightmostInBand(quad, text.getMinY(), text.getMaxY());
+        shift = std::max(shift, rightmost + gap - text.getMinX());
+    }
+    return shift;
+}
+
 // One line of the detail window: a caption on the left and a figure on the right.
-void AddDetailRow(Node* holder, const std::string& caption, const std::string& figure, float y, const std::string& font)
+Label* AddDetailRow(Node* holder, const std::string& caption, const std::string& figure, float y, const std::string& font)
 {
     auto* left = Label::createWithTTF(caption, font, 39);
     left->setAnchorPoint(Vec2(0, 0.5f));
@@ -122,6 +168,7 @@ void AddDetailRow(Node* holder, const std::string& caption, const std::string& f
     right->setAnchorPoint(Vec2(1, 0.5f));
     right->setPosition(250, y);
     holder->addChild(right);
+    return right;
 }
 
 } // namespace
@@ -335,13 +382,19 @@ void CRankingLayer::CreateRankUI()
         label->runAction(then(wait(delay), easeOut(5, moveTo(0.2f, place))));
         return label;
     };
-    flyIn("best", 30, Vec2(0.5f, 0), C2, 1.5f);
+    Label* bestCaption = flyIn("best", 30, Vec2(0.5f, 0), C2, 1.5f);
     Label* best = flyIn(FormatWithCommas(BestScore()), 60, Vec2(0.5f, 0.9f), C2, 1.6f);
     best->setName("BestScoreText");
     flyIn("score", 50, Vec2(0.5f, 0), C3, 1.7f);
     m_pScoreText = Label::createWithTTF(FormatWithCommas(Score()), kResultFont, 100);
     m_pScoreText->setName("ScoreText");
     m_pScoreText->setAnchorPoint(Vec2(0.5f, 1.0f));
+    {
+        // A long score is drawn smaller, as wide as the ring is where its lower edge sits.
+        const float lowest = (C.y - C3.y) + m_pScoreText->getContentSize().height;
+        const float room = 2 * std::sqrt(std::max(0.0f, kScoreRingRadius * kScoreRingRadius - lowest * lowest));
+        m_pScoreText->setFitBox(room, 0);
+    }
     m_pScoreText->setPosition(0.5f * W, -200);
     addChild(m_pScoreText);
     Label* score = m_pScoreText;
@@ -356,6 +409,21 @@ void CRankingLayer::CreateRankUI()
     m_pNewLabel->setRotation(-30);
     m_pNewLabel->setTextColor(Color4B(225, 70, 65, 255));
     m_pNewLabel->enableOutline(Color4B(53, 24, 24, 200), 3);
+    {
+        // Centred on the best score's left edge, the stamp would cover its first digit (and
+        // the "best" above it): it moves left just far enough to clear both at its largest.
+        // Where each text inks once it has arrived at its place.
+        auto placed = [](Label* label, Vec2 anchor, Vec2 at) {
+            const Size size = label->getContentSize();
+            const Rect ink = labelInkRect(*label);
+            return Rect(at.x - anchor.x * size.width + ink.getMinX(), at.y - anchor.y * size.height + ink.getMinY(),
+                        ink.size.width, ink.size.height);
+        };
+        const float shift = LeastShiftToClear(m_pNewLabel, kNewStampLargest,
+                                              {placed(best, Vec2(0.5f, 0.9f), C2), placed(bestCaption, Vec2(0.5f, 0), C2)},
+                                              kTextGap);
+        m_pNewLabel->setPositionX(m_pNewLabel->getPositionX() - std::max(0.0f, shift));
+    }
     m_pNewLabel->setVisible(false);
     addChild(m_pNewLabel);
     m_pNewLabel->runAction(
@@ -455,10 +523,13 @@ void CRankingLayer::OpenDetailWindow()
             y -= 55;
             char caption[64];
             std::snprintf(caption, sizeof caption, "%s %u", GetText(TEXT_LEVEL).c_str(), level);
-            AddDetailRow(holder, caption, FormatWithCommas(points), y, font);
+            Label* figure = AddDetailRow(holder, caption, FormatWithCommas(points), y, font);
             auto* rateText = Label::createWithTTF("(" + rates + ")", font, 26);
             rateText->setAnchorPoint(Vec2(0, 0.5f));
             rateText->setPosition(-120, y);
+            // Three levels of multipliers run up to the points: they are drawn smaller to end
+            // before them.
+            rateText->setFitBox(250 - figure->getContentSize().width - kDetailGap - (-120), 0);
             holder->addChild(rateText);
         }
     }
@@ -471,6 +542,9 @@ void CRankingLayer::OpenDetailWindow()
     holder->addChild(totalCaption);
     auto* total = Label::createWithTTF(FormatWithCommas(presents * 100 + comboBonus + bonusSum), font, 70);
     total->setName("DetailTotalText");
+    // A long total is drawn smaller rather than run into its caption: ending at 250 and
+    // pulsing to 1.25 about its middle, its left edge comes to 250 - 1.125 of its width.
+    total->setFitBox((250 - (-250 + totalCaption->getContentSize().width + kDetailGap)) / 1.125f, 0);
     total->setPosition(250 - 0.5f * total->getContentSize().width, -230);
     holder->addChild(total);
     total->runAction(forever(then(easeOut(3, scaleTo(0.1f, 1.25f)), easeIn(3, scaleTo(0.1f, 1.0f)), wait(1.0f))));

@@ -95,7 +95,7 @@ Subject plainLabel()
                 label->setTextColor(Color4B::WHITE());
                 return label;
             },
-            [](float ppp, const fs::path&) { return backend::renderText(backend::scaledStyle(plainStyle(), ppp), {kText}, 0, 0); }};
+            [](float ppp, const fs::path&) { return backend::renderText(plainStyle().scaled(ppp), {kText}, 0, 0); }};
 }
 
 struct WindowSize {

@@ -178,7 +178,8 @@ TEST_F(TutorialLayerTest, ItsMarksLandOnThePartsOfTheGameTheyName)
     EXPECT_LT(number("1").x, timeBar.getMaxX());
     EXPECT_NEAR(number("2").y, comboY, half + 20) << "2 : combo timer";
     EXPECT_NEAR(number("3").y, score.y, half) << "3 : score";
-    EXPECT_NEAR(number("3").x, score.x, 60);
+    // Beside the score, a word's space from its digits so the two do not read as one number.
+    EXPECT_NEAR(number("3").x, score.x, 80);
     EXPECT_NEAR(number("4").y, coins.getMidY(), half) << "4 : santa coins";
     EXPECT_NEAR(number("4").x, coins.getMaxX(), 70);
     EXPECT_NEAR(number("5").y, pause.getMidY(), half) << "5 : pause";

@@ -65,11 +65,12 @@ const Texture* glyphAtlasTexture(const GlyphAtlas& atlas);
 // Without `pieces` only the size is worked out, and no glyph is drawn into the atlas.
 bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,
                     int& width, int& height);
-// The style at `scale` times its size in pixels: the font's size, the outline and the
-// shadow's offset, rounded as the font library takes them.
-LabelStyle scaledStyle(const LabelStyle& style, float scale);
 // Frees cached fonts (tests, exit).
 void releaseFonts();
+
+// A save file has just been written whole. On the desktop it is on the disk already; a web
+// page hands it on to the browser's lasting storage.
+void fileSaved(const std::string& fullPath);
 
 } // namespace backend
 } // namespace engine

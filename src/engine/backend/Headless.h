@@ -1,6 +1,7 @@
 #pragma once
 // The engine with no window: a software renderer drawing into a memory surface (no video
 // driver needed), silent audio keeping a journal, and time that moves only when stepped.
+#include "engine/backend/Screens.h"
 #include "engine/core/Types.h"
 
 #include <memory>
@@ -13,20 +14,19 @@ namespace engine::backend {
 
 class SdlRenderer;
 
-class Headless {
+class Headless : public Offscreen {
 public:
     // `pixels`: the size of the picture a screenshot makes.
     explicit Headless(Size pixels = DESIGN_SIZE);
-    ~Headless();
+    ~Headless() override;
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;
 
-    bool ok() const { return m_renderer != nullptr; }
-    // The picture takes `pixels` from the next frame on, as a window resized to them.
-    bool resize(Size pixels);
+    bool ok() const override { return m_renderer != nullptr; }
+    bool resize(Size pixels) override;
     // Draws the running scene into the surface.
     void drawFrame();
-    bool saveScreenshot(const std::string& path);
+    bool saveScreenshot(const std::string& path) override;
     // A pixel of the last frame drawn (x right, y down, in surface pixels).
     Color4B pixelAt(int x, int y) const;
     Size size() const { return m_size; }

@@ -170,17 +170,6 @@ SDL_Surface* renderRun(TTF_Font* font, const std::string& text)
 
 } // namespace
 
-LabelStyle scaledStyle(const LabelStyle& style, float scale)
-{
-    if (scale == 1) return style;
-    LabelStyle scaled = style;
-    scaled.fontSize = style.fontSize * scale;
-    // An outline stays at least a pixel wide, however small the window.
-    scaled.outlineSize = style.outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineSize * scale))) : 0;
-    scaled.shadowOffset = Size(style.shadowOffset.width * scale, style.shadowOffset.height * scale);
-    return scaled;
-}
-
 int measureText(const LabelStyle& style, const std::string& utf8)
 {
     TTF_Font* font = fontFor(style, 0);

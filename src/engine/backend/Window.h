@@ -2,9 +2,7 @@
 // The real game's window: portrait, resizable with the design's shape kept (bars fill the
 // rest), F11 for full screen, the mouse as the single touch, Escape and Backspace as the
 // phone's back key. Losing focus or minimising sends the game to the background.
-#include "engine/core/Application.h"
-#include "engine/core/Event.h"
-#include "engine/core/Types.h"
+#include "engine/backend/Screens.h"
 
 #include <memory>
 #include <string>
@@ -18,45 +16,38 @@ namespace engine::backend {
 class SdlRenderer;
 class SdlAudio;
 
-struct WindowOptions {
-    int width = 540;
-    int height = 960;
-    bool fullscreen = false;
-    std::string title = "Frostel";
-    // Under SDL's offscreen driver (tests) there is no real screen; everything else holds.
-};
-
-class Window {
+class Window : public GameWindow {
 public:
     explicit Window(const WindowOptions& options);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    bool ok() const { return m_renderer != nullptr; }
+    bool ok() const override { return m_renderer != nullptr; }
     // Handles the pending events; false once the player closed the window.
-    bool pumpEvents(Application& app);
+    bool pumpEvents(Application& app) override;
     // Turns one SDL event into the game's input; false for a quit.
     bool handleEvent(const SDL_Event& event, Application& app);
-    void present();
-    bool saveScreenshot(const std::string& path);
-    bool isInBackground() const { return m_background; }
+    void present() override;
+    bool saveScreenshot(const std::string& path) override;
+    bool isInBackground() const override { return m_background; }
     // Losing focus or being minimised sends the app to the background (a script may say
     // so too), and so does a rewarded video while it plays. It comes back once neither
     // holds: a window that regains its focus while the video still plays stays away, and
     // the video's end brings it back with its gift.
-    void setBackground(bool background, Application& app);
-    void setVideoPlaying(bool playing, Application& app);
+    void setBackground(bool background, Application& app) override;
+    void setVideoPlaying(bool playing, Application& app) override;
     // A tap and a key as the player gives them: the window's own mouse and keyboard events,
     // handled at once. `point` is in design points.
-    void tap(Vec2 point, Application& app);
-    void pressKey(KeyCode code, Application& app);
+    void tap(Vec2 point, Application& app) override;
+    void pressKey(KeyCode code, Application& app) override;
     // Asks to close the window, as its close button does: the next pumpEvents ends.
-    void requestClose();
+    void requestClose() override;
+    void runFrames(std::function<bool()> pass) override;
     void toggleFullscreen();
     // The window takes `width` x `height` of the screen's units, as a drag of its corner
     // does (a full-screen window leaves full screen first).
-    void resize(int width, int height);
+    void resize(int width, int height) override;
     SDL_Window* sdlWindow() const { return m_window; }
 
 private:

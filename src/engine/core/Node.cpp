@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/PortableMath.h"
 #include "engine/core/Renderer.h"
 
 #include <algorithm>
@@ -172,11 +173,11 @@ AffineTransform Node::getNodeToParentTransform() const
 {
     const Vec2 anchor = getAnchorPointInPoints();
     const float rx = -m_rotation * kDegToRad; // clockwise on screen
-    const float c = std::cos(rx), s = std::sin(rx);
+    const float c = portable::cos(rx), s = portable::sin(rx);
     AffineTransform t;
     // scale, then skew, then rotate
     AffineTransform scale{m_scaleX, 0, 0, m_scaleY, 0, 0};
-    AffineTransform skew{1, std::tan(m_skewY * kDegToRad), std::tan(m_skewX * kDegToRad), 1, 0, 0};
+    AffineTransform skew{1, portable::tan(m_skewY * kDegToRad), portable::tan(m_skewX * kDegToRad), 1, 0, 0};
     AffineTransform rotate{c, s, -s, c, 0, 0};
     t = rotate * skew * scale;
     // Place the anchor at the position (or, for layers, keep the corner there).

@@ -1,6 +1,7 @@
 #include "engine/nodes/Label.h"
 
 #include "engine/core/Director.h"
+#include "engine/nodes/LineBreak.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/backend/Backend.h"
 
@@ -9,67 +10,17 @@
 #include <cmath>
 
 namespace engine {
-namespace {
 
-size_t utf8Length(unsigned char lead)
+LabelStyle LabelStyle::scaled(float scale) const
 {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1; // a stray byte counts as one character
+    if (scale == 1) return *this;
+    LabelStyle out = *this;
+    out.fontSize = fontSize * scale;
+    // An outline stays at least a pixel wide, however small the window.
+    out.outlineSize = outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(outlineSize * scale))) : 0;
+    out.shadowOffset = Size(shadowOffset.width * scale, shadowOffset.height * scale);
+    return out;
 }
-
-std::vector<std::string> splitCharacters(const std::string& text)
-{
-    std::vector<std::string> chars;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-        chars.push_back(text.substr(i, n));
-        i += n;
-    }
-    return chars;
-}
-
-void breakParagraph(const std::string& paragraph, float maxWidth, const std::function<float(const std::string&)>& measure,
-                    std::vector<std::string>& out)
-{
-    auto chars = splitCharacters(paragraph);
-    std::string line;
-    size_t lineStart = 0;          // index in chars where the line begins
-    long lastSpace = -1;           // index in chars of the last space on the line
-    for (size_t i = 0; i < chars.size(); ++i) {
-        std::string candidate = line + chars[i];
-        if (!line.empty() && measure(candidate) > maxWidth && chars[i] != " ") {
-            if (lastSpace > static_cast<long>(lineStart)) {
-                // Break at the space; the word after it starts the next line.
-                std::string head, tail;
-                for (size_t k = lineStart; k < static_cast<size_t>(lastSpace); ++k) head += chars[k];
-                for (size_t k = static_cast<size_t>(lastSpace) + 1; k < i; ++k) tail += chars[k];
-                out.push_back(head);
-                lineStart = static_cast<size_t>(lastSpace) + 1;
-                line = tail;
-                lastSpace = -1;
-                --i; // try the current character again on the new line
-                continue;
-            }
-            out.push_back(line);
-            line.clear();
-            lineStart = i;
-            lastSpace = -1;
-        }
-        if (chars[i] == " ") lastSpace = static_cast<long>(i);
-        if (line.empty() && chars[i] == " " && !out.empty()) {
-            // No line starts with the space it broke at.
-            lineStart = i + 1;
-            continue;
-        }
-        line += chars[i];
-    }
-    out.push_back(line);
-}
-
-} // namespace
 
 std::vector<std::string> breakLines(const std::string& text, float maxWidth,
                                     const std::function<float(const std::string&)>& measure)
@@ -81,7 +32,8 @@ std::vector<std::string> breakLines(const std::string& text, float maxWidth,
         std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
         if (maxWidth > 0 && !paragraph.empty())
-            breakParagraph(paragraph, maxWidth, measure, lines);
+            for (std::string& line : linebreak::breakParagraph(paragraph, maxWidth, measure))
+                lines.push_back(std::move(line));
         else
             lines.push_back(paragraph);
         if (end == std::string::npos) break;
@@ -181,6 +133,12 @@ void Label::setMaxLineWidth(float width)
     markDirty();
 }
 
+void Label::setFitBox(float width, float height)
+{
+    m_fitBox = Size(std::max(0.0f, width), std::max(0.0f, height));
+    markDirty();
+}
+
 void Label::setDimensions(float width, float height)
 {
     m_dimensions = Size(std::max(0.0f, width), std::max(0.0f, height));
@@ -209,7 +167,8 @@ bool Label::drawsGlyphByGlyph()
 bool Label::glyphsEligible() const
 {
     return m_glyphCache && m_fallbackFonts.empty() && m_dimensions.width <= 0 && m_dimensions.height <= 0 &&
-           m_maxLineWidth <= 0 && m_text.find('\n') == std::string::npos;
+           m_maxLineWidth <= 0 && m_fitBox.width <= 0 && m_fitBox.height <= 0 &&
+           m_text.find('\n') == std::string::npos;
 }
 
 bool Label::atlasIsForStyle() const
@@ -240,6 +199,7 @@ void Label::layout(bool makeAtlas)
         if (m_atlas && backend::layoutGlyphRun(*m_atlas, m_style, m_text, nullptr, w, h)) {
             m_glyphRun = true;
             if (m_drawnFont != m_style.fontFile) m_drawnFont = m_style.fontFile;
+            m_drawnSize = m_style.fontSize;  // its picture, when one is drawn, is at its own size
             m_lines.resize(1);
             m_lines[0] = m_text;
             Node::setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
@@ -265,11 +225,49 @@ void Label::layout(bool makeAtlas)
     m_lines = breakLines(m_text, limit, [&style](const std::string& s) {
         return static_cast<float>(backend::measureText(style, s));
     });
+    shrinkToFitBox(style, limit);
+    m_drawnSize = style.fontSize;
     int w = 0, h = 0;
     if (backend::textPictureSize(style, m_lines, m_dimensions.width, m_dimensions.height, w, h))
         Node::setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
     else
         Node::setContentSize(Size(m_dimensions.width, m_dimensions.height));
+}
+
+void Label::shrinkToFitBox(LabelStyle& style, float lineLimit)
+{
+    if (m_fitBox.width <= 0 && m_fitBox.height <= 0) return;
+    // How much smaller `lines` at `sized` must be to fit (1: they fit).
+    auto ratioMissing = [&](const LabelStyle& sized, const std::vector<std::string>& lines) {
+        int w = 0, h = 0;
+        if (!backend::textPictureSize(sized, lines, 0, 0, w, h)) return 1.0f;
+        float ratio = 1;
+        if (m_fitBox.width > 0 && w > m_fitBox.width) ratio = std::min(ratio, m_fitBox.width / static_cast<float>(w));
+        if (m_fitBox.height > 0 && h > m_fitBox.height) ratio = std::min(ratio, m_fitBox.height / static_cast<float>(h));
+        return ratio;
+    };
+    // The same for the text at `size`, broken into `lines` at that size.
+    auto missing = [&](float size, std::vector<std::string>& lines) {
+        LabelStyle sized = style;
+        sized.fontSize = size;
+        lines = breakLines(m_text, lineLimit, [&sized](const std::string& s) {
+            return static_cast<float>(backend::measureText(sized, s));
+        });
+        return ratioMissing(sized, lines);
+    };
+    // Fonts open at whole sizes, and glyphs do not scale exactly with the size (hinting,
+    // whole pixels): a first guess from the ratio missing, then whole steps to the largest
+    // size that fits. Text that fits, the usual case, costs one measure.
+    const float ratio = ratioMissing(style, m_lines);
+    if (ratio >= 1) return;
+    std::vector<std::string> lines;
+    const float own = std::round(style.fontSize);
+    const float smallest = std::max(1.0f, std::round(own * kSmallestFitScale));
+    float size = std::clamp(std::floor(own * ratio), smallest, own - 1);
+    while (size > smallest && missing(size, lines) < 1) --size;
+    while (size + 1 < own && missing(size + 1, lines) >= 1) ++size;
+    style.fontSize = size;
+    missing(size, m_lines);
 }
 
 void Label::makePicture(float scale)
@@ -278,7 +276,11 @@ void Label::makePicture(float scale)
     if (!m_pictureDirty && m_pictureScale == scale) return;
     m_pictureDirty = false;
     m_pictureScale = scale;
-    LabelStyle style = backend::scaledStyle(m_style, scale);
+    // The font at the size the text was laid out at (smaller when it is fitted to a box),
+    // in the pixels it is drawn at.
+    LabelStyle laidOut = m_style;
+    laidOut.fontSize = m_drawnSize;
+    LabelStyle style = laidOut.scaled(scale);
     style.fontFile = m_drawnFont;
     m_texture = backend::renderText(style, m_lines, m_dimensions.width * scale, m_dimensions.height * scale);
 }
@@ -361,7 +363,7 @@ bool Label::piecesAt(float scale)
     m_piecesScale = scale;
     m_pieces.clear();
     m_piecesSize = Size();
-    const LabelStyle style = backend::scaledStyle(m_style, scale);
+    const LabelStyle style = m_style.scaled(scale);
     m_drawAtlas = scale == 1 ? m_atlas : backend::glyphAtlasFor(style);
     int w = 0, h = 0;
     if (!m_drawAtlas || !backend::layoutGlyphRun(*m_drawAtlas, style, m_text, &m_pieces, w, h)) return false;

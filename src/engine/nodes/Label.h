@@ -33,6 +33,9 @@ struct LabelStyle {
     TextHAlignment hAlign = TextHAlignment::LEFT;
     TextVAlignment vAlign = TextVAlignment::TOP;
     bool operator==(const LabelStyle&) const = default;
+    // The style at `scale` times its size, for pixels: the font's size, the outline (a
+    // pixel at least) and the shadow's offset.
+    LabelStyle scaled(float scale) const;
 };
 
 // Splits text into lines no wider than maxWidth (0: no limit) by the given measure.
@@ -69,6 +72,18 @@ public:
     const std::string& getDrawnFontFile();
     void setMaxLineWidth(float width);
     float getMaxLineWidth() const { return m_maxLineWidth; }
+    // The room the text has where it is drawn: text that would be wider or taller is drawn
+    // at a smaller font size that fits (never larger than its own, and not below a third of
+    // it), breaking its lines again at that size. 0 in a direction: no limit. For texts whose
+    // length the language or the numbers decide, in boxes the screen's layout fixes.
+    void setFitBox(float width, float height = 0);
+    const Size& getFitBox() const { return m_fitBox; }
+    // The size the text is drawn at: the font size, or the smaller one its fit box needed.
+    float getDrawnFontSize()
+    {
+        updateContent();
+        return m_drawnSize;
+    }
     // A fixed box; 0 in a direction lets the text decide.
     void setDimensions(float width, float height);
     const LabelStyle& getStyle() const { return m_style; }
@@ -77,7 +92,7 @@ public:
     // Draws the text glyph by glyph from pictures of single glyphs that every label of the
     // same font, size and outline shares, instead of as one picture of its own: for numbers
     // that change every frame (a score, a count of coins), whose changes then draw no text.
-    // One line only; text with a line break, a label with a box or a line width, and text in
+    // One line only; text with a line break, a label with a box, a fit box or a line width, and text in
     // a fallback font are drawn as a picture as before.
     void setGlyphCache(bool on);
     bool drawsGlyphByGlyph();
@@ -116,6 +131,9 @@ private:
     // Where the picture (or the glyphs) of `size` pixels at `scale` pixels a point goes in
     // the label's box, and its size there, in points.
     Rect placeInBox(Size pixels, float scale) const;
+    // Brings style.fontSize down until m_lines (broken again at each size) fit m_fitBox.
+    void shrinkToFitBox(LabelStyle& style, float lineLimit);
+    static constexpr float kSmallestFitScale = 1.0f / 3;
     bool glyphsEligible() const;
     bool atlasIsForStyle() const;
     void drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color);
@@ -126,6 +144,8 @@ private:
     std::string m_drawnFont;
     float m_maxLineWidth = 0;
     Size m_dimensions;
+    Size m_fitBox;
+    float m_drawnSize = 0;  // the font size of the text as laid out (see setFitBox)
     std::vector<std::string> m_lines;
     std::shared_ptr<Texture> m_texture;
     float m_pictureScale = 0;  // the picture's pixels per point

@@ -1,6 +1,7 @@
 #include "engine/services/FileUtils.h"
 
 #include "engine/services/Log.h"
+#include "engine/backend/Backend.h"
 
 #include <atomic>
 #include <cerrno>
@@ -228,6 +229,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
         ::fsync(dir);
         ::close(dir);
     }
+    backend::fileSaved(fullPath);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
+#include "engine/services/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -263,7 +264,8 @@ void TextureCache::releaseUnused()
 
 void TextureCache::startWorker()
 {
-    if (m_worker.joinable()) return;
+    // Without a worker the files wait in order and pumpPreloads decodes them, a few a frame.
+    if (!kWorkerThreads || m_worker.joinable()) return;
     m_stopPreload = false;
     m_worker = std::thread([this] {
         std::unique_lock<std::mutex> lock(m_preloadMutex);
@@ -373,7 +375,7 @@ void TextureCache::pumpPreloads(double budgetMs)
         {
             std::lock_guard<std::mutex> lock(m_preloadMutex);
             auto next = std::find_if(m_pending.begin(), m_pending.end(), [](const auto& item) { return !item->claimed; });
-            if (next == m_pending.end() || !(*next)->decoded) break;
+            if (next == m_pending.end() || (!(*next)->decoded && kWorkerThreads)) break;
             file = (*next)->file;
         }
         std::shared_ptr<Texture> texture = takePreloaded(file, false);

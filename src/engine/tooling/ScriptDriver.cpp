@@ -12,7 +12,7 @@
 #include "engine/tooling/SceneDump.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "engine/tooling/StateProbe.h"
-#include "engine/backend/Headless.h"
+#include "engine/backend/Screens.h"
 
 #include <cmath>
 #include <cstdio>
@@ -119,7 +119,7 @@ void addPixelsInspector()
 }
 } // namespace
 
-ScriptDriver::ScriptDriver(Application& app, backend::Headless& headless) : m_app(app), m_headless(&headless)
+ScriptDriver::ScriptDriver(Application& app, backend::Offscreen& headless) : m_app(app), m_headless(&headless)
 {
     addPixelsInspector();
 }
@@ -239,7 +239,9 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     }
     if (cmd == "dump") {
         if (n != 2) return error = "dump takes FILE.json", false;
-        if (!writeText(words[1], dumpState())) return error = "cannot write " + words[1], false;
+        const std::string state = dumpState();
+        if (!(m_headless ? m_headless->writeResult(words[1], state) : writeText(words[1], state)))
+            return error = "cannot write " + words[1], false;
         return true;
     }
     if (cmd == "background" && n == 1) {

@@ -14,7 +14,7 @@
 namespace engine {
 class Application;
 namespace backend {
-class Headless;
+class Offscreen;
 }
 
 // The window a script plays in: what its commands do there.
@@ -47,7 +47,7 @@ public:
     // How long `until` waits when the line does not say.
     static constexpr float kDefaultUntilSeconds = 30;
 
-    ScriptDriver(Application& app, backend::Headless& headless);
+    ScriptDriver(Application& app, backend::Offscreen& headless);
     ScriptDriver(Application& app, ScriptScreen& screen);
     // Checks what can be checked before anything runs: the values of every `wait` and
     // `until`. False with "NAME:LINE: what is wrong" in `error`.
@@ -75,7 +75,7 @@ private:
     bool interrupted() const { return m_interrupt && *m_interrupt; }
 
     Application& m_app;
-    backend::Headless* m_headless = nullptr;
+    backend::Offscreen* m_headless = nullptr;
     ScriptScreen* m_screen = nullptr;
     bool m_quit = false;
     const volatile std::sig_atomic_t* m_interrupt = nullptr;
