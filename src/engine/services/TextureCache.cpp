@@ -255,13 +255,6 @@ void TextureCache::settlePixelSet()
     log("image: pixel set %s in use", m_set.c_str());
 }
 
-void TextureCache::releaseUnused()
-{
-    for (auto& [path, source] : m_sources)
-        if (source.use_count() == 1 && source->texture && !isAtlasPage(source->file)) source->texture.reset();
-    std::erase_if(m_textures, [](const auto& item) { return item.second.use_count() == 1 && !isAtlasPage(item.first); });
-}
-
 void TextureCache::startWorker()
 {
     // Without a worker the files wait in order and pumpPreloads decodes them, a few a frame.

@@ -96,8 +96,6 @@ public:
     void pumpPreloads(double budgetMs);
     // Whether anything is still decoding or going up to the renderer.
     bool preloading() const;
-    // Textures nothing shows any more (a screen that went) are freed; atlases stay.
-    void releaseUnused();
 
     void removeAll();
     size_t size() const { return m_textures.size(); }
