@@ -18,12 +18,19 @@ add_custom_command(
   # A first launch: no saves from an earlier run change what the game shows.
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${TUTORIAL_SHOT_DIR}/data ${TUTORIAL_SHOT_DIR}/game.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TUTORIAL_SHOT_DIR}/data
+  # Shot at the largest pixel set's window (three pixels a point), so that every set's
+  # copy is made smaller from it, never larger.
   COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
           $<TARGET_FILE:frostel> --headless --assets ${FROSTEL_ASSET_DIR} --data-dir ${TUTORIAL_SHOT_DIR}/data/
-          --seed 26 --lang en --now 2026-06-10T10:00:00 --scene game-quick --script ${TUTORIAL_SCRIPT}
+          --seed 26 --lang en --now 2026-06-10T10:00:00 --scene game-quick --window 2160x3840
+          --script ${TUTORIAL_SCRIPT}
   COMMAND $<TARGET_FILE:scale_png> ${TUTORIAL_SHOT_DIR}/game.png ${TUTORIAL_SHOT}
           ${TUTORIAL_SHOT_WIDTH} ${TUTORIAL_SHOT_HEIGHT}
+  # The tutorial draws it at 1.3 times its size (CTutorialLayer::SCREENSHOT_SCALE).
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/tutorial_shot_sets.sh $<TARGET_FILE:scale_png> ${TUTORIAL_SHOT_DIR}/game.png
+          ${FROSTEL_ASSET_DIR} ${TUTORIAL_SHOT_WIDTH} ${TUTORIAL_SHOT_HEIGHT} 1.3
   DEPENDS frostel scale_png ${TUTORIAL_SCRIPT} ${CMAKE_BINARY_DIR}/assets.stamp
+          ${CMAKE_SOURCE_DIR}/tools/tutorial_shot_sets.sh
   WORKING_DIRECTORY ${TUTORIAL_SHOT_DIR}
   COMMENT "Playing the opening of a game for the tutorial's screenshot"
   VERBATIM)

@@ -17,14 +17,17 @@ cmake --build "$NATIVE" -j "$JOBS" --target assets tutorial_screenshot
 emcmake cmake -S . -B "$WEB" -DCMAKE_BUILD_TYPE=Release -DFROSTEL_TESTS=OFF > /dev/null
 cmake --build "$WEB" -j "$JOBS" --target frostel
 
-# What the page downloads of the assets: not the images that are also in an atlas (the game
-# draws them from the atlas) nor the fonts' licence texts (they ship beside the page).
+# What the page downloads of the assets: not the images it draws from elsewhere nor the
+# fonts' licence texts (they ship beside the page).
 STAGE="$WEB/assets-stage"
 rm -rf "$STAGE"
 mkdir -p "$STAGE"
 cp -a "$NATIVE/assets" "$STAGE/assets"
-if [ -f "$STAGE/assets/atlas/index.txt" ]; then
-  awk '{print $1}' "$STAGE/assets/atlas/index.txt" | while read -r image; do
+# The page draws at one pixel a point, from the 1x pixel set: the other sets stay out, and
+# so do the images' own files where the set has them elsewhere (an atlas, a picture of its own).
+if [ -f "$STAGE/assets/scaled/1x/index.txt" ]; then
+  find "$STAGE/assets/scaled" -mindepth 1 -maxdepth 1 ! -name 1x -exec rm -rf {} +
+  awk '$1 != $2 {print $1}' "$STAGE/assets/scaled/1x/index.txt" | while read -r image; do
     case "$image" in */../*|../*|/*) continue ;; esac   # only paths inside the tree
     rm -f "$STAGE/assets/$image"
   done

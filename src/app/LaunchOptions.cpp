@@ -19,7 +19,8 @@ const char* usageText()
            "  --seed N             seed of the random generator, for runs that repeat\n"
            "  --window WxH         window size in pixels (default: as the window was left, else\n"
            "                       540x960; the size, place and full screen are kept in window.json\n"
-           "                       beside the saves)\n"
+           "                       beside the saves); with --headless the size of the picture\n"
+           "                       drawn (default 720x1280)\n"
            "  --fullscreen         start in full screen (F11 toggles)\n"
            "  --verbose            in a window, show the log in the terminal too (it always goes to\n"
            "                       $XDG_STATE_HOME/frostel/frostel.log)\n"
@@ -88,6 +89,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, char** argv, std::stri
             }
             options.windowWidth = w;
             options.windowHeight = h;
+            options.windowSizeGiven = true;
             options.windowGiven = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;

@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::string assetsDir;    // the built asset tree
     std::optional<uint32_t> seed;
     int windowWidth = 540, windowHeight = 960;
+    bool windowSizeGiven = false;  // --window was given (headless, it sizes the picture)
     bool fullscreen = false;
     // --window or --fullscreen was given: it wins over the size and place the window had.
     bool windowGiven = false;

@@ -278,6 +278,7 @@ public:
     void tap(Vec2 point) override { m_window.tap(point, m_app); }
     void pressKey(KeyCode code) override { m_window.pressKey(code, m_app); }
     void setBackground(bool background) override { m_window.setBackground(background, m_app); }
+    void resize(int width, int height) override { m_window.resize(width, height); }
     void close() override
     {
         m_window.requestClose();
@@ -332,7 +333,10 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
 
 int runHeadless(const LaunchOptions& options, const std::string& script, AppDelegate& app)
 {
-    const std::unique_ptr<backend::Offscreen> headless = backend::openOffscreen();
+    // The picture is the design size unless --window asks for another: art and text are
+    // then drawn for those pixels, as in a window of that size.
+    const std::unique_ptr<backend::Offscreen> headless = backend::openOffscreen(
+        options.windowSizeGiven ? Size(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)) : DESIGN_SIZE);
     if (!headless->ok()) return 1;
     platform::SimulatedAdNetwork::getInstance().setAppLifecycle([&app](bool background) {
         if (background)

@@ -32,7 +32,8 @@ struct Played {
     double seconds = 0;  // real time it took
 };
 
-Played play(const Mode& mode, harness::TempDir& dir, const std::string& scene, const std::string& script)
+Played play(const Mode& mode, harness::TempDir& dir, const std::string& scene, const std::string& script,
+            const std::string& options = "")
 {
     const std::string name = std::string(mode.name) + "-" + scene;
     dir.write(name + ".script", script);
@@ -42,7 +43,7 @@ Played play(const Mode& mode, harness::TempDir& dir, const std::string& scene, c
     // what a failure shows).
     run.program = harness::runCommand("env XDG_STATE_HOME=" + dir.file("state") + " " + mode.command + " --assets " FROSTEL_TEST_ASSETS + harness::kTestNowOption +
                                           "--seed 11 --scene " + scene + " --data-dir " + dir.file(name + "-data") +
-                                          " --script " + dir.file(name + ".script"),
+                                          " --script " + dir.file(name + ".script") + options,
                                       90);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return run;
@@ -133,6 +134,59 @@ TEST_P(WindowScript, ClosingTheWindowMidGameSavesWhatThePlayerHas)
     if (std::string(mode.name) == "window") {
         EXPECT_LT(run.seconds, 80) << "the close ended the script's last wait";
     }
+}
+
+// A PNG's width and height, from its header.
+std::pair<int, int> pngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24) return {0, 0};
+    auto word = [&](size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                                static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+TEST_P(WindowScript, AResizeMidGameKeepsTheGameAndMovesToTheArtForTheNewSize)
+{
+    const Mode& mode = GetParam();
+    const bool window = std::string(mode.name) == "window";
+    harness::TempDir dir;
+    // 540 x 960 (the window's default size) to a full-HD portrait screen, while the game
+    // plays itself.
+    const Played run = play(mode, dir, "game-quick",
+                         "autoplay on 0.3\nwait 2\ndump " + dir.file("before.json") + "\nresize 1080 1920\ndump " +
+                             dir.file("resized.json") + "\nuntil pixels.set 1.5x 10\ndump " + dir.file("moved.json") +
+                             "\nwait 2\ndump " + dir.file("later.json") + "\nscreenshot " + dir.file("big.png") + "\n",
+                         " --window 540x960");
+    ASSERT_EQ(run.program.code, 0) << run.program.output;
+    const auto before = parse(dir.read("before.json")), resized = parse(dir.read("resized.json"));
+    const auto moved = parse(dir.read("moved.json")), later = parse(dir.read("later.json"));
+    ASSERT_TRUE(before.IsObject() && resized.IsObject() && moved.IsObject() && later.IsObject()) << run.program.output;
+    // Headless too, --window is the size drawn at: 540 x 960 is three quarters of a pixel a point.
+    EXPECT_EQ(before["inspectors"]["pixels"]["perPoint"].GetDouble(), 0.75);
+    EXPECT_STREQ(before["inspectors"]["pixels"]["set"].GetString(), "1x");
+    EXPECT_EQ(moved["inspectors"]["pixels"]["perPoint"].GetDouble(), 1.5);
+    if (window) {
+        // Until the new art is there, the old shows: the window moves to it over frames.
+        EXPECT_STREQ(resized["inspectors"]["pixels"]["set"].GetString(), "1x");
+        EXPECT_STREQ(resized["inspectors"]["pixels"]["loading"].GetString(), "1.5x");
+    }
+    // The same game goes on: playing, not over, its level and its time kept (a game started
+    // again would begin its level's time anew), answers coming.
+    const auto& was = before["inspectors"]["game"];
+    for (const auto* state : {&moved, &later}) {
+        const auto& game = (*state)["inspectors"]["game"];
+        EXPECT_TRUE(game["m_bPlaying"].GetBool());
+        EXPECT_FALSE(game["m_bGameOver"].GetBool());
+        EXPECT_FALSE(game["m_bPause"].GetBool());
+        EXPECT_GE(game["m_nLevel"].GetInt(), was["m_nLevel"].GetInt());
+        EXPECT_GE(game["m_fLevelTime"].GetFloat(), was["m_fLevelTime"].GetFloat());
+        EXPECT_GE((*state)["inspectors"]["autoplay"]["answers"].GetUint(), before["inspectors"]["autoplay"]["answers"].GetUint());
+    }
+    EXPECT_GT(later["inspectors"]["autoplay"]["answers"].GetUint(), moved["inspectors"]["autoplay"]["answers"].GetUint());
+    EXPECT_GT(later["inspectors"]["game"]["m_fLevelTime"].GetFloat(), was["m_fLevelTime"].GetFloat());
+    EXPECT_EQ(pngSize(dir.read("big.png")), std::make_pair(1080, 1920)) << "the screenshot is the window's pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WindowScript, ::testing::Values(kWindow, kHeadless),

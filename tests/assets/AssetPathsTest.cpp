@@ -189,11 +189,12 @@ protected:
             auto texture = image(path);
             if (!texture) return "does not load";
             if (texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return "is empty";
-            // Sprites draw it from its atlas: the place there must be the image's own size.
-            if (const auto* entry = TextureCache::getInstance().atlasEntry(path);
-                entry && (entry->width != texture->getPixelsWide() || entry->height != texture->getPixelsHigh()))
-                return "is " + std::to_string(entry->width) + " x " + std::to_string(entry->height) + " in " + entry->atlas;
-            if (TextureCache::getInstance().region(path).size != texture->getContentSize()) return "draws at another size";
+            // Sprites draw it from the pixel set in use, at the image's own size in points.
+            const auto source = TextureCache::getInstance().source(path);
+            if (!source->texture) return "does not load from " + TextureCache::getInstance().pixelSet();
+            if (source->points != texture->getContentSize())
+                return "is " + std::to_string(static_cast<int>(source->points.width)) + " x " +
+                       std::to_string(static_cast<int>(source->points.height)) + " points in " + source->file;
         } else if (ext == ".ttf") {
             TTF_Font* font = TTF_OpenFont(full.c_str(), 32);
             if (!font) return std::string("does not open: ") + TTF_GetError();

@@ -1,6 +1,6 @@
-// The atlases the build packs: every image in them is there pixel for pixel with its edges
-// repeated around it, and a sprite, a nine-slice and a frame animation drawn from an atlas
-// show what they showed from the image's own file.
+// The atlases the build packs, in every pixel set: every image in them is there pixel for
+// pixel as the set drew it, with its edges repeated around it, and a sprite, a nine-slice and
+// a frame animation drawn from an atlas show what they show from the set's picture alone.
 #include "engine/actions/Actions.h"
 #include "engine/backend/Headless.h"
 #include "engine/backend/SdlRenderer.h"
@@ -24,62 +24,95 @@ using namespace engine;
 using namespace engine::choreo;
 
 const fs::path kAssets = FROSTEL_TEST_ASSETS;
+// Where the build draws the art for each set before packing it (beside the asset tree).
+const fs::path kArtSets = fs::path(FROSTEL_TEST_ASSETS).parent_path() / "art-sets";
+const char* const kSets[] = {"1x", "1.5x", "2x", "3x"};
 
 struct Entry {
-    std::string image, atlas;
-    int x, y, w, h, opaque;
+    std::string image, texture;
+    int x, y, w, h, pointsW, pointsH, opaque;
 };
 
-std::vector<Entry> readIndex()
+std::vector<Entry> readIndex(const std::string& set)
 {
     std::vector<Entry> entries;
-    std::ifstream in(kAssets / "atlas/index.txt");
+    std::ifstream in(kAssets / "scaled" / set / "index.txt");
     Entry e;
-    while (in >> e.image >> e.atlas >> e.x >> e.y >> e.w >> e.h >> e.opaque) entries.push_back(e);
+    int ox, oy, fw, fh;
+    while (in >> e.image >> e.texture >> e.x >> e.y >> e.w >> e.h >> ox >> oy >> fw >> fh >> e.pointsW >> e.pointsH >> e.opaque)
+        entries.push_back(e);
     return entries;
 }
+
+// The set's picture of an image, as the build drew it.
+std::string drawnFile(const std::string& set, const std::string& image) { return (kArtSets / set / image).string(); }
 
 using AtlasTest = harness::EngineTest;
 
 TEST_F(AtlasTest, EveryPackedImageIsInItsAtlasPixelForPixelWithItsEdgesRepeated)
 {
-    const auto entries = readIndex();
-    ASSERT_GT(entries.size(), 50u) << "the index lists the packed images";
-    for (const Entry& e : entries) {
-        SCOPED_TRACE(e.image + " in " + e.atlas);
-        ASSERT_TRUE(fs::is_regular_file(kAssets / e.image)) << "the image stays in the tree";
-        auto own = TextureCache::getInstance().addImage(e.image);
-        auto atlas = TextureCache::getInstance().addImage(e.atlas);
-        ASSERT_TRUE(own && atlas);
-        ASSERT_EQ(own->getPixelsWide(), e.w);
-        ASSERT_EQ(own->getPixelsHigh(), e.h);
-        EXPECT_EQ(own->isOpaque(), e.opaque != 0);
-        int wrong = 0;
-        for (int y = -2; y < e.h + 2; ++y)
-            for (int x = -2; x < e.w + 2; ++x) {
-                const Color4B want = own->pixelAt(std::clamp(x, 0, e.w - 1), std::clamp(y, 0, e.h - 1));
-                if (atlas->pixelAt(e.x + x, e.y + y) != want && ++wrong <= 3)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " differs";
-            }
-        EXPECT_EQ(wrong, 0);
-        const ImageRegion region = TextureCache::getInstance().region(e.image);
-        EXPECT_EQ(region.texture, atlas);
-        EXPECT_EQ(region.origin, Vec2(static_cast<float>(e.x), static_cast<float>(e.y)));
-        EXPECT_EQ(region.size, own->getContentSize());
+    for (const char* set : kSets) {
+        const auto entries = readIndex(set);
+        ASSERT_GT(entries.size(), 50u) << "the index of " << set << " lists the images";
+        int packed = 0;
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(e.image + " in " + e.texture);
+            ASSERT_TRUE(fs::is_regular_file(kAssets / e.image)) << "the image stays in the tree at its own size";
+            auto own = TextureCache::getInstance().addImage(e.image);
+            // An image the build makes from something else (the tutorial's screenshot) has
+            // no SVG drawn for the set: the set's file of it is its picture.
+            const std::string drawnPath = drawnFile(set, e.image);
+            auto drawn = TextureCache::getInstance().addImage(fs::exists(drawnPath) ? drawnPath : e.texture);
+            auto texture = TextureCache::getInstance().addImage(e.texture);
+            ASSERT_TRUE(own && drawn && texture);
+            EXPECT_EQ(Size(e.pointsW, e.pointsH), own->getContentSize()) << "its size in points is its own file's";
+            ASSERT_EQ(drawn->getPixelsWide(), e.w);
+            ASSERT_EQ(drawn->getPixelsHigh(), e.h);
+            EXPECT_EQ(drawn->isOpaque(), e.opaque != 0);
+            if (e.texture.find("/atlas/") == std::string::npos) continue;
+            ++packed;
+            int wrong = 0;
+            for (int y = -2; y < e.h + 2; ++y)
+                for (int x = -2; x < e.w + 2; ++x) {
+                    const Color4B want = drawn->pixelAt(std::clamp(x, 0, e.w - 1), std::clamp(y, 0, e.h - 1));
+                    if (texture->pixelAt(e.x + x, e.y + y) != want && ++wrong <= 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+        EXPECT_GT(packed, 50) << set;
+        TextureCache::getInstance().removeAll();  // a set's atlases are large
     }
 }
 
-// Draws a frame with the image's own file, the way sprites drew before there were atlases.
+TEST_F(AtlasTest, SpritesFindTheirImagesInThePixelSetInUse)
+{
+    for (const Entry& e : readIndex("1x")) {
+        SCOPED_TRACE(e.image);
+        const auto source = TextureCache::getInstance().source(e.image);
+        ASSERT_TRUE(source->texture);
+        EXPECT_EQ(source->file, e.texture);
+        EXPECT_EQ(source->texels, Rect(e.x, e.y, e.w, e.h));
+        EXPECT_EQ(source->points, Size(e.pointsW, e.pointsH));
+    }
+}
+
+// Draws a frame from the set's picture of the image alone, the way sprites drew before
+// there were atlases.
 class OwnFileImage : public Node {
 public:
     OwnFileImage(const std::string& path, bool scale9, Rect rect = Rect())
         : m_scale9(scale9)
     {
+        auto source = std::make_shared<ImageSource>();
+        source->texture = TextureCache::getInstance().addImage(drawnFile(TextureCache::getInstance().pixelSet(), path));
+        source->points = TextureCache::getInstance().addImage(path)->getContentSize();
+        source->texels = Rect(0, 0, source->texture->getContentSize().width, source->texture->getContentSize().height);
+        source->opaque = source->texture->isOpaque();
         m_frame = std::make_shared<SpriteFrame>();
         m_frame->path = path;
-        m_frame->texture = TextureCache::getInstance().addImage(path);
-        m_frame->rect = rect.size.width > 0 ? rect : Rect(0, 0, m_frame->texture->getContentSize().width, m_frame->texture->getContentSize().height);
-        m_frame->opaque = m_frame->texture->isOpaque();
+        m_frame->source = source;
+        m_frame->rect = rect.size.width > 0 ? rect : Rect(0, 0, source->points.width, source->points.height);
         setAnchorPoint({0.5f, 0.5f});
         setContentSize(m_frame->rect.size);
     }

@@ -25,8 +25,8 @@ bool near(Color4B c, int r, int g, int b) { return std::abs(c.r - r) <= 2 && std
 
 TEST_F(DrawCostTest, OpaqueImagesAtFullOpacityDrawWithoutBlending)
 {
-    ASSERT_TRUE(TextureCache::getInstance().region("white.png").opaque);
-    ASSERT_FALSE(TextureCache::getInstance().region("ui/white_alpha_hole.png").opaque);
+    ASSERT_TRUE(TextureCache::getInstance().source("white.png")->opaque);
+    ASSERT_FALSE(TextureCache::getInstance().source("ui/white_alpha_hole.png")->opaque);
     struct Case {
         const char* image;
         uint8_t opacity;

@@ -197,14 +197,25 @@ TEST_F(GlyphRunTest, TheAtlasGrowsWithoutMovingWhatItHolds)
     const Shot before = draw(*this, makeLabel(big, "1,234", false));
     Label* early = makeLabel(big, "1,234", true);
     ASSERT_TRUE(early->drawsGlyphByGlyph());
+    auto* kept = Node::create();  // holds the label, undrawn, over the frames below
+    kept->setVisible(false);
+    scene()->addChild(kept);
+    kept->addChild(early);
     auto atlas = backend::glyphAtlasFor(early->getStyle());
     ASSERT_NE(atlas, nullptr);
+    // Glyphs go into the atlas as they are drawn.
+    draw(*this, makeLabel(big, "1,234", true));
+    ASSERT_TRUE(backend::glyphAtlasTexture(*atlas));
     const int firstWidth = backend::glyphAtlasTexture(*atlas)->getPixelsWide();
     Label* many = makeLabel(big, "", true);
+    scene()->addChild(many);
     for (char c : std::string("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
         many->setString(std::string(1, c));
         EXPECT_TRUE(many->drawsGlyphByGlyph()) << c;
+        step();
+        headless().drawFrame();
     }
+    many->removeFromParent();
     const Texture* grown = backend::glyphAtlasTexture(*atlas);
     EXPECT_GT(grown->getPixelsWide() * grown->getPixelsHigh(), firstWidth * firstWidth);
     const Shot after = draw(*this, early);

@@ -14,7 +14,8 @@ namespace {
 
 using PreloadTest = harness::EngineTest;
 
-const std::vector<std::string> kAhead = {"atlas/ui.png", "ui/white_alpha_hole.png", "frostel_face_1.png"};
+// An atlas page of the 1x set, and two images drawn from their own files there.
+const std::vector<std::string> kAhead = {"scaled/1x/atlas/ui.png", "ui/qlm_ci.png", "frostel_face_1.png"};
 
 TEST_F(PreloadTest, PreloadedImagesBecomeTexturesOverFrames)
 {
@@ -51,6 +52,47 @@ TEST_F(PreloadTest, AnImageAskedForBeforeItsTurnIsThereAtOnce)
     EXPECT_FALSE(cache.preloading());
     EXPECT_EQ(cache.addImage("frostel_face_1.png").get(), sprite->getTexture()) << "not loaded a second time";
     EXPECT_TRUE(cache.addImage("ui/white_alpha_hole.png"));
+}
+
+// A big atlas page goes up to the renderer a band of rows at a time, over frames; drawn
+// before it is all up, the rest goes at once and the picture is whole.
+TEST_F(PreloadTest, ABigPageGoesUpOverFramesAndDrawsWholeBeforeItIsAllUp)
+{
+    auto& cache = TextureCache::getInstance();
+    const std::string page = "scaled/1x/atlas/play.png";
+    cache.preload({page});
+    // The least slice a frame: one band. The worker's decoding is waited for (a minute
+    // catches only a hang: a loaded machine under the sanitizers takes seconds).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (cache.size() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        cache.pumpPreloads(0.0001);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(cache.size(), 1u) << "decoded and made a texture";
+    EXPECT_TRUE(cache.preloading()) << "one band of the page is up, not all of it";
+    cache.pumpPreloads(0.0001);
+    EXPECT_TRUE(cache.preloading());
+
+    // The sky is the page's first image, the mountains below it: a sprite of the second
+    // draws as the image's own file does.
+    scene()->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    auto* mountains = Sprite::create("bg/bg_mt_back.png");
+    ASSERT_EQ(mountains->getTexture(), cache.addImage(page).get()) << "drawn from the page";
+    mountains->setAnchorPoint(Vec2(0, 0));
+    scene()->addChild(mountains);
+    headless().drawFrame();
+    auto own = cache.addImage("bg/bg_mt_back.png");
+    const Size size = own->getContentSize();
+    int differing = 0;
+    for (int y = 0; y < static_cast<int>(size.height); y += 7)
+        for (int x = 0; x < std::min(720, static_cast<int>(size.width)); x += 7) {
+            const Color4B want = own->pixelAt(x, y), got = headless().pixelAt(x, 1280 - static_cast<int>(size.height) + y);
+            if (want.a == 255 && (std::abs(want.r - got.r) > 8 || std::abs(want.g - got.g) > 8 || std::abs(want.b - got.b) > 8))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    for (int frame = 0; frame < 100 && cache.preloading(); ++frame) cache.pumpPreloads(1);
+    EXPECT_FALSE(cache.preloading());
 }
 
 TEST_F(PreloadTest, ClearingTheCacheStopsAPreloadHalfway)

@@ -34,6 +34,13 @@ void EngineTest::TearDown()
     AudioEngine::reset();
 }
 
+void EngineTest::useWindowPixels(Size pixels)
+{
+    m_headless.reset();
+    TextureCache::getInstance().removeAll();
+    m_headless = std::make_unique<backend::Headless>(pixels);
+}
+
 void EngineTest::step(int frames, float dt)
 {
     for (int i = 0; i < frames; ++i) Director::getInstance().stepFrame(dt);

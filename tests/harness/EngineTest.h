@@ -26,6 +26,9 @@ public:
     void tapNode(const engine::Node* node);
     engine::Scene* scene() const { return m_scene; }
     engine::backend::Headless& headless() { return *m_headless; }
+    // Draws into a picture of `pixels` from now on, as a window of that size: the images
+    // and text are made for its pixels (the cache is emptied, so its pixel set applies at once).
+    void useWindowPixels(engine::Size pixels);
     TempDir& tempDir() { return m_dir; }
 
 private:

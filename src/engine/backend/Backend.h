@@ -22,8 +22,14 @@ public:
     virtual ~DecodedImage() = default;
 };
 std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath);
-// Null when `image` is null.
-std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath);
+// Null when `image` is null. With `uploadNow` false the upload is left to uploadSome() (or
+// to the first draw of the texture, which finishes it).
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath,
+                                            bool uploadNow = true);
+// Hands rows of a texture made with its upload put off to the renderer until `budgetMs` is
+// spent (a band at least); true once the whole texture is up. A big atlas page goes up over
+// a few frames this way, none of them stalled by it.
+bool uploadSome(const Texture& texture, double budgetMs);
 // A texture from RGBA pixels (row-major, top row first).
 std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
 
@@ -56,7 +62,8 @@ const Texture* glyphAtlasTexture(const GlyphAtlas& atlas);
 // Lays one line out as renderText would draw it, in `pieces` (cleared first) with the
 // picture's size. False when some character cannot be drawn glyph by glyph (it reaches
 // outside the line's height, or the atlas is full): the text is then drawn as a picture.
-bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+// Without `pieces` only the size is worked out, and no glyph is drawn into the atlas.
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,
                     int& width, int& height);
 // Frees cached fonts (tests, exit).
 void releaseFonts();

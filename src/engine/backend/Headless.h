@@ -21,6 +21,7 @@ public:
     Headless& operator=(const Headless&) = delete;
 
     bool ok() const override { return m_renderer != nullptr; }
+    bool resize(Size pixels) override;
     // Draws the running scene into the surface.
     void drawFrame();
     bool saveScreenshot(const std::string& path) override;
@@ -32,6 +33,9 @@ public:
     SdlRenderer* renderer() const { return m_renderer.get(); }
 
 private:
+    bool open(Size pixels);
+    void close();
+
     Size m_size;
     // Declared in this order so the renderer goes before the surface it draws into.
     SurfacePtr m_surface;

@@ -43,6 +43,9 @@ public:
     virtual void pressKey(KeyCode code, Application& app) = 0;
     // Asks to close the window, as its close button does: the next pumpEvents ends.
     virtual void requestClose() = 0;
+    // The window takes `width` x `height` of the screen's units, as a drag of its corner
+    // does (a web page's canvas follows the page and stays as it is).
+    virtual void resize(int, int) {}
     // Runs `pass` once a frame until it answers false. A desktop window loops here, the
     // pass pacing itself; a web page hands the loop to the browser's animation frames and
     // this call does not come back.
@@ -62,11 +65,15 @@ public:
     virtual ~Offscreen() = default;
     virtual bool ok() const = 0;
     virtual bool saveScreenshot(const std::string& path) = 0;
+    // The picture takes `pixels` from the next frame on, as a window resized to them;
+    // false where a screen in memory keeps its size.
+    virtual bool resize(Size) { return false; }
     // What a script writes out (a dump): a file on the desktop; a web page prints it.
     virtual bool writeResult(const std::string& path, const std::string& text);
 };
 
 std::unique_ptr<GameWindow> openWindow(const WindowOptions& options);
-std::unique_ptr<Offscreen> openOffscreen();
+// `pixels`: the size of the picture drawn (the desktop's; a web page draws its canvas).
+std::unique_ptr<Offscreen> openOffscreen(Size pixels = DESIGN_SIZE);
 
 } // namespace engine::backend

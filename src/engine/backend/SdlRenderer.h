@@ -39,6 +39,8 @@ public:
     // Window pixels to design points (for the mouse), and back.
     Vec2 toDesign(float px, float py) const;
     Vec2 toPixels(Vec2 design) const;
+    // Output pixels per design point.
+    float pixelsPerPoint() const { return m_scale; }
     SDL_Renderer* sdl() const { return m_renderer; }
 
 private:

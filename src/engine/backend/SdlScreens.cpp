@@ -7,7 +7,7 @@ namespace engine::backend {
 
 std::unique_ptr<GameWindow> openWindow(const WindowOptions& options) { return std::make_unique<Window>(options); }
 
-std::unique_ptr<Offscreen> openOffscreen() { return std::make_unique<Headless>(); }
+std::unique_ptr<Offscreen> openOffscreen(Size pixels) { return std::make_unique<Headless>(pixels); }
 
 // The pass paces itself to the frame interval.
 void Window::runFrames(std::function<bool()> pass)

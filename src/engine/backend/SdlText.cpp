@@ -6,6 +6,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Utf8.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlHandles.h"
 #include "engine/backend/SdlTexture.h"
 
 #include <SDL_ttf.h>
@@ -308,6 +309,9 @@ public:
         int advance = 0;                 // 1/64 pixels
         int left = 0, width = 0;         // the fill bitmap's box, pixels from the pen
         int outlineLeft = 0;             // the outline bitmap's left edge from the pen
+        // The pictures are drawn into the atlas only when a line is laid out to be drawn:
+        // a label laid out at one size and drawn at another measures the first only.
+        uint8_t drawn = 0;               // 0 not yet, 1 in the atlas, 2 cannot be
         Image fill, outline;
     };
 
@@ -315,6 +319,8 @@ public:
     int lineSkip() const { return m_lineSkip; }
     const Texture* texture() const { return m_texture.get(); }
     const Glyph* glyph(char32_t c);
+    // The glyph with its pictures in the atlas; null when it cannot be drawn glyph by glyph.
+    const Glyph* drawnGlyph(char32_t c);
     // False when the font kerns the two glyphs (moves one nearer the other or away from it).
     bool keepsAdvances(char32_t a, char32_t b);
 
@@ -388,14 +394,27 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t c)
     g->width = maxx - minx;
     g->advance = measuredAdvance(font, utf8::encode(c));
     if (g->advance < 0) return nullptr;
-    if (!drawGlyph(font, 0, c, g->left, g->fill)) return nullptr;
     if (outlineFont) {
         if (TTF_GlyphMetrics32(outlineFont, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
         g->outlineLeft = minx;
-        if (!drawGlyph(outlineFont, m_style.outlineSize, c, g->outlineLeft, g->outline)) return nullptr;
     }
     g->ok = true;
     return g;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::drawnGlyph(char32_t c)
+{
+    const Glyph* known = glyph(c);
+    if (!known) return nullptr;
+    Glyph* g = const_cast<Glyph*>(known);
+    if (g->drawn == 0) {
+        TTF_Font* font = fontFor(m_style, 0);
+        TTF_Font* outlineFont = m_style.outlineSize > 0 ? fontFor(m_style, m_style.outlineSize) : nullptr;
+        const bool ok = drawGlyph(font, 0, c, g->left, g->fill) &&
+                        (!outlineFont || drawGlyph(outlineFont, m_style.outlineSize, c, g->outlineLeft, g->outline));
+        g->drawn = ok ? 1 : 2;
+    }
+    return g->drawn == 1 ? g : nullptr;
 }
 
 bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
@@ -533,10 +552,10 @@ std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle& style)
 
 const Texture* glyphAtlasTexture(const GlyphAtlas& atlas) { return atlas.texture(); }
 
-bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,
                     int& width, int& height)
 {
-    pieces.clear();
+    if (pieces) pieces->clear();
     const int pad = style.outlineSize;
     const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
     const int shadowY = style.shadow ? -static_cast<int>(std::lround(style.shadowOffset.height)) : 0;
@@ -549,7 +568,7 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
         // Bytes that are not UTF-8 are drawn as the font library draws them, in a picture.
         n = utf8::sequenceAt(line, i, c);
         if (n == 0) return false;
-        const GlyphAtlas::Glyph* g = atlas.glyph(c);
+        const GlyphAtlas::Glyph* g = pieces ? atlas.drawnGlyph(c) : atlas.glyph(c);
         if (!g || (previous && !atlas.keepsAdvances(previous, c))) return false;
         previous = c;
         const int at = pen >> 6; // floor, pens are never negative here
@@ -562,6 +581,7 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
     const int textW = line.empty() ? 0 : maxx - minx;
     width = std::max(1, textW + 2 * pad + std::abs(shadowX));
     height = std::max(1, atlas.lineSkip() + 2 * pad + std::abs(shadowY));
+    if (!pieces) return true;
 
     // Then the pieces, a layer at a time, each run placed where renderText places it.
     const int x = shadowX < 0 ? -shadowX : 0, y = shadowY < 0 ? -shadowY : 0;
@@ -574,7 +594,7 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
             const GlyphAtlas::Glyph* g = atlas.glyph(cp);
             const GlyphAtlas::Image& image = outlineGlyphs ? g->outline : g->fill;
             if (image.w > 0)
-                pieces.push_back(GlyphPiece{static_cast<float>(runX + (outlineGlyphs ? outlineStart : fillStart) + (at >> 6) + image.dx),
+                pieces->push_back(GlyphPiece{static_cast<float>(runX + (outlineGlyphs ? outlineStart : fillStart) + (at >> 6) + image.dx),
                                             static_cast<float>(runY + image.dy), static_cast<float>(image.w),
                                             static_cast<float>(image.h), static_cast<float>(image.u), static_cast<float>(image.v),
                                             layer});

@@ -5,6 +5,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine::backend {
@@ -22,25 +23,18 @@ void setCurrentRenderer(SDL_Renderer* renderer)
 SDL_Renderer* currentRenderer() { return g_renderer; }
 unsigned currentRendererEpoch() { return g_epoch; }
 
-SDL_Texture* RendererTexture::get() const { return m_texture && m_epoch == g_epoch && g_renderer ? m_texture : nullptr; }
-
-void RendererTexture::reset(SDL_Texture* texture)
-{
-    if (SDL_Texture* alive = get()) SDL_DestroyTexture(alive);
-    m_texture = texture;
-    m_epoch = g_epoch;
-}
-
 namespace {
 
 // Decodes an image file into an RGBA32 surface; null when it cannot be read.
-SurfacePtr decodeRgba(const std::string& fullPath)
+SDL_Surface* decodeRgba(const std::string& fullPath)
 {
-    SurfacePtr loaded(IMG_Load(fullPath.c_str()));
-    if (!loaded) return {};
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) return nullptr;
     // A PNG with alpha decodes to RGBA32 already; a copy of an atlas is 14 MB more at once.
     if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
-    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
 }
 
 bool everyPixelOpaque(const SDL_Surface* surface)
@@ -57,31 +51,85 @@ bool everyPixelOpaque(const SDL_Surface* surface)
 // SDL_CreateTextureFromSurface converts to the renderer's first format with alpha, a third
 // copy of the pixels for a moment (42 MB at once for the biggest atlas). A renderer that
 // takes the surface's own format gets the pixels as they are.
-SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& sameFormat)
+bool takesFormat(SDL_Renderer* renderer, Uint32 format)
 {
     SDL_RendererInfo info;
     bool direct = false;
-    sameFormat = false;
     if (SDL_GetRendererInfo(renderer, &info) == 0)
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == surface->format->format;
-    if (!direct) return SDL_CreateTextureFromSurface(renderer, surface);
-    TexturePtr texture(SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h));
-    if (texture && SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch) != 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) direct = direct || info.texture_formats[i] == format;
+    return direct;
+}
+
+SDL_Texture* uploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool& sameFormat)
+{
+    sameFormat = false;
+    if (!takesFormat(renderer, surface->format->format)) return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
         return SDL_CreateTextureFromSurface(renderer, surface);
+    }
     sameFormat = texture != nullptr;
-    return texture.release();
+    return texture;
 }
 
 } // namespace
 
-SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path) : m_surface(rgbaSurface)
+SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool uploadNow) : m_surface(rgbaSurface)
 {
     m_width = rgbaSurface->w;
     m_height = rgbaSurface->h;
     m_path = path;
     m_opaque = everyPixelOpaque(rgbaSurface);
     // Upload at once when there is a renderer, so the decoded pixels go now.
-    if (g_renderer) textureFor(g_renderer);
+    if (g_renderer && uploadNow) textureFor(g_renderer);
+}
+
+bool SdlTexture::uploadRows(double budgetMs) const
+{
+    if (!g_renderer) return true;
+    if (m_texture && m_epoch == g_epoch && m_rowsUp < 0) return true;
+    if (!m_texture || m_epoch != g_epoch) {
+        m_texture = nullptr;
+        m_rowsUp = -1;
+        // Pixels decoded again, or a format the renderer must convert: all at once.
+        if (!m_surface || !takesFormat(g_renderer, m_surface->format->format)) return textureFor(g_renderer), true;
+        m_texture = SDL_CreateTexture(g_renderer, m_surface->format->format, SDL_TEXTUREACCESS_STATIC, m_width, m_height);
+        if (!m_texture) return textureFor(g_renderer), true;
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        m_epoch = g_epoch;
+        m_sameFormat = true;
+        m_rowsUp = 0;
+    }
+    // Bands of about a megabyte, until the time is spent.
+    const int band = std::max(1, (1 << 20) / std::max(1, m_surface->pitch));
+    const Uint64 began = SDL_GetPerformanceCounter();
+    while (m_rowsUp < m_height) {
+        const SDL_Rect rows{0, m_rowsUp, m_width, std::min(band, m_height - m_rowsUp)};
+        if (SDL_UpdateTexture(m_texture, &rows, static_cast<const uint8_t*>(m_surface->pixels) + rows.y * m_surface->pitch,
+                              m_surface->pitch) != 0) {
+            dropTexture();
+            m_rowsUp = -1;
+            return textureFor(g_renderer), true;
+        }
+        m_rowsUp += rows.h;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - began) * 1000.0 /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent >= budgetMs) break;
+    }
+    if (m_rowsUp < m_height) return false;
+    m_rowsUp = -1;
+    if (!m_path.empty()) {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+    }
+    return true;
+}
+
+SdlTexture::~SdlTexture()
+{
+    if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
+    if (m_surface) SDL_FreeSurface(m_surface);
 }
 
 Color4B surfacePixel(const SDL_Surface* surface, int x, int y)
@@ -101,40 +149,50 @@ Color4B SdlTexture::pixelAt(int x, int y) const
     // upload, so the file is decoded again and kept while the texture lives, as one who asks
     // for one pixel asks for the next.
     if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
-    return surfacePixel(m_surface.get(), x, y);
+    return surfacePixel(m_surface, x, y);
 }
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {
     if (!renderer) return nullptr;
-    if (SDL_Texture* made = m_texture.get()) return made;
-    m_texture.reset();
+    // Drawn while its upload in bands is under way: the rest goes now.
+    if (m_texture && m_epoch == g_epoch && m_rowsUp >= 0 && renderer == g_renderer) uploadRows(1e9);
+    if (m_texture && m_epoch == g_epoch) return m_texture;
+    m_texture = nullptr;
     if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
     if (!m_surface) {
         log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
         return nullptr;
     }
-    m_texture.reset(uploadSurface(renderer, m_surface.get(), m_sameFormat));
-    if (SDL_Texture* made = m_texture.get()) {
-        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-        if (!m_path.empty()) m_surface.reset();
+    m_texture = uploadSurface(renderer, m_surface, m_sameFormat);
+    m_epoch = g_epoch;
+    if (m_texture) {
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+        if (!m_path.empty()) {
+            SDL_FreeSurface(m_surface);
+            m_surface = nullptr;
+        }
     } else {
         log("image: cannot upload %s: %s", m_path.c_str(), SDL_GetError());
     }
-    return m_texture.get();
+    return m_texture;
 }
 
-void SdlTexture::dropTexture() const { m_texture.reset(); }
+void SdlTexture::dropTexture() const
+{
+    if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+}
 
 void SdlTexture::refreshRegion(const SDL_Rect& rect)
 {
-    if (!m_surface || !m_texture.get()) return; // the next upload takes everything
+    if (!m_surface || !m_texture || m_epoch != g_epoch) return; // the next upload takes everything
     if (!m_sameFormat) {
         dropTexture();
         return;
     }
     const auto* first = static_cast<const uint8_t*>(m_surface->pixels) + rect.y * m_surface->pitch + rect.x * 4;
-    if (SDL_UpdateTexture(m_texture.get(), &rect, first, m_surface->pitch) != 0) dropTexture();
+    if (SDL_UpdateTexture(m_texture, &rect, first, m_surface->pitch) != 0) dropTexture();
 }
 
 namespace {
@@ -154,29 +212,37 @@ void releaseTexturesKeptForTheFrame() { keptForTheFrame().clear(); }
 
 namespace {
 struct SdlDecodedImage : DecodedImage {
-    explicit SdlDecodedImage(SurfacePtr s) : surface(std::move(s)) {}
-    SurfacePtr surface;
+    explicit SdlDecodedImage(SDL_Surface* s) : surface(s) {}
+    ~SdlDecodedImage() override
+    {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface;
 };
 } // namespace
 
 std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath)
 {
-    SurfacePtr rgba = decodeRgba(fullPath);
-    return rgba ? std::make_unique<SdlDecodedImage>(std::move(rgba)) : nullptr;
+    SDL_Surface* rgba = decodeRgba(fullPath);
+    return rgba ? std::make_unique<SdlDecodedImage>(rgba) : nullptr;
 }
 
-std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath)
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath, bool uploadNow)
 {
     auto* decoded = static_cast<SdlDecodedImage*>(image.get());
     if (!decoded || !decoded->surface) return nullptr;
-    return std::make_shared<SdlTexture>(decoded->surface.release(), fullPath);
+    SDL_Surface* surface = decoded->surface;
+    decoded->surface = nullptr;
+    return std::make_shared<SdlTexture>(surface, fullPath, uploadNow);
 }
+
+bool uploadSome(const Texture& texture, double budgetMs) { return static_cast<const SdlTexture&>(texture).uploadRows(budgetMs); }
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
-    SurfacePtr rgba = decodeRgba(fullPath);
+    SDL_Surface* rgba = decodeRgba(fullPath);
     if (!rgba) return nullptr;
-    return std::make_shared<SdlTexture>(rgba.release(), fullPath);
+    return std::make_shared<SdlTexture>(rgba, fullPath);
 }
 
 std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba)

@@ -6,7 +6,6 @@
 // memory (a label's text) has no file to go back to and keeps its pixels.
 // Destroying a renderer frees its textures, so each upload remembers which renderer it was
 // made for and is made again for a new one.
-#include "engine/backend/SdlHandles.h"
 #include "engine/core/Renderer.h"
 
 #include <SDL.h>
@@ -15,47 +14,35 @@
 
 namespace engine::backend {
 
-// A texture of the renderer that was current when it was made. It is destroyed with its
-// owner unless that renderer has gone since, which took its textures with it; get() is
-// null then.
-class RendererTexture {
-public:
-    RendererTexture() = default;
-    RendererTexture(const RendererTexture&) = delete;
-    RendererTexture& operator=(const RendererTexture&) = delete;
-    ~RendererTexture() { reset(); }
-    SDL_Texture* get() const;
-    // Destroys the texture held (if its renderer still lives) and takes `texture`, made for
-    // the current renderer.
-    void reset(SDL_Texture* texture = nullptr);
-
-private:
-    SDL_Texture* m_texture = nullptr;
-    unsigned m_epoch = 0;
-};
-
 class SdlTexture : public Texture {
 public:
-    // Takes the surface. `path` is the file it was decoded from ("" for none).
-    SdlTexture(SDL_Surface* rgbaSurface, const std::string& path);
-    ~SdlTexture() override = default;
+    // Takes the surface. `path` is the file it was decoded from ("" for none). With
+    // `uploadNow` false nothing goes to the renderer until uploadRows() or a draw asks.
+    SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool uploadNow = true);
+    ~SdlTexture() override;
     Color4B pixelAt(int x, int y) const override;
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
+    // Uploads bands of rows to the current renderer until `budgetMs` is spent; true once the
+    // whole texture is there.
+    bool uploadRows(double budgetMs) const;
     // Whether the decoded pixels are still held (tests of the memory rule).
     bool holdsPixels() const { return m_surface != nullptr; }
 
     // A picture made in memory may be drawn on after it is made (the glyph atlases are):
     // its pixels, and the rectangle of them to hand to the renderer again.
-    SDL_Surface* pixels() { return m_path.empty() ? m_surface.get() : nullptr; }
+    SDL_Surface* pixels() { return m_path.empty() ? m_surface : nullptr; }
     void refreshRegion(const SDL_Rect& rect);
 
 private:
     void dropTexture() const;
 
-    mutable SurfacePtr m_surface;
-    mutable RendererTexture m_texture;
+    mutable SDL_Surface* m_surface;
+    mutable SDL_Texture* m_texture = nullptr;
+    mutable unsigned m_epoch = 0;
     // The texture holds the surface's own format, so a region can be handed over as it is.
     mutable bool m_sameFormat = false;
+    // Rows handed to m_texture so far, while an upload in bands is under way (-1: none is).
+    mutable int m_rowsUp = -1;
 };
 
 // One pixel of an RGBA surface (x right, y down); transparent black outside it.

@@ -79,6 +79,7 @@ Window::Window(const WindowOptions& options)
     // only where the ground does not cover it.
     m_renderer->setSkipHidden(true);
     director.setRenderer(m_renderer.get());
+    director.setPixelsPerPoint(m_renderer->pixelsPerPoint());
     director.setDrawEachFrame(true);
 
     // Text input (and the input method's window) only while a field has the keyboard, so
@@ -148,12 +149,23 @@ void Window::resized()
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_sdl, &w, &h);
     m_renderer->setOutputSize(w, h);
+    // The drawable's pixels (more than the window's size on a high-density screen) decide
+    // which pixel set and which text size the window gets.
+    Director::getInstance().setPixelsPerPoint(m_renderer->pixelsPerPoint());
 }
 
 void Window::toggleFullscreen()
 {
     m_fullscreen = !m_fullscreen;
     SDL_SetWindowFullscreen(m_window, m_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    resized();
+}
+
+void Window::resize(int width, int height)
+{
+    if (m_fullscreen) toggleFullscreen();
+    SDL_SetWindowSize(m_window, width, height);
+    // The size-changed event follows; the renderer knows its new size already.
     resized();
 }
 

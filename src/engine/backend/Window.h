@@ -53,6 +53,9 @@ public:
     void runFrames(std::function<bool()> pass) override;
     void toggleFullscreen();
     std::optional<WindowOptions> geometry() const override;
+    // The window takes `width` x `height` of the screen's units, as a drag of its corner
+    // does (a full-screen window leaves full screen first).
+    void resize(int width, int height) override;
     SDL_Window* sdlWindow() const { return m_window; }
 
 private:

@@ -41,6 +41,13 @@ void Director::setFrameSize(const Size& pixels)
         m_visible = m_design;
 }
 
+void Director::setPixelsPerPoint(float pixels)
+{
+    if (!(pixels > 0)) return;
+    m_pixelsPerPoint = pixels;
+    TextureCache::getInstance().setPixelScale(pixels);
+}
+
 void Director::runWithScene(Scene* scene)
 {
     if (m_running)

@@ -34,6 +34,11 @@ public:
     Size getVisibleSize() const { return m_visible; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
     float getContentScaleFactor() const { return 1.0f; }
+    // Pixels of the output per design point, as the back end draws them: images come from
+    // the pixel set made for it and text is rasterised at it. The back end sets it when the
+    // output's size changes; layout in points never depends on it.
+    void setPixelsPerPoint(float pixels);
+    float getPixelsPerPoint() const { return m_pixelsPerPoint; }
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }
     double getAnimationInterval() const { return m_interval; }
@@ -110,6 +115,7 @@ private:
     Size m_frame = DESIGN_SIZE;
     Size m_visible = DESIGN_SIZE;
     double m_interval = 1.0 / 60.0;
+    float m_pixelsPerPoint = 1;
     float m_lastDelta = 0;
     uint64_t m_frames = 0;
     Scene* m_running = nullptr;

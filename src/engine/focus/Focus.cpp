@@ -501,7 +501,7 @@ void Focus::drawMark(Renderer& renderer, float dt)
     const Rect rect = markRect();
     if (rect.size.width <= 0 || rect.size.height <= 0) return;
     if (!m_markFrame) m_markFrame = SpriteFrame::create(kMarkImage);
-    if (!m_markFrame || !m_markFrame->texture) return;
+    if (!m_markFrame || !m_markFrame->texture()) return;
     // A slow glow: between three quarters and full strength, once every 1.2 s; and it
     // fades as what it marks fades (a screen fading out takes its mark with it).
     const float pulse = 0.5f + 0.5f * std::sin(m_markTime * 6.2831853f / 1.2f);

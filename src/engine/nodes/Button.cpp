@@ -27,7 +27,7 @@ void Button::loadTextureNormal(const std::string& path)
 {
     m_normalPath = path;
     m_normal = path.empty() ? nullptr : SpriteFrame::create(path);
-    if (!m_customSize) Widget::setContentSize(m_normal && m_normal->texture ? m_normal->rect.size : Size());
+    if (!m_customSize) Widget::setContentSize(m_normal && m_normal->texture() ? m_normal->rect.size : Size());
     placeTitle();
 }
 
@@ -97,9 +97,9 @@ void Button::setHighlighted(bool highlighted)
 void Button::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
     const SpriteFrame* frame = m_normal.get();
-    if (!isEnabled() && m_disabled && m_disabled->texture)
+    if (!isEnabled() && m_disabled && m_disabled->texture())
         frame = m_disabled.get();
-    else if (isHighlighted() && m_pressed && m_pressed->texture)
+    else if (isHighlighted() && m_pressed && m_pressed->texture())
         frame = m_pressed.get();
     drawWidgetImage(renderer, world, frame, m_scale9, m_capInsets, getContentSize(), opacity, color, isFlippedX(),
                     isFlippedY());

@@ -33,6 +33,8 @@ public:
 
     void setHighlighted(bool highlighted) override;
     const std::string& getNormalImagePath() const { return m_normalPath; }
+    // The image shown at rest, where it is in the pixel set in use (null for none).
+    const SpriteFrame* getNormalFrame() const { return m_normal.get(); }
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) override;
     const char* typeName() const override { return "Button"; }

@@ -32,7 +32,7 @@ void ImageView::loadTexture(const std::string& path)
 {
     m_path = path;
     m_frame = SpriteFrame::create(path);
-    if (!m_customSize || !m_scale9) Widget::setContentSize(m_frame->texture ? m_frame->rect.size : Size());
+    if (!m_customSize || !m_scale9) Widget::setContentSize(m_frame->texture() ? m_frame->rect.size : Size());
 }
 
 void ImageView::setScale9Enabled(bool enabled) { m_scale9 = enabled; }

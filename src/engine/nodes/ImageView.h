@@ -19,6 +19,8 @@ public:
     void setCapInsets(const Rect& insets) { m_capInsets = insets; }
     void setContentSize(const Size& size) override;
     const std::string& getImagePath() const { return m_path; }
+    // The image shown, where it is in the pixel set in use (null for none).
+    const SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
 
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color) override;
     const char* typeName() const override { return "ImageView"; }

@@ -1,13 +1,26 @@
 #include "engine/nodes/Label.h"
 
+#include "engine/core/Director.h"
 #include "engine/nodes/LineBreak.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/backend/Backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
+
+LabelStyle LabelStyle::scaled(float scale) const
+{
+    if (scale == 1) return *this;
+    LabelStyle out = *this;
+    out.fontSize = fontSize * scale;
+    // An outline stays at least a pixel wide, however small the window.
+    out.outlineSize = outlineSize > 0 ? std::max(1, static_cast<int>(std::lround(outlineSize * scale))) : 0;
+    out.shadowOffset = Size(shadowOffset.width * scale, shadowOffset.height * scale);
+    return out;
+}
 
 std::vector<std::string> breakLines(const std::string& text, float maxWidth,
                                     const std::function<float(const std::string&)>& measure)
@@ -171,6 +184,7 @@ void Label::layout(bool makeAtlas)
     m_dirty = false;
     m_pictureDirty = true;
     m_texture.reset();
+    m_piecesScale = 0;
 
     if (glyphsEligible() && (makeAtlas || atlasIsForStyle())) {
         if (!atlasIsForStyle()) {
@@ -180,9 +194,12 @@ void Label::layout(bool makeAtlas)
             m_atlasOutline = m_style.outlineSize;
         }
         int w = 0, h = 0;
-        if (m_atlas && backend::layoutGlyphRun(*m_atlas, m_style, m_text, m_pieces, w, h)) {
+        // The size in points, from the glyphs' measures at one pixel a point; the glyphs
+        // themselves are drawn at the scale of the screen when the label is drawn.
+        if (m_atlas && backend::layoutGlyphRun(*m_atlas, m_style, m_text, nullptr, w, h)) {
             m_glyphRun = true;
             if (m_drawnFont != m_style.fontFile) m_drawnFont = m_style.fontFile;
+            m_drawnSize = m_style.fontSize;  // its picture, when one is drawn, is at its own size
             m_lines.resize(1);
             m_lines[0] = m_text;
             Node::setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
@@ -253,34 +270,114 @@ void Label::shrinkToFitBox(LabelStyle& style, float lineLimit)
     missing(size, m_lines);
 }
 
-void Label::makePicture()
+void Label::makePicture(float scale)
 {
     layout();
-    if (!m_pictureDirty) return;
+    if (!m_pictureDirty && m_pictureScale == scale) return;
     m_pictureDirty = false;
-    LabelStyle style = m_style;
+    m_pictureScale = scale;
+    // The font at the size the text was laid out at (smaller when it is fitted to a box),
+    // in the pixels it is drawn at.
+    LabelStyle laidOut = m_style;
+    laidOut.fontSize = m_drawnSize;
+    LabelStyle style = laidOut.scaled(scale);
     style.fontFile = m_drawnFont;
-    style.fontSize = m_drawnSize;
-    m_texture = backend::renderText(style, m_lines, m_dimensions.width, m_dimensions.height);
+    m_texture = backend::renderText(style, m_lines, m_dimensions.width * scale, m_dimensions.height * scale);
 }
 
 void Label::updateContent()
 {
     layout(true);
-    if (!m_glyphRun) makePicture();
+    if (!m_glyphRun) makePicture(textScale());
 }
 
 const Texture* Label::getRenderedTexture()
 {
-    makePicture();
+    makePicture(textScale());
     return m_texture.get();
+}
+
+namespace {
+// Labels shown larger than their size (a count blown up on a panel) stay so for this many
+// draws before their text is rasterised for it: a pop or a zoom on the way is not worth it.
+constexpr int kSteadyDraws = 30;
+// The time a frame may spend making pictures again for a new pixel scale; each label not
+// reached keeps its old picture, stretched, until a later frame.
+constexpr double kRedrawMsPerFrame = 4;
+
+struct RedrawBudget {
+    uint64_t frame = ~0ull;
+    double spentMs = 0;
+};
+RedrawBudget& redrawBudget()
+{
+    static RedrawBudget budget;
+    const uint64_t now = Director::getInstance().getTotalFrames();
+    if (budget.frame != now) budget = RedrawBudget{now, 0};
+    return budget;
+}
+void noteRedrawTime(double ms) { redrawBudget().spentMs += ms; }
+} // namespace
+
+float Label::textScale() const
+{
+    const float scale = Director::getInstance().getPixelsPerPoint() * m_shownScale;
+    // Pictures wider than a texture may be are neither wanted nor possible.
+    return std::clamp(scale, 0.1f, 8.0f);
+}
+
+void Label::noteShownScale(const AffineTransform& world)
+{
+    const float shown = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
+    // In quarters, from 1 up: a label shown smaller than its size loses nothing by being
+    // drawn from its picture at its size.
+    const float quantised = std::clamp(std::ceil(shown * 4 - 0.05f) / 4, 1.0f, 4.0f);
+    if (m_glyphRun || quantised == m_shownScale) {
+        m_candidateDraws = 0;
+        return;
+    }
+    if (quantised != m_candidateScale) {
+        m_candidateScale = quantised;
+        m_candidateDraws = 0;
+    }
+    if (++m_candidateDraws >= kSteadyDraws) {
+        m_shownScale = quantised;
+        m_candidateDraws = 0;
+    }
+}
+
+bool Label::mayRedrawForScale() { return redrawBudget().spentMs < kRedrawMsPerFrame; }
+
+Rect Label::placeInBox(Size pixels, float scale) const
+{
+    const Size box = getContentSize();
+    const Size size(pixels.width / scale, pixels.height / scale);
+    const float ax = m_style.hAlign == TextHAlignment::LEFT ? 0 : m_style.hAlign == TextHAlignment::CENTER ? 0.5f : 1;
+    const float ay = m_style.vAlign == TextVAlignment::BOTTOM ? 0 : m_style.vAlign == TextVAlignment::CENTER ? 0.5f : 1;
+    return Rect((box.width - size.width) * ax, (box.height - size.height) * ay, size.width, size.height);
+}
+
+bool Label::piecesAt(float scale)
+{
+    if (m_piecesScale == scale) return !m_pieces.empty() || m_piecesSize.width > 0;
+    m_piecesScale = scale;
+    m_pieces.clear();
+    m_piecesSize = Size();
+    const LabelStyle style = m_style.scaled(scale);
+    m_drawAtlas = scale == 1 ? m_atlas : backend::glyphAtlasFor(style);
+    int w = 0, h = 0;
+    if (!m_drawAtlas || !backend::layoutGlyphRun(*m_drawAtlas, style, m_text, &m_pieces, w, h)) return false;
+    m_piecesSize = Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
 }
 
 void Label::drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
-    const Texture* atlas = backend::glyphAtlasTexture(*m_atlas);
+    const Texture* atlas = backend::glyphAtlasTexture(*m_drawAtlas);
     if (!atlas) return; // nothing inked (spaces only)
-    const float height = getContentSize().height;
+    const float scale = m_piecesScale;
+    const Rect place = placeInBox(m_piecesSize, scale);
+    const float top = place.getMaxY();
     auto tint = [&](const Color4B& layer, Color3B& rgb) {
         rgb = Color3B(static_cast<uint8_t>(layer.r * color.r / 255), static_cast<uint8_t>(layer.g * color.g / 255),
                       static_cast<uint8_t>(layer.b * color.b / 255));
@@ -294,23 +391,34 @@ void Label::drawGlyphs(Renderer& renderer, const AffineTransform& world, uint8_t
     for (const backend::GlyphPiece& piece : m_pieces) {
         const int layer = static_cast<int>(piece.layer);
         drawTexturedQuad(renderer, world, atlas, Rect(piece.u, piece.v, piece.w, piece.h),
-                         Vec2(piece.x, height - piece.y - piece.h), Size(piece.w, piece.h), alpha[layer], rgb[layer]);
+                         Vec2(place.origin.x + piece.x / scale, top - (piece.y + piece.h) / scale),
+                         Size(piece.w / scale, piece.h / scale), alpha[layer], rgb[layer]);
     }
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
     layout(true);
+    noteShownScale(world);
+    const float scale = textScale();
     // Layers laid straight on the screen look as their picture would only while the text is
     // opaque: see-through, the outline would show through the letters.
-    if (m_glyphRun && (opacity == 255 || (m_style.outlineSize == 0 && !m_style.shadow))) {
+    if (m_glyphRun && (opacity == 255 || (m_style.outlineSize == 0 && !m_style.shadow)) && piecesAt(scale)) {
         drawGlyphs(renderer, world, opacity, color);
         return;
     }
-    makePicture();
+    // A picture made for another scale shows until a frame has the time to make it again.
+    if (m_pictureDirty || !m_texture || m_pictureScale == scale || mayRedrawForScale()) {
+        const auto began = std::chrono::steady_clock::now();
+        const bool redraw = !m_pictureDirty && m_texture && m_pictureScale != scale;
+        makePicture(scale);
+        if (redraw) noteRedrawTime(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    }
     if (!m_texture) return;
-    Size size = m_texture->getContentSize();
-    drawTexturedQuad(renderer, world, m_texture.get(), Rect(0, 0, size.width, size.height), {0, 0}, size, opacity, color);
+    const Size pixels = m_texture->getContentSize();
+    const Rect place = placeInBox(pixels, m_pictureScale);
+    drawTexturedQuad(renderer, world, m_texture.get(), Rect(0, 0, pixels.width, pixels.height), place.origin, place.size, opacity,
+                     color);
 }
 
 } // namespace engine

@@ -2,6 +2,11 @@
 // TrueType text. The picture of the text is made once per change of text or style and
 // kept; drawing it is one quad. Lines break at spaces where they can, and between any two
 // characters where they cannot (Korean and Japanese run without spaces).
+//
+// Points and pixels: a label is laid out in design points (its size, its lines), as the font
+// sets it at its size in points, and drawn from a picture rasterised at the size it has on
+// the screen: the window's pixels per point, times the scale it is shown at when that is
+// larger and steady. The picture sits in the label's box as its alignment says.
 #include "engine/backend/Backend.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
@@ -28,6 +33,9 @@ struct LabelStyle {
     TextHAlignment hAlign = TextHAlignment::LEFT;
     TextVAlignment vAlign = TextVAlignment::TOP;
     bool operator==(const LabelStyle&) const = default;
+    // The style at `scale` times its size, for pixels: the font's size, the outline (a
+    // pixel at least) and the shadow's offset.
+    LabelStyle scaled(float scale) const;
 };
 
 // Splits text into lines no wider than maxWidth (0: no limit) by the given measure.
@@ -94,9 +102,11 @@ public:
     // Lays the text out and makes its picture now if that is out of date (drawing does it
     // too); a label drawn glyph by glyph makes no picture.
     void updateContent();
-    // The text's whole picture, made for the asking even when the label draws glyph by glyph
-    // (tools and tests).
+    // The text's whole picture at the size it is drawn, made for the asking even when the
+    // label draws glyph by glyph (tools and tests).
     const Texture* getRenderedTexture();
+    // Pixels per design point the label's text is rasterised at now.
+    float textScale() const;
 
 private:
     // The layout is eager, so the content size is right the moment the text or style
@@ -111,7 +121,16 @@ private:
     // draw does that: a style is often set in steps (an outline, then a size), and an atlas
     // for each step between would be memory for glyphs never shown.
     void layout(bool makeAtlas = false);
-    void makePicture();
+    void makePicture(float scale);
+    // Whether a picture may be made again this frame for a new scale: the old one is shown
+    // meanwhile, so a resize does not redraw every label of a screen in one frame.
+    static bool mayRedrawForScale();
+    void noteShownScale(const AffineTransform& world);
+    // The pieces to draw the glyph run with at `scale`; false to draw the picture instead.
+    bool piecesAt(float scale);
+    // Where the picture (or the glyphs) of `size` pixels at `scale` pixels a point goes in
+    // the label's box, and its size there, in points.
+    Rect placeInBox(Size pixels, float scale) const;
     // Brings style.fontSize down until m_lines (broken again at each size) fit m_fitBox.
     void shrinkToFitBox(LabelStyle& style, float lineLimit);
     static constexpr float kSmallestFitScale = 1.0f / 3;
@@ -129,8 +148,12 @@ private:
     float m_drawnSize = 0;  // the font size of the text as laid out (see setFitBox)
     std::vector<std::string> m_lines;
     std::shared_ptr<Texture> m_texture;
+    float m_pictureScale = 0;  // the picture's pixels per point
     bool m_dirty = true;
     bool m_pictureDirty = true;
+    // The scale the label is shown at beyond the window's, when steady (1 until it is).
+    float m_shownScale = 1, m_candidateScale = 1;
+    int m_candidateDraws = 0;
 
     bool m_glyphCache = false;
     bool m_glyphRun = false;  // the current text is laid out glyph by glyph
@@ -138,7 +161,11 @@ private:
     std::string m_atlasFont;  // the font, size and outline m_atlas is for
     float m_atlasSize = 0;
     int m_atlasOutline = -1;
+    // The glyphs at the scale they are drawn at (the layout's own atlas at one pixel a point).
+    std::shared_ptr<backend::GlyphAtlas> m_drawAtlas;
     std::vector<backend::GlyphPiece> m_pieces;
+    float m_piecesScale = 0;
+    Size m_piecesSize;
 };
 
 } // namespace engine

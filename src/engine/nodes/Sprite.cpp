@@ -34,7 +34,7 @@ void Sprite::setTexture(const std::string& path) { setSpriteFrame(SpriteFrame::c
 void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame)
 {
     m_frame = std::move(frame);
-    setContentSize(m_frame && m_frame->texture ? m_frame->rect.size : Size());
+    setContentSize(m_frame && m_frame->texture() ? m_frame->rect.size : Size());
 }
 
 void Sprite::setTextureRect(const Rect& rect)
@@ -82,9 +82,9 @@ void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Te
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
-    if (!m_frame || !m_frame->texture) return;
-    drawTexturedQuad(renderer, world, m_frame->texture.get(), m_frame->textureRect(), {0, 0}, getContentSize(), opacity,
-                     color, isFlippedX(), isFlippedY(), m_frame->opaque);
+    if (!m_frame || !m_frame->texture()) return;
+    drawTexturedQuad(renderer, world, m_frame->texture(), m_frame->textureRect(), {0, 0}, getContentSize(), opacity, color,
+                     isFlippedX(), isFlippedY(), m_frame->opaque());
 }
 
 } // namespace engine

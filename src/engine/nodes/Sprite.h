@@ -16,7 +16,7 @@ public:
     void setSpriteFrame(std::shared_ptr<SpriteFrame> frame);
     void setTextureRect(const Rect& rect);
     std::shared_ptr<SpriteFrame> getSpriteFrame() const { return m_frame; }
-    const Texture* getTexture() const { return m_frame ? m_frame->texture.get() : nullptr; }
+    const Texture* getTexture() const { return m_frame ? m_frame->texture() : nullptr; }
     const Rect& getTextureRect() const { return m_frame ? m_frame->rect : m_emptyRect; }
     // The asset path of the image shown ("" for none).
     const std::string& getImagePath() const { return m_frame ? m_frame->path : m_emptyPath; }

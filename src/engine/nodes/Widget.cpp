@@ -145,30 +145,34 @@ void Widget::emit(TouchEventType type)
 void drawWidgetImage(Renderer& renderer, const AffineTransform& world, const SpriteFrame* frame, bool scale9,
                      const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY)
 {
-    if (!frame || !frame->texture) return;
+    if (!frame || !frame->texture()) return;
     if (scale9)
-        drawNineSlice(renderer, world, frame->texture.get(), frame->textureRect(),
-                      effectiveCapInsets(capInsets, frame->rect.size), size, opacity, color, frame->opaque);
+        drawNineSlice(renderer, world, frame->texture(), frame->textureRect(), effectiveCapInsets(capInsets, frame->rect.size),
+                      size, opacity, color, frame->opaque(), frame->density());
     else
-        drawTexturedQuad(renderer, world, frame->texture.get(), frame->textureRect(), {0, 0}, size, opacity, color, flipX,
-                         flipY, frame->opaque);
+        drawTexturedQuad(renderer, world, frame->texture(), frame->textureRect(), {0, 0}, size, opacity, color, flipX, flipY,
+                         frame->opaque());
 }
 
 void drawNineSlice(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels)
+                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels, Vec2 density)
 {
     if (!texture) return;
+    // The insets and the corners' drawn size are in design points; the texture has
+    // `density` texels a point.
     const float left = capInsets.origin.x, top = capInsets.origin.y;
-    const float right = std::max(0.0f, texRect.size.width - capInsets.getMaxX());
-    const float bottom = std::max(0.0f, texRect.size.height - capInsets.getMaxY());
+    const float right = std::max(0.0f, texRect.size.width / density.x - capInsets.getMaxX());
+    const float bottom = std::max(0.0f, texRect.size.height / density.y - capInsets.getMaxY());
     // Corners shrink together when the node is smaller than them.
     float sx = std::min(1.0f, size.width / std::max(1.0f, left + right));
     float sy = std::min(1.0f, size.height / std::max(1.0f, top + bottom));
     const float dl = left * sx, dr = right * sx, dt = top * sy, db = bottom * sy;
     const float xs[4] = {0, dl, size.width - dr, size.width};
     const float ys[4] = {size.height, size.height - dt, db, 0}; // from the top down
-    const float us[4] = {texRect.origin.x, texRect.origin.x + left, texRect.getMaxX() - right, texRect.getMaxX()};
-    const float vs[4] = {texRect.origin.y, texRect.origin.y + top, texRect.getMaxY() - bottom, texRect.getMaxY()};
+    const float us[4] = {texRect.origin.x, texRect.origin.x + left * density.x, texRect.getMaxX() - right * density.x,
+                         texRect.getMaxX()};
+    const float vs[4] = {texRect.origin.y, texRect.origin.y + top * density.y, texRect.getMaxY() - bottom * density.y,
+                         texRect.getMaxY()};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             Size part(xs[col + 1] - xs[col], ys[row] - ys[row + 1]);

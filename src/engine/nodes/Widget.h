@@ -73,8 +73,10 @@ void drawWidgetImage(class Renderer& renderer, const AffineTransform& world, con
                      const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY);
 
 // Draws a texture rectangle over `size` as nine parts: corners kept, edges and centre
-// stretched. `capInsets` is the centre part within the rectangle, in pixels.
+// stretched. `capInsets` is the centre part within the rectangle, in design points; the
+// texture has `density` texels a point (`texRect` is in texels).
 void drawNineSlice(class Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels = false);
+                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels = false,
+                   Vec2 density = Vec2(1, 1));
 
 } // namespace engine

@@ -11,18 +11,47 @@
 
 namespace engine {
 namespace {
-// Written by the atlas packer next to the atlases it makes.
-constexpr const char* kAtlasIndex = "atlas/index.txt";
+
+// The pixel sets the build makes, smallest first: scale and folder.
+struct PixelSet {
+    float scale;
+    const char* name;
+};
+constexpr PixelSet kPixelSets[] = {{1.0f, "1x"}, {1.5f, "1.5x"}, {2.0f, "2x"}, {3.0f, "3x"}};
+
+// A window a hair above a set's scale (a size rounded to whole pixels) takes that set.
+constexpr float kScaleSlack = 1.01f;
+
+std::string indexPath(const std::string& set) { return "scaled/" + set + "/index.txt"; }
+
+// Atlas pages are named for their folder: the screens after the first share them.
+bool isAtlasPage(const std::string& file) { return file.find("/atlas/") != std::string::npos; }
+
+// The atlas a page belongs to: "scaled/2x/atlas/play-2.png" is a page of "play".
+std::string atlasOf(const std::string& page)
+{
+    std::string name = page.substr(page.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.'));
+    const size_t dash = name.rfind('-');
+    if (dash != std::string::npos && name.find_first_not_of("0123456789", dash + 1) == std::string::npos) name.resize(dash);
+    return name;
+}
+
 } // namespace
+
+Rect SpriteFrame::textureRect() const
+{
+    if (!source) return rect;
+    const float dx = source->densityX(), dy = source->densityY();
+    return Rect(source->texels.origin.x + rect.origin.x * dx, source->texels.origin.y + rect.origin.y * dy,
+                rect.size.width * dx, rect.size.height * dy);
+}
 
 std::shared_ptr<SpriteFrame> SpriteFrame::create(const std::string& path, const Rect& rect)
 {
     auto frame = std::make_shared<SpriteFrame>();
     frame->path = path;
-    ImageRegion region = TextureCache::getInstance().region(path);
-    frame->texture = region.texture;
-    frame->origin = region.origin;
-    frame->opaque = region.opaque;
+    frame->source = TextureCache::getInstance().source(path);
     frame->rect = rect;
     return frame;
 }
@@ -31,11 +60,8 @@ std::shared_ptr<SpriteFrame> SpriteFrame::create(const std::string& path)
 {
     auto frame = std::make_shared<SpriteFrame>();
     frame->path = path;
-    ImageRegion region = TextureCache::getInstance().region(path);
-    frame->texture = region.texture;
-    frame->origin = region.origin;
-    frame->opaque = region.opaque;
-    if (frame->texture) frame->rect = Rect(0, 0, region.size.width, region.size.height);
+    frame->source = TextureCache::getInstance().source(path);
+    if (frame->texture()) frame->rect = Rect(0, 0, frame->source->points.width, frame->source->points.height);
     return frame;
 }
 
@@ -47,149 +73,282 @@ TextureCache& TextureCache::getInstance()
 
 TextureCache::~TextureCache() { stopPreload(); }
 
-std::shared_ptr<Texture> TextureCache::addImage(const std::string& path)
+std::string TextureCache::pixelSetFor(float pixelsPerPoint)
 {
-    if (path.empty()) return nullptr;
-    if (auto it = m_textures.find(path); it != m_textures.end()) return it->second;
-    std::shared_ptr<Texture> texture = takePreloaded(path);
+    for (const PixelSet& set : kPixelSets)
+        if (pixelsPerPoint <= set.scale * kScaleSlack) return set.name;
+    return std::end(kPixelSets)[-1].name;
+}
+
+std::shared_ptr<Texture> TextureCache::addImage(const std::string& file)
+{
+    if (file.empty()) return nullptr;
+    if (auto it = m_textures.find(file); it != m_textures.end()) return it->second;
+    std::shared_ptr<Texture> texture = takePreloaded(file);
     if (!texture) {
-        std::string full = FileUtils::getInstance().fullPathForFilename(path);
+        std::string full = FileUtils::getInstance().fullPathForFilename(file);
         texture = full.empty() ? nullptr : backend::loadImageFile(full);
     }
     if (!texture) {
-        if (m_reported.insert(path).second) log("image: cannot load %s", path.c_str());
+        if (m_reported.insert(file).second) log("image: cannot load %s", file.c_str());
         return nullptr;
     }
-    m_textures[path] = texture;
+    m_anyLoaded = true;
+    m_textures[file] = texture;
     return texture;
 }
 
-void TextureCache::loadIndex()
+TextureCache::Index TextureCache::readIndex(const std::string& set) const
 {
-    m_indexLoaded = true;
-    // Lines of: image-path atlas-path x y width height opaque(0|1)
-    std::istringstream in(FileUtils::getInstance().getStringFromFile(kAtlasIndex));
+    // Lines of: image texture x y w h ox oy fw fh pw ph opaque(0|1)
+    Index index;
+    std::istringstream in(FileUtils::getInstance().getStringFromFile(indexPath(set)));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string path;
-        AtlasEntry entry;
+        Entry entry;
+        float x, y, w, h, ox, oy, fw, fh, pw, ph;
         int opaque = 0;
-        if (fields >> path >> entry.atlas >> entry.x >> entry.y >> entry.width >> entry.height >> opaque) {
-            entry.opaque = opaque != 0;
-            m_atlasIndex[path] = entry;
+        if (!(fields >> path >> entry.file >> x >> y >> w >> h >> ox >> oy >> fw >> fh >> pw >> ph >> opaque) || pw <= 0 || ph <= 0)
+            continue;
+        entry.texels = Rect(x, y, w, h);
+        entry.points = Size(pw, ph);
+        entry.opaque = opaque != 0;
+        index[path] = entry;
+    }
+    return index;
+}
+
+const TextureCache::Index& TextureCache::index()
+{
+    if (!m_indexLoaded) {
+        m_indexLoaded = true;
+        m_index = readIndex(m_set);
+        if (m_index.empty() && m_reported.insert(indexPath(m_set)).second)
+            log("image: no pixel set %s (%s); images are drawn from their own files", m_set.c_str(), indexPath(m_set).c_str());
+    }
+    return m_index;
+}
+
+TextureCache::Entry TextureCache::entryFor(const Index& in, const std::string& path)
+{
+    if (auto it = in.find(path); it != in.end()) return it->second;
+    // Not in the set (an image the build made from something else): its own file, as it is.
+    Entry own;
+    own.file = path;
+    if (auto texture = addImage(path)) {
+        own.texels = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+        own.points = texture->getContentSize();
+        own.opaque = texture->isOpaque();
+    }
+    return own;
+}
+
+void TextureCache::point(ImageSource& source, const Entry& entry, std::shared_ptr<Texture> texture)
+{
+    source.texture = std::move(texture);
+    source.texels = entry.texels;
+    source.points = entry.points;
+    source.opaque = entry.opaque;
+    source.file = entry.file;
+}
+
+std::shared_ptr<const ImageSource> TextureCache::source(const std::string& path)
+{
+    if (path.empty()) return std::make_shared<ImageSource>();
+    auto& held = m_sources[path];
+    if (held && held->texture) return held;
+    if (!held) held = std::make_shared<ImageSource>();
+    Entry entry = entryFor(index(), path);
+    std::shared_ptr<Texture> texture = addImage(entry.file);
+    if (!texture && entry.file != path) {
+        // An atlas page that cannot load is reported under its own path; the image's own
+        // file still shows the image, at its own size.
+        Index none;
+        entry = entryFor(none, path);
+        texture = addImage(entry.file);
+    }
+    point(*held, entry, texture);
+    // Moving to another set: this one is needed there too.
+    if (texture && !m_nextSet.empty()) queueFile(entryFor(m_nextIndex, path).file);
+    return held;
+}
+
+void TextureCache::setPixelScale(float pixelsPerPoint)
+{
+    const std::string wanted = pixelSetFor(pixelsPerPoint);
+    if (wanted == m_set) {
+        m_nextSet.clear();  // back before the other set was there: nothing changes
+        m_nextIndex.clear();
+        return;
+    }
+    if (!m_anyLoaded) {
+        m_set = wanted;
+        m_indexLoaded = false;
+        return;
+    }
+    if (wanted == m_nextSet) return;
+    Index next = readIndex(wanted);
+    if (next.empty()) {
+        if (m_reported.insert(indexPath(wanted)).second) log("image: no pixel set %s; the images stay as they are", wanted.c_str());
+        return;
+    }
+    log("image: the window takes pixel set %s (%.2f pixels a point); loading it", wanted.c_str(), pixelsPerPoint);
+    m_switchBegan = std::chrono::steady_clock::now();
+    m_switchFrames = 0;
+    m_switchLongestMs = 0;
+    m_nextSet = wanted;
+    m_nextIndex = std::move(next);
+    // What is on the screen now, and the atlas pages already loaded, come first.
+    for (const auto& [path, source] : m_sources)
+        if (source.use_count() > 1 && source->texture) queueFile(entryFor(m_nextIndex, path).file);
+    std::set<std::string> loadedAtlases;
+    for (const auto& [file, texture] : m_textures)
+        if (isAtlasPage(file)) loadedAtlases.insert(atlasOf(file));
+    for (const auto& [path, entry] : m_nextIndex)
+        if (isAtlasPage(entry.file) && loadedAtlases.count(atlasOf(entry.file))) queueFile(entry.file);
+}
+
+bool TextureCache::uploaded(const std::string& file) const
+{
+    const auto it = m_textures.find(file);
+    return it != m_textures.end() && std::find(m_uploading.begin(), m_uploading.end(), it->second) == m_uploading.end();
+}
+
+bool TextureCache::switchReady()
+{
+    for (const auto& [path, source] : m_sources) {
+        if (source.use_count() <= 1 || !source->texture) continue;
+        const std::string file = entryFor(m_nextIndex, path).file;
+        if (!uploaded(file)) {
+            queueFile(file);
+            return false;
         }
     }
+    return true;
 }
 
-const TextureCache::AtlasEntry* TextureCache::atlasEntry(const std::string& path)
+void TextureCache::finishSwitch()
 {
-    if (!m_indexLoaded) loadIndex();
-    auto it = m_atlasIndex.find(path);
-    return it == m_atlasIndex.end() ? nullptr : &it->second;
+    for (auto& [path, source] : m_sources) {
+        const Entry entry = entryFor(m_nextIndex, path);
+        auto loaded = m_textures.find(entry.file);
+        // One nothing shows loads again when it is next asked for.
+        point(*source, entry, loaded == m_textures.end() ? nullptr : loaded->second);
+    }
+    m_set = m_nextSet;
+    m_index = std::move(m_nextIndex);
+    m_indexLoaded = true;
+    m_nextSet.clear();
+    m_nextIndex.clear();
+    // The last set's textures are held by nothing now but this cache.
+    std::erase_if(m_textures, [](const auto& item) { return item.second.use_count() == 1; });
 }
 
-ImageRegion TextureCache::region(const std::string& path)
+void TextureCache::settlePixelSet()
 {
-    ImageRegion region;
-    if (path.empty()) return region;
-    if (const AtlasEntry* entry = atlasEntry(path)) {
-        // An atlas that cannot load is reported under its own path; the image's own file
-        // still shows the image.
-        if (auto atlas = addImage(entry->atlas)) {
-            region.texture = atlas;
-            region.origin = Vec2(static_cast<float>(entry->x), static_cast<float>(entry->y));
-            region.size = Size(static_cast<float>(entry->width), static_cast<float>(entry->height));
-            region.opaque = entry->opaque;
-            return region;
-        }
-    }
-    region.texture = addImage(path);
-    if (region.texture) {
-        region.size = region.texture->getContentSize();
-        region.opaque = region.texture->isOpaque();
-    }
-    return region;
+    if (m_nextSet.empty()) return;
+    for (const auto& [path, source] : m_sources)
+        if (source.use_count() > 1 && source->texture) addImage(entryFor(m_nextIndex, path).file);
+    finishSwitch();
+    log("image: pixel set %s in use", m_set.c_str());
 }
 
-void TextureCache::preload(const std::vector<std::string>& paths)
+void TextureCache::startWorker()
 {
-    stopPreload();
-    std::vector<std::unique_ptr<Pending>> pending;
-    for (const auto& path : paths) {
-        if (path.empty() || m_textures.count(path)) continue;
-        std::string full = FileUtils::getInstance().fullPathForFilename(path);
-        if (full.empty()) continue;  // reported when something asks for it
-        auto item = std::make_unique<Pending>();
-        item->path = path;
-        item->fullPath = full;
-        pending.push_back(std::move(item));
-    }
-    if (pending.empty()) return;
-    std::vector<Pending*> order;
-    for (auto& item : pending) order.push_back(item.get());
-    {
-        std::lock_guard<std::mutex> lock(m_preloadMutex);
-        m_pending = std::move(pending);
-        m_stopPreload = false;
-    }
-    // Without a worker the images wait in order and pumpPreloads decodes them, a few a frame.
-    if (!kWorkerThreads) return;
-    m_worker = std::thread([this, order] {
-        for (size_t i = 0; i < order.size(); ++i) {
-            Pending* item = order[i];
-            {
-                // One image ahead of the main thread at most: decoded pixels waiting for
-                // their upload are memory held twice.
-                std::unique_lock<std::mutex> lock(m_preloadMutex);
-                m_preloadDone.wait(lock, [&] { return m_stopPreload || i == 0 || order[i - 1]->path.empty(); });
-                if (m_stopPreload) return;
-                if (item->claimed) continue;  // taken before its turn
-                item->decoding = true;
-            }
-            // The items stay alive until the worker is joined; only `image` and `decoded`
-            // change hands, under the lock.
-            auto image = backend::decodeImageFile(item->fullPath);
-            std::lock_guard<std::mutex> lock(m_preloadMutex);
-            item->image = std::move(image);
-            item->decoded = true;
-            m_preloadDone.notify_all();
+    // Without a worker the files wait in order and pumpPreloads decodes them, a few a frame.
+    if (!kWorkerThreads || m_worker.joinable()) return;
+    m_stopPreload = false;
+    m_worker = std::thread([this] {
+        std::unique_lock<std::mutex> lock(m_preloadMutex);
+        while (true) {
+            // One image ahead of the main thread at most: decoded pixels waiting for their
+            // upload are memory held twice.
+            Pending* next = nullptr;
+            m_preloadChanged.wait(lock, [&] {
+                if (m_stopPreload) return true;
+                next = nullptr;
+                for (auto& item : m_pending) {
+                    if (item->claimed) continue;
+                    if (item->decoded || item->decoding) return false;
+                    next = item.get();
+                    break;
+                }
+                return next != nullptr;
+            });
+            if (m_stopPreload) return;
+            next->decoding = true;
+            const std::string full = next->fullPath;
+            lock.unlock();
+            // The item stays alive while it is being decoded: only the main thread removes
+            // items, and it waits for one being decoded.
+            auto image = backend::decodeImageFile(full);
+            lock.lock();
+            next->image = std::move(image);
+            next->decoded = true;
+            next->decoding = false;
+            m_preloadChanged.notify_all();
         }
     });
 }
 
+void TextureCache::queueFile(const std::string& file)
+{
+    if (file.empty() || m_textures.count(file)) return;
+    std::string full = FileUtils::getInstance().fullPathForFilename(file);
+    if (full.empty()) return;  // reported when something asks for it
+    {
+        std::lock_guard<std::mutex> lock(m_preloadMutex);
+        for (const auto& item : m_pending)
+            if (item->file == file) return;
+        auto item = std::make_unique<Pending>();
+        item->file = file;
+        item->fullPath = full;
+        m_pending.push_back(std::move(item));
+        m_preloadChanged.notify_all();
+    }
+    startWorker();
+}
+
+void TextureCache::preload(const std::vector<std::string>& paths)
+{
+    // An image's path stands for its texture in the set in use; anything else is a file.
+    for (const auto& path : paths) {
+        if (auto held = m_sources.find(path); held != m_sources.end() && held->second->texture) continue;
+        auto it = index().find(path);
+        queueFile(it == index().end() ? path : it->second.file);
+    }
+}
+
 std::vector<std::string> TextureCache::atlasPaths()
 {
-    if (!m_indexLoaded) loadIndex();
     std::set<std::string> atlases;
-    for (const auto& [path, entry] : m_atlasIndex) atlases.insert(entry.atlas);
+    for (const auto& [path, entry] : index())
+        if (isAtlasPage(entry.file)) atlases.insert(entry.file);
     return std::vector<std::string>(atlases.begin(), atlases.end());
 }
 
-std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& path)
+std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& file, bool uploadNow)
 {
     std::unique_lock<std::mutex> lock(m_preloadMutex);
-    for (auto& item : m_pending) {
-        if (!item || item->path != path) continue;
-        // Not waited for: the worker may be held back until the images before this one are
-        // taken. Not decoded yet, it is decoded here and the worker passes over it. The
-        // worker decodes the next image only once this one is a texture, so no more than one
-        // image's pixels wait at a time.
-        Pending* taken = item.get();
-        // Being decoded already, it is waited for: a second decoding would hold its pixels twice.
-        m_preloadDone.wait(lock, [&] { return taken->decoded || !taken->decoding; });
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        Pending* taken = it->get();
+        if (taken->file != file || taken->claimed) continue;
+        // Not decoded yet, it is decoded here and the worker passes over it. Being decoded
+        // already, it is waited for: a second decoding would hold its pixels twice.
+        m_preloadChanged.wait(lock, [&] { return !taken->decoding; });
         taken->claimed = true;
-        const bool decoded = taken->decoded;
         auto image = std::move(taken->image);
+        const bool decoded = taken->decoded;
         const std::string full = taken->fullPath;
+        m_pending.erase(std::find_if(m_pending.begin(), m_pending.end(), [&](const auto& p) { return p.get() == taken; }));
+        m_preloadChanged.notify_all();
         lock.unlock();
-        std::shared_ptr<Texture> texture = decoded ? backend::textureFromDecoded(std::move(image), full) : nullptr;
+        std::shared_ptr<Texture> texture = decoded ? backend::textureFromDecoded(std::move(image), full, uploadNow) : nullptr;
         // Not decoded yet, or a file that would not decode on the worker: loaded here, so it
         // logs as usual.
         if (!texture) texture = backend::loadImageFile(full);
-        lock.lock();
-        taken->path.clear();  // the worker still holds the item itself
-        m_preloadDone.notify_all();
         return texture;
     }
     return nullptr;
@@ -198,29 +357,45 @@ std::shared_ptr<Texture> TextureCache::takePreloaded(const std::string& path)
 void TextureCache::pumpPreloads(double budgetMs)
 {
     const auto start = std::chrono::steady_clock::now();
-    bool finished = false;
-    while (true) {
-        std::string path;
+    auto left = [&] { return budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    // Uploads under way go on first: a big atlas page goes up a band at a time.
+    while (!m_uploading.empty() && left() > 0) {
+        if (!backend::uploadSome(*m_uploading.front(), left())) break;
+        m_uploading.pop_front();
+    }
+    while (m_uploading.empty() && left() > 0) {
+        std::string file;
         {
             std::lock_guard<std::mutex> lock(m_preloadMutex);
-            auto next = std::find_if(m_pending.begin(), m_pending.end(), [](const auto& item) { return !item->path.empty(); });
-            if (next == m_pending.end()) {
-                finished = !m_pending.empty();
-                break;
-            }
-            if (!(*next)->decoded && kWorkerThreads) break;
-            path = (*next)->path;
+            auto next = std::find_if(m_pending.begin(), m_pending.end(), [](const auto& item) { return !item->claimed; });
+            if (next == m_pending.end() || (!(*next)->decoded && kWorkerThreads)) break;
+            file = (*next)->file;
         }
-        addImage(path);
-        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
+        std::shared_ptr<Texture> texture = takePreloaded(file, false);
+        if (!texture) {
+            if (m_reported.insert(file).second) log("image: cannot load %s", file.c_str());
+            continue;
+        }
+        m_anyLoaded = true;
+        m_textures[file] = texture;
+        if (!backend::uploadSome(*texture, left())) m_uploading.push_back(texture);
     }
-    if (finished) stopPreload();
+    if (m_nextSet.empty()) return;
+    ++m_switchFrames;
+    const bool ready = switchReady();
+    if (ready) finishSwitch();
+    const auto now = std::chrono::steady_clock::now();
+    m_switchLongestMs = std::max(m_switchLongestMs, std::chrono::duration<double, std::milli>(now - start).count());
+    // What a move costs, for whoever tunes it: its time, its frames, the most of one frame.
+    if (ready)
+        log("image: pixel set %s in use, %.0f ms and %d frames after the resize (at most %.1f ms of a frame)", m_set.c_str(),
+            std::chrono::duration<double, std::milli>(now - m_switchBegan).count(), m_switchFrames, m_switchLongestMs);
 }
 
 bool TextureCache::preloading() const
 {
     std::lock_guard<std::mutex> lock(m_preloadMutex);
-    return !m_pending.empty();
+    return !m_pending.empty() || !m_uploading.empty();
 }
 
 void TextureCache::stopPreload()
@@ -228,7 +403,7 @@ void TextureCache::stopPreload()
     {
         std::lock_guard<std::mutex> lock(m_preloadMutex);
         m_stopPreload = true;
-        m_preloadDone.notify_all();
+        m_preloadChanged.notify_all();
     }
     if (m_worker.joinable()) m_worker.join();
     std::lock_guard<std::mutex> lock(m_preloadMutex);
@@ -239,10 +414,15 @@ void TextureCache::stopPreload()
 void TextureCache::removeAll()
 {
     stopPreload();
+    m_uploading.clear();
     m_textures.clear();
+    m_sources.clear();
     m_reported.clear();
-    m_atlasIndex.clear();
+    m_index.clear();
+    m_nextIndex.clear();
+    m_nextSet.clear();
     m_indexLoaded = false;
+    m_anyLoaded = false;
 }
 
 } // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/services/TextInput.h"
+#include "engine/services/TextureCache.h"
+#include "engine/tooling/Inspectors.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/focus/Focus.h"
@@ -100,9 +102,30 @@ bool writeText(const std::string& path, const std::string& text)
 
 } // namespace
 
-ScriptDriver::ScriptDriver(Application& app, backend::Offscreen& headless) : m_app(app), m_headless(&headless) {}
+namespace {
+// The dump's "pixels": output pixels per design point, the pixel set the images are drawn
+// from and the one loading for a new size ("" when none is), for scripts that resize.
+void addPixelsInspector()
+{
+    Inspectors::add("pixels", [](JsonWriter& out) {
+        out.StartObject();
+        out.Key("perPoint");
+        out.Double(Director::getInstance().getPixelsPerPoint());
+        out.Key("set");
+        out.String(TextureCache::getInstance().pixelSet());
+        out.Key("loading");
+        out.String(TextureCache::getInstance().loadingPixelSet());
+        out.EndObject();
+    });
+}
+} // namespace
 
-ScriptDriver::ScriptDriver(Application& app, ScriptScreen& screen) : m_app(app), m_screen(&screen) {}
+ScriptDriver::ScriptDriver(Application& app, backend::Offscreen& headless) : m_app(app), m_headless(&headless)
+{
+    addPixelsInspector();
+}
+
+ScriptDriver::ScriptDriver(Application& app, ScriptScreen& screen) : m_app(app), m_screen(&screen) { addPixelsInspector(); }
 
 void ScriptDriver::stepFrames(int frames)
 {
@@ -272,6 +295,19 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
         else
             director.end();
         m_quit = true;
+        return true;
+    }
+    if (cmd == "resize") {
+        // The window (headless: the picture) takes another size, as a player's drag of its
+        // corner: the game goes on where it is, in the art and text made for the new size.
+        float w, h;
+        if (n != 3 || !parseNumber(words[1], w) || !parseNumber(words[2], h) || w != std::floor(w) || h != std::floor(h) ||
+            w < 90 || h < 160 || w > 16384 || h > 16384)
+            return error = "resize takes WIDTH HEIGHT in whole pixels, as --window does (90 160 to 16384 16384)", false;
+        if (m_screen)
+            m_screen->resize(static_cast<int>(w), static_cast<int>(h));
+        else if (!m_headless->resize(Size(w, h)))
+            return error = "no picture of that size can be made", false;
         return true;
     }
     if (cmd == "quit" && n == 1) {

@@ -33,6 +33,8 @@ public:
     virtual void setBackground(bool background) = 0;
     // As the window's close button: the loop ends at the quit event.
     virtual void close() = 0;
+    // As the player's drag of the window's corner to `width` x `height`.
+    virtual void resize(int width, int height) = 0;
 };
 
 class ScriptDriver {

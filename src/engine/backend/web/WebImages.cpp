@@ -34,12 +34,15 @@ std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath)
     return image;
 }
 
-std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath)
+// A page's texture goes up whole as it is made (`uploadNow` is the desktop's business).
+std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath, bool)
 {
     auto* decoded = dynamic_cast<StbImage*>(image.get());
     if (!decoded) return nullptr;
     return std::make_shared<GlTexture>(decoded->width, decoded->height, std::move(decoded->rgba), fullPath);
 }
+
+bool uploadSome(const Texture&, double) { return true; }
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {

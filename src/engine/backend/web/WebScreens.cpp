@@ -568,7 +568,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frostel_frame_costs()
 
 std::unique_ptr<GameWindow> openWindow(const WindowOptions&) { return std::make_unique<WebWindow>(); }
 
-std::unique_ptr<Offscreen> openOffscreen() { return std::make_unique<WebOffscreen>(); }
+std::unique_ptr<Offscreen> openOffscreen(Size) { return std::make_unique<WebOffscreen>(); }
 
 // Saves live in the page's memory and reach the browser's storage (IndexedDB) by a sync,
 // asked for after each one; the page runs one sync at a time and a save is written whole

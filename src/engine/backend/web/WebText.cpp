@@ -464,9 +464,12 @@ std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle& style)
 
 const Texture* glyphAtlasTexture(const GlyphAtlas& atlas) { return atlas.texture(); }
 
-bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
+bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* out,
                     int& width, int& height)
 {
+    // Only measured (no pieces asked for): the glyphs go into the atlas all the same here.
+    std::vector<GlyphPiece> unused;
+    std::vector<GlyphPiece>& pieces = out ? *out : unused;
     pieces.clear();
     Font& font = atlas.font();
     std::vector<Placed> placed;
