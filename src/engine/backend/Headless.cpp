@@ -25,6 +25,7 @@ Headless::Headless(Size pixels) : m_size(pixels)
     setCurrentRenderer(m_sdl);
     auto* director = Director::getInstance();
     m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
+    m_renderer->setTargetFormat(m_surface->format->format);
     director->setRenderer(m_renderer.get());
     director->setDrawEachFrame(false);
     AudioEngine::useSilentBackend();

@@ -2,10 +2,31 @@
 
 #include "engine/backend/SdlTexture.h"
 
+#include "engine/services/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::backend {
+
+// A held picture: the quads it was last drawn from, and the target holding their picture.
+class SdlRenderer::Held : public HeldPicture {
+public:
+    ~Held() override { drop(); }
+    void drop()
+    {
+        // A target of a renderer that has gone went with it.
+        if (target && epoch == currentRendererEpoch() && currentRenderer()) SDL_DestroyTexture(target);
+        target = nullptr;
+    }
+    SDL_Texture* target = nullptr;
+    unsigned epoch = 0;
+    int width = 0, height = 0;
+    Color4B clear{0, 0, 0, 0};
+    std::vector<Piece> drawn;     // the quads in the target
+    std::vector<Piece> incoming;  // this frame's
+};
 
 void mapQuadToPixels(const Vertex quad[4], float scale, float offsetX, float offsetY, float outputHeight, SDL_Vertex out[4])
 {
@@ -60,19 +81,32 @@ void SdlRenderer::beginFrame(Color4B clear)
     m_pixels = 0;
     m_frame.clear();
     m_frameOpen = false;
+    m_holding = nullptr;
+    m_piecesThisFrame = 0;
+    m_clear = clear;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    fillBackground();
+    m_clips.push_back(designArea());
+    applyClip();
+    m_frameOpen = true;
+}
+
+SDL_Rect SdlRenderer::designArea() const
+{
+    return SDL_Rect{static_cast<int>(std::lround(m_offsetX)), static_cast<int>(std::lround(m_offsetY)),
+                    static_cast<int>(std::lround(m_design.width * m_scale)),
+                    static_cast<int>(std::lround(m_design.height * m_scale))};
+}
+
+void SdlRenderer::fillBackground()
+{
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     // The design area itself gets the clear colour; the bars beside it stay black.
-    SDL_Rect area{static_cast<int>(std::lround(m_offsetX)), static_cast<int>(std::lround(m_offsetY)),
-                  static_cast<int>(std::lround(m_design.width * m_scale)), static_cast<int>(std::lround(m_design.height * m_scale))};
-    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
+    const SDL_Rect area = designArea();
+    SDL_SetRenderDrawColor(m_renderer, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
     SDL_RenderFillRect(m_renderer, &area);
-    SDL_Rect full = area;
-    m_clips.push_back(full);
-    applyClip();
-    m_frameOpen = true;
 }
 
 namespace {
@@ -198,16 +232,141 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
                 if (!m_clips.empty() && outside(piece.v, 4, m_clips.back())) continue;
             }
             piece.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
-            if (m_skipHidden) {
-                m_frame.push_back(piece);
-            } else {
-                emit(piece);
-            }
+            if (m_holding)
+                m_holding->incoming.push_back(piece);
+            else
+                route(piece);
         }
+}
+
+void SdlRenderer::route(const Piece& piece)
+{
+    ++m_piecesThisFrame;
+    if (m_skipHidden)
+        m_frame.push_back(piece);
+    else
+        emit(piece);
+}
+
+namespace {
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+} // namespace
+
+bool SdlRenderer::samePieces(const std::vector<Piece>& a, const std::vector<Piece>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Piece &p = a[i], &q = b[i];
+        if (p.texture != q.texture || p.blended != q.blended || p.copy != q.copy || !sameRect(p.clip, q.clip) ||
+            std::memcmp(p.v, q.v, sizeof p.v) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::beginHeldPicture(std::unique_ptr<HeldPicture>& slot)
+{
+    // A held picture is copied opaque over everything under it, so only a picture drawn
+    // first in its frame, over the background alone, is the same held as drawn.
+    if (!m_holdPictures || !m_frameOpen || m_holding || m_piecesThisFrame > 0) return false;
+    if (!slot) slot = std::make_unique<Held>();
+    auto* held = dynamic_cast<Held*>(slot.get());
+    if (!held) return false;
+    held->incoming.clear();
+    m_holding = held;
+    return true;
+}
+
+void SdlRenderer::endHeldPicture()
+{
+    Held* held = m_holding;
+    m_holding = nullptr;
+    if (!held) return;
+    const bool same = held->target && held->epoch == currentRendererEpoch() && held->width == m_outW &&
+                      held->height == m_outH && held->clear == m_clear && samePieces(held->incoming, held->drawn);
+    if (!same && !drawHeld(*held)) {
+        // No target to draw into: the quads are drawn as ever.
+        for (const Piece& piece : held->incoming) route(piece);
+        held->drawn.clear();
+        return;
+    }
+    Piece copy{{}, nullptr, false, true};
+    const float w = static_cast<float>(m_outW), h = static_cast<float>(m_outH);
+    const SDL_Color white{255, 255, 255, 255};
+    copy.v[0] = SDL_Vertex{{0, 0}, white, {0, 0}};
+    copy.v[1] = SDL_Vertex{{w, 0}, white, {1, 0}};
+    copy.v[2] = SDL_Vertex{{w, h}, white, {1, 1}};
+    copy.v[3] = SDL_Vertex{{0, h}, white, {0, 1}};
+    copy.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
+    copy.copy = held->target;
+    route(copy);
+}
+
+bool SdlRenderer::drawHeld(Held& held)
+{
+    if (held.target && (held.epoch != currentRendererEpoch() || held.width != m_outW || held.height != m_outH)) held.drop();
+    if (!held.target) {
+        held.target = SDL_CreateTexture(m_renderer, m_targetFormat, SDL_TEXTUREACCESS_TARGET, m_outW, m_outH);
+        if (!held.target) {
+            log("renderer: no target for a held picture (%s); it is drawn every frame", SDL_GetError());
+            m_holdPictures = false;
+            return false;
+        }
+        // Copied 1:1, texel for pixel, and over whatever is under it.
+        SDL_SetTextureScaleMode(held.target, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(held.target, SDL_BLENDMODE_NONE);
+        held.epoch = currentRendererEpoch();
+        held.width = m_outW;
+        held.height = m_outH;
+    }
+    flush();  // what is batched for the screen goes there first
+    if (SDL_SetRenderTarget(m_renderer, held.target) != 0) {
+        log("renderer: cannot draw into a held picture (%s); it is drawn every frame", SDL_GetError());
+        held.drop();
+        m_holdPictures = false;
+        return false;
+    }
+    // The target gets what the screen has under the picture, then the picture's quads,
+    // each under its clip, as they would be drawn on the screen.
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    fillBackground();
+    bool clipped = false;
+    SDL_Rect applied{};
+    for (const Piece& piece : held.incoming) {
+        if (!clipped || !sameRect(piece.clip, applied)) {
+            flush();
+            applied = piece.clip;
+            clipped = true;
+            SDL_RenderSetClipRect(m_renderer, &applied);
+        }
+        emit(piece);
+    }
+    flush();
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    if (m_skipHidden && m_frameOpen)
+        SDL_RenderSetClipRect(m_renderer, nullptr);  // the held frame sets each quad's clip
+    else
+        applyClip();
+    held.clear = m_clear;
+    held.drawn.swap(held.incoming);
+    held.incoming.clear();
+    ++m_heldDrawn;
+    return true;
 }
 
 void SdlRenderer::emit(const Piece& piece)
 {
+    if (piece.copy) {
+        flush();
+        const SDL_Rect target = boundsOf(piece.v);
+        SDL_RenderCopy(m_renderer, piece.copy, nullptr, &target);
+        ++m_calls;
+        SDL_Rect shown;
+        if (SDL_IntersectRect(&target, &piece.clip, &shown)) m_pixels += static_cast<double>(shown.w) * shown.h;
+        return;
+    }
     const bool blended = piece.blended;
     if (m_batchOpen && (piece.texture != m_batchTexture || blended != m_batchBlended)) flush();
     m_batchTexture = piece.texture;
@@ -239,8 +398,6 @@ SDL_Rect uncovered(const SDL_Rect& shown, const SDL_Rect& cover)
     return shown;
 }
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 } // namespace
 
 void SdlRenderer::drawDeferred()
@@ -253,9 +410,9 @@ void SdlRenderer::drawDeferred()
     m_covers.clear();
     for (size_t i = m_frame.size(); i-- > 0 && m_covers.size() < kMostCovers;) {
         const Piece& p = m_frame[i];
-        if (p.blended || !p.upright || !p.texture) continue;
+        if (p.blended || !p.upright || (!p.texture && !p.copy)) continue;
         // A texture that cannot be made draws nothing and hides nothing.
-        if (!static_cast<const SdlTexture*>(p.texture)->textureFor(m_renderer)) continue;
+        if (p.texture && !static_cast<const SdlTexture*>(p.texture)->textureFor(m_renderer)) continue;
         const SDL_Rect r = boundsOf(p.v);  // whole pixels: upright quads have whole corners
         SDL_Rect shown;
         if (!SDL_IntersectRect(&r, &p.clip, &shown) || shown.w * shown.h < minCover) continue;

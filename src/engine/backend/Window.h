@@ -55,6 +55,8 @@ public:
     void requestClose();
     void toggleFullscreen();
     SDL_Window* sdlWindow() const { return m_window; }
+    SDL_Renderer* sdlRenderer() const { return m_sdl; }
+    SdlRenderer* renderer() const { return m_renderer.get(); }
 
 private:
     void resized();

@@ -35,6 +35,14 @@ struct Vertex {
     float u, v;          // texture coordinates 0..1
 };
 
+// A picture of quads that seldom change (the sky and the mountains behind the street),
+// which a renderer may keep drawn and show again as one opaque copy. The node that asks for
+// it holds it; what is kept inside is the renderer's own.
+class HeldPicture {
+public:
+    virtual ~HeldPicture() = default;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -46,6 +54,16 @@ public:
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
+    // The quads added until endHeldPicture() make one picture, kept in `slot` (made there
+    // the first time): drawn anew only when they differ from the last time, else the kept
+    // picture is shown. False when this renderer keeps no pictures: the quads are then
+    // drawn as ever and endHeldPicture() is not called.
+    virtual bool beginHeldPicture(std::unique_ptr<HeldPicture>& slot)
+    {
+        (void)slot;
+        return false;
+    }
+    virtual void endHeldPicture() {}
     // Triangles and draw calls of the last frame, for benchmarks and tests.
     virtual int drawCallsLastFrame() const = 0;
 };
