@@ -37,16 +37,22 @@ constexpr int kCheckEvery = 30;
 struct Way {
     const char* what;
     bool holdPictures;
+    bool skipCoveredBackground;
 };
 
 // The first is the drawing as it was; each after it adds one saving to the one before.
 const Way kWays[] = {
-    {"as before (hidden quads left out)", false},
-    {"+ sky and mountains held", true},
+    {"as before (hidden quads left out)", false, false},
+    {"+ sky and mountains held", true, false},
+    {"+ no background under a cover", true, true},
 };
 constexpr int kWayCount = sizeof kWays / sizeof kWays[0];
 
-void apply(backend::SdlRenderer& renderer, const Way& way) { renderer.setHoldPictures(way.holdPictures); }
+void apply(backend::SdlRenderer& renderer, const Way& way)
+{
+    renderer.setHoldPictures(way.holdPictures);
+    renderer.setSkipCoveredBackground(way.skipCoveredBackground);
+}
 
 std::vector<uint8_t> readBack(SDL_Renderer* sdl)
 {

@@ -23,13 +23,17 @@ struct Way {
     const char* what;
     bool holdPictures;
     bool skipHidden;
+    bool skipCoveredBackground;
 };
 
-const Way kPlain{"every quad every frame", false, false};
+const Way kPlain{"every quad every frame", false, false, false};
 const Way kWays[] = {
-    {"the sky and mountains held", true, false},
-    {"held, and hidden quads left out (the window's way)", true, true},
-    {"hidden quads left out alone", false, true},
+    {"the sky and mountains held", true, false, false},
+    {"held, and hidden quads left out", true, true, false},
+    {"hidden quads left out alone", false, true, false},
+    {"no background under a cover", false, false, true},
+    {"held, no background under it", true, false, true},
+    {"every saving (the window's way)", true, true, true},
 };
 
 class PlayPictureTest : public harness::GameTest {
@@ -39,6 +43,7 @@ public:
         SdlRenderer* renderer = headless().renderer();
         renderer->setHoldPictures(way.holdPictures);
         renderer->setSkipHidden(way.skipHidden);
+        renderer->setSkipCoveredBackground(way.skipCoveredBackground);
         headless().drawFrame();
         std::vector<Color4B> pixels;
         pixels.reserve(720 * 1280);
@@ -62,11 +67,15 @@ TEST_F(PlayPictureTest, EveryWayOfDrawingPlayGivesThePlainPicture)
     ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     // Eight moments of play 1.5 s apart: every star has faded, moved and come back.
+    SdlRenderer* renderer = headless().renderer();
+    const int skipped = renderer->backgroundsSkipped();
     for (int moment = 0; moment < 8; ++moment) {
         for (int i = 0; i < 3; ++i) answerRightWhenPossible();
         stepSeconds(1.5f);
         for (const Way& way : kWays) EXPECT_EQ(Differing(way), 0u) << way.what << ", moment " << moment;
     }
+    // The sky covers the design area: every way that may leave the background out did.
+    EXPECT_EQ(renderer->backgroundsSkipped() - skipped, 8 * 3);
 }
 
 TEST_F(PlayPictureTest, TheSkyAndMountainsAreDrawnAgainOnlyWhenTheyChange)

@@ -10,6 +10,12 @@
 
 namespace engine::backend {
 
+namespace {
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+} // namespace
+
 // A held picture: the quads it was last drawn from, and the target holding their picture.
 class SdlRenderer::Held : public HeldPicture {
 public:
@@ -86,10 +92,35 @@ void SdlRenderer::beginFrame(Color4B clear)
     m_clear = clear;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
-    fillBackground();
+    // The background is laid when the frame's first quad is drawn: one that covers the
+    // whole design area makes it needless.
+    m_backgroundPending = m_skipCoveredBackground;
+    if (!m_backgroundPending) fillBackground();
     m_clips.push_back(designArea());
     applyClip();
     m_frameOpen = true;
+}
+
+bool SdlRenderer::coversDesignArea(const SDL_Rect& shown) const
+{
+    const SDL_Rect area = designArea();
+    return shown.x <= area.x && shown.y <= area.y && shown.x + shown.w >= area.x + area.w &&
+           shown.y + shown.h >= area.y + area.h;
+}
+
+void SdlRenderer::settleBackground(bool covered)
+{
+    if (!m_backgroundPending) return;
+    m_backgroundPending = false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (!covered) {
+        fillBackground();
+    } else if (!sameRect(designArea(), SDL_Rect{0, 0, m_outW, m_outH})) {
+        // Only the bars beside the design area are left to clear.
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    if (covered) ++m_backgroundsSkipped;
 }
 
 SDL_Rect SdlRenderer::designArea() const
@@ -248,12 +279,6 @@ void SdlRenderer::route(const Piece& piece)
         emit(piece);
 }
 
-namespace {
-
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
-} // namespace
-
 bool SdlRenderer::samePieces(const std::vector<Piece>& a, const std::vector<Piece>& b)
 {
     if (a.size() != b.size()) return false;
@@ -330,6 +355,7 @@ bool SdlRenderer::drawHeld(Held& held)
     }
     // The target gets what the screen has under the picture, then the picture's quads,
     // each under its clip, as they would be drawn on the screen.
+    m_intoHeld = true;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     fillBackground();
     bool clipped = false;
@@ -344,6 +370,7 @@ bool SdlRenderer::drawHeld(Held& held)
         emit(piece);
     }
     flush();
+    m_intoHeld = false;
     SDL_SetRenderTarget(m_renderer, nullptr);
     if (m_skipHidden && m_frameOpen)
         SDL_RenderSetClipRect(m_renderer, nullptr);  // the held frame sets each quad's clip
@@ -358,6 +385,22 @@ bool SdlRenderer::drawHeld(Held& held)
 
 void SdlRenderer::emit(const Piece& piece)
 {
+    if (m_backgroundPending && !m_intoHeld) {
+        // The first quad on the screen: an opaque rectangle over the whole design area
+        // paints every pixel there, so the background under it need not be laid.
+        bool covered = false;
+        if (!piece.blended && piece.upright &&
+            (piece.copy || (piece.texture && static_cast<const SdlTexture*>(piece.texture)->textureFor(m_renderer)))) {
+            const SDL_Rect bounds = boundsOf(piece.v);
+            SDL_Rect shown;
+            covered = SDL_IntersectRect(&bounds, &piece.clip, &shown) && coversDesignArea(shown);
+        }
+        settleBackground(covered);
+        if (m_skipHidden && m_frameOpen)
+            SDL_RenderSetClipRect(m_renderer, &m_applied);
+        else
+            applyClip();
+    }
     if (piece.copy) {
         flush();
         const SDL_Rect target = boundsOf(piece.v);
@@ -423,6 +466,10 @@ void SdlRenderer::drawDeferred()
     // the rasteriser's texture coordinates by a rounding, and a texel here and there would
     // change. A narrower clip is a draw call of its own, so only a large part pays.
     const int minCut = outputPixels / 4;
+    // What lies under a cover over the whole design area is hidden, the background too.
+    bool covered = false;
+    for (const Cover& cover : m_covers) covered = covered || coversDesignArea(cover.rect);
+    settleBackground(covered);
     m_applied = m_frame.empty() ? SDL_Rect{} : m_frame.front().clip;
     SDL_RenderSetClipRect(m_renderer, &m_applied);
     for (size_t i = 0; i < m_frame.size(); ++i) {
@@ -508,6 +555,7 @@ void SdlRenderer::endFrame()
 {
     if (m_frameOpen && m_skipHidden) drawDeferred();
     m_frameOpen = false;
+    settleBackground(false);  // a frame that drew nothing
     flush();
     m_lastPixels = m_pixels;
     m_lastCalls = m_calls;

@@ -41,6 +41,12 @@ public:
     // copied from it 1:1 (on by default), or its quads drawn every frame: the picture is the
     // same, pixel for pixel. Tests and benchmarks compare the two.
     void setHoldPictures(bool hold) { m_holdPictures = hold; }
+    // Whether a frame whose first quad on the screen is an opaque rectangle over the whole
+    // design area (or, in a held frame, which has such a rectangle hiding all before it)
+    // leaves out the clear and the background's fill, which it paints over (on by default).
+    void setSkipCoveredBackground(bool skip) { m_skipCoveredBackground = skip; }
+    // How many frames have left their background out.
+    int backgroundsSkipped() const { return m_backgroundsSkipped; }
     // The pixel format of held pictures' targets: the output's own, since the software
     // rasteriser blends each format by code of its own, rounding differently.
     void setTargetFormat(Uint32 format) { m_targetFormat = format; }
@@ -71,6 +77,8 @@ private:
     bool drawHeld(Held& held);
     void fillBackground();
     SDL_Rect designArea() const;
+    bool coversDesignArea(const SDL_Rect& shown) const;
+    void settleBackground(bool covered);
     static bool samePieces(const std::vector<Piece>& a, const std::vector<Piece>& b);
     void drawDeferred();
     void flush();
@@ -100,6 +108,10 @@ private:
     Held* m_holding = nullptr;  // the held picture whose quads are being taken
     size_t m_piecesThisFrame = 0;
     int m_heldDrawn = 0;
+    bool m_intoHeld = false;  // drawing into a held picture's target
+    bool m_skipCoveredBackground = true;
+    bool m_backgroundPending = false;
+    int m_backgroundsSkipped = 0;
 };
 
 } // namespace engine::backend
