@@ -13,6 +13,7 @@
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/Window.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/TextureCache.h"
 #include "platform/DesktopActivity.h"
@@ -38,13 +39,15 @@ struct Way {
     const char* what;
     bool holdPictures;
     bool skipCoveredBackground;
+    bool oneColourUntextured;
 };
 
 // The first is the drawing as it was; each after it adds one saving to the one before.
 const Way kWays[] = {
-    {"as before (hidden quads left out)", false, false},
-    {"+ sky and mountains held", true, false},
-    {"+ no background under a cover", true, true},
+    {"as before (hidden quads left out)", false, false, false},
+    {"+ sky and mountains held", true, false, false},
+    {"+ no background under a cover", true, true, false},
+    {"+ one-colour images untextured", true, true, true},
 };
 constexpr int kWayCount = sizeof kWays / sizeof kWays[0];
 
@@ -52,6 +55,7 @@ void apply(backend::SdlRenderer& renderer, const Way& way)
 {
     renderer.setHoldPictures(way.holdPictures);
     renderer.setSkipCoveredBackground(way.skipCoveredBackground);
+    Sprite::setOneColourUntextured(way.oneColourUntextured);
 }
 
 std::vector<uint8_t> readBack(SDL_Renderer* sdl)

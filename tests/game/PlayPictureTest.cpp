@@ -1,5 +1,7 @@
 // The play screen drawn the cheap way is the same picture, pixel for pixel, as drawn the
-// plain way: every quad every frame, over a cleared screen. Frames of busy play (stars
+// plain way: every quad every frame, over a cleared screen. (Headless draws through SDL's
+// software rasteriser, which draws one-colour images textured whatever is asked: the
+// OpenGL window's test has them untextured.) Frames of busy play (stars
 // twinkling and wandering, the street going by, the HUD counting) are drawn each way in
 // turn and read back whole.
 #include "engine/backend/Headless.h"
@@ -24,16 +26,19 @@ struct Way {
     bool holdPictures;
     bool skipHidden;
     bool skipCoveredBackground;
+    bool oneColourUntextured;
 };
 
-const Way kPlain{"every quad every frame", false, false, false};
+const Way kPlain{"every quad every frame", false, false, false, false};
 const Way kWays[] = {
-    {"the sky and mountains held", true, false, false},
-    {"held, and hidden quads left out", true, true, false},
-    {"hidden quads left out alone", false, true, false},
-    {"no background under a cover", false, false, true},
-    {"held, no background under it", true, false, true},
-    {"every saving (the window's way)", true, true, true},
+    {"the sky and mountains held", true, false, false, false},
+    {"held, and hidden quads left out", true, true, false, false},
+    {"hidden quads left out alone", false, true, false, false},
+    {"no background under a cover", false, false, true, false},
+    {"held, no background under it", true, false, true, false},
+    {"one-colour images untextured", false, false, false, true},
+    {"untextured, hidden quads left out", false, true, false, true},
+    {"every saving (the window's way)", true, true, true, true},
 };
 
 class PlayPictureTest : public harness::GameTest {
@@ -44,6 +49,7 @@ public:
         renderer->setHoldPictures(way.holdPictures);
         renderer->setSkipHidden(way.skipHidden);
         renderer->setSkipCoveredBackground(way.skipCoveredBackground);
+        Sprite::setOneColourUntextured(way.oneColourUntextured);
         headless().drawFrame();
         std::vector<Color4B> pixels;
         pixels.reserve(720 * 1280);
@@ -52,12 +58,15 @@ public:
         return pixels;
     }
 
-    // Pixels that differ between the plain way and `way`, in the frame as it stands.
+    // Pixels that differ between the plain way and `way`, in the frame as it stands. A
+    // screen shows no transparency (a screenshot is saved opaque): what is left in the
+    // surface's alpha is not the picture.
     size_t Differing(const Way& way)
     {
         const std::vector<Color4B> plain = Draw(kPlain), cheap = Draw(way);
         size_t differing = 0;
-        for (size_t i = 0; i < plain.size(); ++i) differing += !(plain[i] == cheap[i]);
+        for (size_t i = 0; i < plain.size(); ++i)
+            differing += plain[i].r != cheap[i].r || plain[i].g != cheap[i].g || plain[i].b != cheap[i].b;
         return differing;
     }
 };
@@ -76,6 +85,42 @@ TEST_F(PlayPictureTest, EveryWayOfDrawingPlayGivesThePlainPicture)
     }
     // The sky covers the design area: every way that may leave the background out did.
     EXPECT_EQ(renderer->backgroundsSkipped() - skipped, 8 * 3);
+    Sprite::setOneColourUntextured(true);
+}
+
+TEST_F(PlayPictureTest, ThePauseOverlaysVeilGivesThePlainPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_TRUE(waitUntilPlaying());
+    stepSeconds(1.0f);
+    // The veil is black_50.png over the whole screen, its panel over it.
+    pressKey(KeyCode::KEY_BACK);
+    stepSeconds(1.0f);
+    ASSERT_TRUE(game()->m_bPause);
+    for (const Way& way : kWays) EXPECT_EQ(Differing(way), 0u) << way.what;
+    Sprite::setOneColourUntextured(true);
+}
+
+TEST_F(PlayPictureTest, ImagesOfOneColourAreKnownWhereverTheyAreStored)
+{
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    struct Case {
+        const char* image;
+        bool oneColour;
+        Color4B colour;
+    };
+    // white.png has a file of its own, the veils sit in the play atlas.
+    const Case cases[] = {
+        {"white.png", true, Color4B(255, 255, 255, 255)}, {"black_50.png", true, Color4B(0, 0, 0, 128)},
+        {"black_75.png", true, Color4B(0, 0, 0, 191)},    {"bg/bg_sky.png", false, {}},
+        {"ui/star_icon_32.png", false, {}},
+    };
+    for (const Case& c : cases) {
+        auto frame = SpriteFrame::create(c.image);
+        ASSERT_NE(frame->texture, nullptr) << c.image;
+        EXPECT_EQ(frame->oneColour, c.oneColour) << c.image;
+        if (c.oneColour) EXPECT_EQ(frame->colour, c.colour) << c.image;
+    }
 }
 
 TEST_F(PlayPictureTest, TheSkyAndMountainsAreDrawnAgainOnlyWhenTheyChange)

@@ -24,6 +24,8 @@ public:
 std::unique_ptr<DecodedImage> decodeImageFile(const std::string& fullPath);
 // Null when `image` is null.
 std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image, const std::string& fullPath);
+// Whether every pixel of an image file is the same colour (that colour in `colour`).
+bool imageFileColour(const std::string& fullPath, Color4B& colour);
 // A texture from RGBA pixels (row-major, top row first).
 std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
 

@@ -54,6 +54,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design) : m_renderer(rende
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     setOutputSize(w, h);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_vertices.reserve(4 * 8192);
     m_indices.reserve(6 * 8192);
 }
@@ -132,6 +134,7 @@ SDL_Rect SdlRenderer::designArea() const
 
 void SdlRenderer::fillBackground()
 {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     // The design area itself gets the clear colour; the bars beside it stay black.
@@ -235,7 +238,8 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
     SDL_Vertex mapped[4];
     mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
     if (!m_clips.empty() && (outside(mapped, 4, m_clips.back()) || !clipUprightQuad(mapped, m_clips.back()))) return;
-    const bool blended = !(texture && opaqueTexels && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
+    // A quad of colour alone (no texture) is opaque where its colour is.
+    const bool blended = !((!texture || opaqueTexels) && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
                            mapped[2].color.a == 255 && mapped[3].color.a == 255);
     float minX = mapped[0].position.x, maxX = minX, minY = mapped[0].position.y, maxY = minY;
     for (const SDL_Vertex& v : mapped) {
@@ -390,7 +394,7 @@ void SdlRenderer::emit(const Piece& piece)
         // paints every pixel there, so the background under it need not be laid.
         bool covered = false;
         if (!piece.blended && piece.upright &&
-            (piece.copy || (piece.texture && static_cast<const SdlTexture*>(piece.texture)->textureFor(m_renderer)))) {
+            (!piece.texture || static_cast<const SdlTexture*>(piece.texture)->textureFor(m_renderer))) {
             const SDL_Rect bounds = boundsOf(piece.v);
             SDL_Rect shown;
             covered = SDL_IntersectRect(&bounds, &piece.clip, &shown) && coversDesignArea(shown);
@@ -453,7 +457,7 @@ void SdlRenderer::drawDeferred()
     m_covers.clear();
     for (size_t i = m_frame.size(); i-- > 0 && m_covers.size() < kMostCovers;) {
         const Piece& p = m_frame[i];
-        if (p.blended || !p.upright || (!p.texture && !p.copy)) continue;
+        if (p.blended || !p.upright) continue;
         // A texture that cannot be made draws nothing and hides nothing.
         if (p.texture && !static_cast<const SdlTexture*>(p.texture)->textureFor(m_renderer)) continue;
         const SDL_Rect r = boundsOf(p.v);  // whole pixels: upright quads have whole corners
@@ -507,6 +511,9 @@ void SdlRenderer::flush()
                 return;
             }
             SDL_SetTextureBlendMode(tex, m_batchBlended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        } else {
+            // Untextured triangles take the renderer's own blend mode.
+            SDL_SetRenderDrawBlendMode(m_renderer, m_batchBlended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         }
         SDL_RenderGeometry(m_renderer, tex, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
                            static_cast<int>(m_indices.size()));

@@ -27,6 +27,7 @@ public:
     void popClip() override;
     void endFrame() override;
     bool beginHeldPicture(std::unique_ptr<HeldPicture>& slot) override;
+    bool untexturedMatchesTexels() const override { return !m_software; }
     void endHeldPicture() override;
     int drawCallsLastFrame() const override { return m_lastCalls; }
     // Of those, the calls drawn with blending.
@@ -104,6 +105,7 @@ private:
     std::vector<Cover> m_covers;
     Color4B m_clear{0, 0, 0, 255};
     bool m_holdPictures = true;
+    bool m_software = false;  // SDL's own rasteriser (headless, or a window without OpenGL)
     Uint32 m_targetFormat = SDL_PIXELFORMAT_ARGB8888;
     Held* m_holding = nullptr;  // the held picture whose quads are being taken
     size_t m_piecesThisFrame = 0;

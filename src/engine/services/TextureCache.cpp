@@ -22,6 +22,8 @@ std::shared_ptr<SpriteFrame> SpriteFrame::create(const std::string& path, const 
     frame->texture = region.texture;
     frame->origin = region.origin;
     frame->opaque = region.opaque;
+    frame->oneColour = region.oneColour;
+    frame->colour = region.colour;
     frame->rect = rect;
     return frame;
 }
@@ -34,6 +36,8 @@ std::shared_ptr<SpriteFrame> SpriteFrame::create(const std::string& path)
     frame->texture = region.texture;
     frame->origin = region.origin;
     frame->opaque = region.opaque;
+    frame->oneColour = region.oneColour;
+    frame->colour = region.colour;
     if (frame->texture) frame->rect = Rect(0, 0, region.size.width, region.size.height);
     return frame;
 }
@@ -100,6 +104,21 @@ ImageRegion TextureCache::region(const std::string& path)
             region.origin = Vec2(static_cast<float>(entry->x), static_cast<float>(entry->y));
             region.size = Size(static_cast<float>(entry->width), static_cast<float>(entry->height));
             region.opaque = entry->opaque;
+            // A small image of one colour (black_50.png) is drawn without its texture. The
+            // packer repeats every image's edge around it, so its filtered samples in the
+            // atlas are that colour too. Its own file tells, read once.
+            constexpr int kMostPixelsAsked = 64 * 64;
+            if (entry->width * entry->height <= kMostPixelsAsked) {
+                auto known = m_oneColour.find(path);
+                if (known == m_oneColour.end()) {
+                    Color4B colour;
+                    const std::string full = FileUtils::getInstance().fullPathForFilename(path);
+                    const bool alike = !full.empty() && backend::imageFileColour(full, colour);
+                    known = m_oneColour.emplace(path, std::make_pair(alike, colour)).first;
+                }
+                region.oneColour = known->second.first;
+                region.colour = known->second.second;
+            }
             return region;
         }
     }
@@ -107,6 +126,8 @@ ImageRegion TextureCache::region(const std::string& path)
     if (region.texture) {
         region.size = region.texture->getContentSize();
         region.opaque = region.texture->isOpaque();
+        region.oneColour = region.texture->isOneColour();
+        region.colour = region.texture->oneColour();
     }
     return region;
 }
@@ -240,6 +261,7 @@ void TextureCache::removeAll()
     m_reported.clear();
     m_atlasIndex.clear();
     m_indexLoaded = false;
+    m_oneColour.clear();
 }
 
 } // namespace engine

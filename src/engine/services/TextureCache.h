@@ -34,6 +34,8 @@ public:
     std::string path;
     Vec2 origin;          // the image's top-left in the texture
     bool opaque = false;  // the image has no pixel with alpha below 255
+    bool oneColour = false;  // every pixel of the image is `colour`
+    Color4B colour{0, 0, 0, 0};
     // `rect` in the texture's pixels.
     Rect textureRect() const { return Rect(rect.origin.x + origin.x, rect.origin.y + origin.y, rect.size.width, rect.size.height); }
 };
@@ -44,6 +46,8 @@ struct ImageRegion {
     Vec2 origin;
     Size size;
     bool opaque = false;
+    bool oneColour = false;
+    Color4B colour{0, 0, 0, 0};
 };
 
 class TextureCache {
@@ -99,6 +103,8 @@ private:
     std::set<std::string> m_reported;
     std::map<std::string, AtlasEntry> m_atlasIndex;
     bool m_indexLoaded = false;
+    // Small images of an atlas told one colour or not, by path (read from their own files once).
+    std::map<std::string, std::pair<bool, Color4B>> m_oneColour;
 };
 
 } // namespace engine
