@@ -60,6 +60,12 @@ const Texture* glyphAtlasTexture(const GlyphAtlas& atlas);
 // outside the line's height, or the atlas is full): the text is then drawn as a picture.
 bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>& pieces,
                     int& width, int& height);
+// Measures ahead what laying `characters` out glyph by glyph in this style needs (each
+// glyph, drawn into the atlas, and whether the font kerns each ordered pair of them), until
+// `budgetMs` is spent. True when all of it is known.
+bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs);
+// How many glyph measurements (each a long line shaped by the font) have been made.
+long glyphMeasurements();
 // Frees cached fonts (tests, exit).
 void releaseFonts();
 
