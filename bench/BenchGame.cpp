@@ -5,8 +5,8 @@
 #include "engine/services/Random.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "game/MainScene.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 
 #include <algorithm>
@@ -44,11 +44,11 @@ bool reachBusyPlay(const char* benchName, int framesPerAnswer, int& frames)
 {
     auto playing = [] {
         CMainScene* game = GetScene();
-        return game && game->m_nLevel >= 4 && CPlayerManager::m_pInstance->m_nComboCount > 50 && !game->m_bPause;
+        return game && game->m_nLevel >= 4 && CPlayerManager::GetInstance().m_nComboCount > 50 && !game->m_bPause;
     };
     for (frames = 0; frames < 60 * 120 && !playing(); ++frames) {
         if (frames % framesPerAnswer == 0) answerRight();
-        Director::getInstance()->stepFrame(kFrame);
+        Director::getInstance().stepFrame(kFrame);
         if (GetScene() && GetScene()->m_bGameOver) break;
     }
     if (playing()) return true;

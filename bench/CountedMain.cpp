@@ -3,7 +3,7 @@
 // one relaxed atomic add per allocation; what else the program does is unchanged. It counts
 // every thread's allocations (the ad network's worker too), not SDL's or the drivers' own
 // mallocs.
-#include "app/FrameReport.h"
+#include "instruments/FrameReport.h"
 #include "app/Program.h"
 #include "engine/core/Director.h"
 
@@ -84,6 +84,6 @@ int main(int argc, char** argv)
     // FROSTEL_KEEP_FREED_HEAP=1: scene changes leave freed memory with the allocator, as
     // before they gave it back, to measure what giving it back saves.
     if (const char* keep = std::getenv("FROSTEL_KEEP_FREED_HEAP"); keep && std::string(keep) == "1")
-        engine::Director::getInstance()->setGiveBackHeap(false);
+        engine::Director::getInstance().setGiveBackHeap(false);
     return frostel::runProgram(argc, argv);
 }

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
         app.applicationDidFinishLaunching();
         app.startScene("game-quick");
-        auto* director = Director::getInstance();
+        auto* director = &Director::getInstance();
         director->setDrawEachFrame(false);
         int frame = 0;
         if (!bench::reachBusyPlay("draw_variants_bench", kFramesPerAnswer, frame)) return 1;
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
             if (differing[w] != 0) code = 1;
         }
     }
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

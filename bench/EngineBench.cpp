@@ -43,15 +43,15 @@ class World {
 public:
     World()
     {
-        auto* director = Director::getInstance();
-        director->reset();
-        director->setDesignResolutionSize(720, 1280);
-        director->setFrameSize(Size(720, 1280));
+        auto& director = Director::getInstance();
+        director.reset();
+        director.setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+        director.setFrameSize(engine::DESIGN_SIZE);
         FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
         m_headless = std::make_unique<backend::Headless>();
-        director->setDrawEachFrame(false);
+        director.setDrawEachFrame(false);
         auto* scene = Scene::create();
-        director->runWithScene(scene);
+        director.runWithScene(scene);
 
         std::mt19937 rng(20261225);
         auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -72,7 +72,7 @@ public:
 
     ~World()
     {
-        Director::getInstance()->reset();
+        Director::getInstance().reset();
         m_headless.reset();
         TextureCache::getInstance().removeAll();
         AudioEngine::reset();
@@ -83,7 +83,7 @@ public:
     backend::Headless& headless() { return *m_headless; }
     void step(int frames)
     {
-        for (int i = 0; i < frames; ++i) Director::getInstance()->stepFrame(kFrame);
+        for (int i = 0; i < frames; ++i) Director::getInstance().stepFrame(kFrame);
     }
 
 private:
@@ -136,7 +136,7 @@ void BM_UpdateFrame(benchmark::State& state)
         return;
     }
     world.step(60); // past the first starts, into the steady state
-    for (auto _ : state) Director::getInstance()->stepFrame(kFrame);
+    for (auto _ : state) Director::getInstance().stepFrame(kFrame);
     state.counters["sprites"] = kSprites;
 }
 
@@ -149,14 +149,14 @@ void BM_DrawFrame(benchmark::State& state)
         return;
     }
     world.step(90); // a frame where the chains are all at different points
-    auto* director = Director::getInstance();
+    auto& director = Director::getInstance();
     SDL_Renderer* sdl = backend::currentRenderer();
 
-    QuadRecorder recorder(director->getVisibleSize().height);
-    Renderer* engineRenderer = director->getRenderer();
-    director->setRenderer(&recorder);
-    director->drawScene();
-    director->setRenderer(engineRenderer);
+    QuadRecorder recorder(director.getVisibleSize().height);
+    Renderer* engineRenderer = director.getRenderer();
+    director.setRenderer(&recorder);
+    director.drawScene();
+    director.setRenderer(engineRenderer);
     const auto* texture = static_cast<const backend::SdlTexture*>(recorder.texture());
     SDL_Texture* sdlTexture = texture ? texture->textureFor(sdl) : nullptr;
     if (!sdlTexture || recorder.drawCallsLastFrame() != 1) {
@@ -167,7 +167,7 @@ void BM_DrawFrame(benchmark::State& state)
     const int indexCount = static_cast<int>(recorder.indices.size());
 
     auto drawEngine = [&] {
-        director->drawScene();
+        director.drawScene();
         SDL_RenderFlush(sdl);
     };
     auto drawFloor = [&] {
@@ -208,11 +208,11 @@ void BM_DrawFrame(benchmark::State& state)
     }
     // The engine's own share: the same walk of the scene into a recorder, with no SDL at all.
     constexpr int kWalks = 20;
-    director->setRenderer(&recorder);
+    director.setRenderer(&recorder);
     const auto walkStart = clock::now();
-    for (int i = 0; i < kWalks; ++i) director->drawScene();
+    for (int i = 0; i < kWalks; ++i) director.drawScene();
     const double walkSeconds = std::chrono::duration<double>(clock::now() - walkStart).count() / kWalks;
-    director->setRenderer(engineRenderer);
+    director.setRenderer(engineRenderer);
 
     const double n = static_cast<double>(state.iterations());
     state.counters["walk_ms"] = walkSeconds * 1e3;

@@ -18,8 +18,8 @@
 #include "engine/services/TextureCache.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "game/MainScene.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 
 
@@ -58,33 +58,33 @@ int main(int argc, char** argv)
         frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
         app.applicationDidFinishLaunching();
         app.startScene("game-quick");
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
         int frame = 0;
         if (!bench::reachBusyPlay("frame_cost_bench", kFramesPerAnswer, frame)) return 1;
         std::vector<double> calls, draw;
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
             if (frame % kFramesPerAnswer == 0) bench::answerRight();
-            director->stepFrame(bench::kFrame);
+            director.stepFrame(bench::kFrame);
             auto t0 = std::chrono::steady_clock::now();
             headless.drawFrame();
             auto t1 = std::chrono::steady_clock::now();
             draw.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            calls.push_back(director->getRenderer()->drawCallsLastFrame());
+            calls.push_back(director.getRenderer()->drawCallsLastFrame());
         }
         const double most = bench::percentile(calls, 1.0);
-        std::printf("level %u, combo %u\n", GetScene()->m_nLevel, CPlayerManager::m_pInstance->m_nComboCount);
+        std::printf("level %u, combo %u\n", GetScene()->m_nLevel, CPlayerManager::GetInstance().m_nComboCount);
         std::printf("draw calls per frame: median %.0f, most %.0f (target <= %d: %s)\n", bench::percentile(calls, 0.5), most,
                     kDrawCallTarget, most <= kDrawCallTarget ? "met" : "MISSED");
         std::printf("headless draw per frame: median %.3f ms, p99 %.3f ms\n", bench::percentile(draw, 0.5), bench::percentile(draw, 0.99));
         std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), bench::residentKb());
         if (argc > 1) headless.saveScreenshot(argv[1]);
         if (argc > 2) {
-            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director->stepFrame(bench::kFrame);
-            for (int i = 0; i < 60 * 5; ++i) director->stepFrame(bench::kFrame);
+            for (int i = 0; i < 60 * 90 && GetScene() && !GetScene()->m_bGameOver; ++i) director.stepFrame(bench::kFrame);
+            for (int i = 0; i < 60 * 5; ++i) director.stepFrame(bench::kFrame);
             headless.saveScreenshot(argv[2]);
         }
     }
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

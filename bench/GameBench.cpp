@@ -20,8 +20,8 @@
 #include "engine/services/TextureCache.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "game/MainScene.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 
 #include <SDL_image.h>
@@ -71,13 +71,13 @@ int main()
         const double startMs = Ms(Clock::now() - started);
         std::printf("game scene made in %.1f ms, %ld glyph measurements ahead among it\n", startMs,
                     glyphMeasurementsMade() - measuredBefore);
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
 
         // Into the thick of it: level 4 with a long combo.
         int frame = 0;
         if (!bench::reachBusyPlay("game_bench", kFramesPerAnswer, frame)) return 1;
         std::printf("reached level %u, combo %u, after %.1f s of play\n", GetScene()->m_nLevel,
-                    CPlayerManager::m_pInstance->m_nComboCount, frame / 60.0);
+                    CPlayerManager::GetInstance().m_nComboCount, frame / 60.0);
 
         std::vector<double> update, draw;
         unsigned answered = 0;
@@ -85,7 +85,7 @@ int main()
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
             auto t0 = Clock::now();
             if (frame % kFramesPerAnswer == 0) answered += bench::answerRight();
-            director->stepFrame(bench::kFrame);
+            director.stepFrame(bench::kFrame);
             auto t1 = Clock::now();
             headless.drawFrame();
             auto t2 = Clock::now();
@@ -98,7 +98,7 @@ int main()
             code = 1;
         } else {
             std::printf("measured %d frames at level %u, combo %u, %u right answers\n", kMeasuredFrames, game->m_nLevel,
-                        CPlayerManager::m_pInstance->m_nComboCount, answered);
+                        CPlayerManager::GetInstance().m_nComboCount, answered);
         }
         const double p99 = bench::percentile(update, 0.99), most = bench::percentile(update, 1.0);
         std::printf("update per frame: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 <= %.1f ms: %s, max <= %.1f ms: %s)\n",
@@ -109,7 +109,7 @@ int main()
                     bench::percentile(draw, 0.99), bench::percentile(draw, 1.0));
         if (p99 > kUpdateTargetMs) code = 1;
     }
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

@@ -49,21 +49,21 @@ struct Case {
 
 void LabelChange(benchmark::State& state, Case c)
 {
-    Director::getInstance()->reset();
-    Director::getInstance()->setDesignResolutionSize(720, 1280);
-    Director::getInstance()->setFrameSize(Size(720, 1280));
+    Director::getInstance().reset();
+    Director::getInstance().setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+    Director::getInstance().setFrameSize(engine::DESIGN_SIZE);
     FileUtils::getInstance().setSearchPaths({FROSTEL_ASSET_DIR});
     {
         backend::Headless headless;
         auto* scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
+        Director::getInstance().runWithScene(scene);
         auto* label = Label::createWithTTF("0", c.font, c.size);
         label->setPosition(360, 1070);
         if (c.shadow) label->enableShadow(Color4B::BLACK(), Size(0, -2));
         if (c.outline) label->enableOutline(Color4B::BLACK(), c.outline);
         label->setGlyphCache(c.glyphs);
         scene->addChild(label);
-        Director::getInstance()->stepFrame(1.0f / 60);
+        Director::getInstance().stepFrame(1.0f / 60);
         unsigned score = 1234;
         // The strings are made before timing: the game's own to_string is not the label's cost.
         std::string texts[64];
@@ -81,7 +81,7 @@ void LabelChange(benchmark::State& state, Case c)
             ++changes;
         }
         state.counters["allocs_per_change"] = static_cast<double>(allocations) / static_cast<double>(changes);
-        Director::getInstance()->reset();
+        Director::getInstance().reset();
     }
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

@@ -12,8 +12,8 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
 #include "engine/services/TextureCache.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 
 
 #include <algorithm>
@@ -52,13 +52,13 @@ int main()
         frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
         app.applicationDidFinishLaunching();
         app.startScene("logo");
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
         std::vector<double> logo, menu;
         double first = 0;
         const int logoFrames = static_cast<int>(kLogoSeconds * 60 + 0.5f);
         for (int frame = 0; frame < logoFrames + 60; ++frame) {
             const auto t0 = Clock::now();
-            if (frame > 0) director->stepFrame(bench::kFrame);
+            if (frame > 0) director.stepFrame(bench::kFrame);
             const auto tu = Clock::now();
             headless.drawFrame();
             const auto t1 = Clock::now();
@@ -74,7 +74,7 @@ int main()
                     bench::percentile(menu, 1.0), kFrameTargetMs, worst <= kFrameTargetMs ? "met" : "MISSED");
         std::printf("images cached %zu, resident %ld kB\n", TextureCache::getInstance().size(), bench::residentKb());
     }
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

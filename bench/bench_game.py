@@ -389,6 +389,15 @@ def table(headless, window, args):
     for name, figures in (("headless", headless), ("window", window)):
         if figures:
             print(f"floor renderer {name}: {figures['floor_renderer']}")
+    # Which machine, and how loaded it was at the end (others' work slows the game and the
+    # plain program alike; the ratios are what compare).
+    model = ""
+    try:
+        with open("/proc/cpuinfo") as f:
+            model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "")
+    except OSError:
+        pass
+    print(f"machine: {model or 'unknown CPU'}, {os.cpu_count()} cores; load average {os.getloadavg()[0]:.1f}")
 
 
 def main():

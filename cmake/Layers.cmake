@@ -5,12 +5,14 @@
 # added PUBLIC to that layer, so a header is found only by code that links its layer (or a
 # layer that links it PUBLIC). `#include "menu/MenuScene.h"` in src/game finds nothing.
 #
-# frostel_layer(<layer> FOLDER <folder under src> [GLOB <pattern>]
+# frostel_layer(<layer> FOLDER <folder under src> [GLOB <pattern>] [FLAT]
 #               [ONLY <names>...] [EXCEPT <names>...]
 #               [PUBLIC <layers>...] [PRIVATE <layers>...])
 #   Makes the target frostel_<layer> from the folder's *.cpp (or GLOB, e.g. "*/*.cpp").
 #   ONLY / EXCEPT keep or drop files by name without extension, for a folder that holds
 #   two layers; its headers are then linked one by one into each layer's root.
+#   FLAT: the folder's own files only, its headers linked one by one, for a folder that
+#   holds another layer in a folder inside it (src/platform/jni).
 #   PUBLIC: layers its headers include; PRIVATE: layers only its sources use. Every layer
 #   but the engine links the engine PUBLIC.
 #   A folder with no sources yet (or none at all) gives a header-only (INTERFACE) target
@@ -19,7 +21,7 @@
 set(FROSTEL_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 
 function(frostel_layer layer)
-  cmake_parse_arguments(L "" "FOLDER;GLOB" "ONLY;EXCEPT;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(L "FLAT" "FOLDER;GLOB" "ONLY;EXCEPT;PUBLIC;PRIVATE" ${ARGN})
   if(NOT L_FOLDER)
     message(FATAL_ERROR "frostel_layer(${layer}): FOLDER is required")
   endif()
@@ -32,7 +34,7 @@ function(frostel_layer layer)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/${L_GLOB})
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
   set(split FALSE)
-  if(L_ONLY OR L_EXCEPT)
+  if(L_ONLY OR L_EXCEPT OR L_FLAT)
     set(split TRUE)
     # Only the folder's own headers, not those of folders inside it.
     file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)

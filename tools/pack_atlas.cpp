@@ -37,7 +37,7 @@ struct Atlas {
     std::vector<std::string> include, exclude;
 };
 
-std::vector<Atlas> readSpec(const std::string& file)
+std::vector<Atlas> readAtlasList(const std::string& file)
 {
     std::vector<Atlas> atlases;
     std::ifstream in(file);
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root = argv[1];
-    const std::vector<Atlas> atlases = readSpec(argv[2]);
+    const std::vector<Atlas> atlases = readAtlasList(argv[2]);
     std::vector<std::string> all;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;

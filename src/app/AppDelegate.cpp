@@ -2,14 +2,18 @@
 
 #include "app/CIScene.h"
 #include "app/DataFolder.h"
-#include "app/GalleryScene.h"
+#include "flow/LayerNames.h"
+#include "instruments/GalleryScene.h"
+#include "app/SceneFlow.h"
 #include "data/DataManager.h"
 #include "data/SaveFile.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Widget.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Log.h"
+#include "engine/tooling/AudioJournal.h"
 #include "engine/tooling/Inspectors.h"
+#include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "menu/FreeGiftLayer.h"
 #include "menu/MenuScene.h"
@@ -17,8 +21,8 @@
 #include "overlays/NoticeLayer.h"
 #include "overlays/PopUpLayer.h"
 #include "overlays/WaitLayer.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "results/RankingLayer.h"
@@ -38,64 +42,18 @@ constexpr const char* kResultsInspector = "results";
 // Long enough to be read over the logo and the menu that follows it.
 constexpr float kFolderInUseNoticeSeconds = 10.0f;
 
-const char* OpName(AudioJournalEntry::Op op)
-{
-    switch (op) {
-    case AudioJournalEntry::Op::Play: return "play";
-    case AudioJournalEntry::Op::Stop: return "stop";
-    case AudioJournalEntry::Op::Volume: return "volume";
-    case AudioJournalEntry::Op::PauseAll: return "pauseAll";
-    case AudioJournalEntry::Op::ResumeAll: return "resumeAll";
-    case AudioJournalEntry::Op::StopAll: return "stopAll";
-    }
-    return "?";
-}
-
-// What was heard, in order: every sound started, stopped or turned up or down (a music
-// fade is a run of volume changes), with the frame it happened in.
-void WriteAudioJournal(JsonWriter& out)
-{
-    std::map<int, std::string> paths;
-    out.StartArray();
-    for (const AudioJournalEntry& e : AudioEngine::journal()) {
-        if (e.op == AudioJournalEntry::Op::Play) paths[e.id] = e.path;
-        out.StartObject();
-        out.Key("frame");
-        out.Uint64(e.frame);
-        out.Key("op");
-        out.String(OpName(e.op));
-        if (e.id >= 0) {
-            out.Key("id");
-            out.Int(e.id);
-            auto it = paths.find(e.id);
-            out.Key("path");
-            out.String(it == paths.end() ? "" : it->second.c_str());
-        }
-        if (e.op == AudioJournalEntry::Op::Play) {
-            out.Key("loop");
-            out.Bool(e.loop);
-        }
-        if (e.op == AudioJournalEntry::Op::Play || e.op == AudioJournalEntry::Op::Volume) {
-            out.Key("volume");
-            out.Double(static_cast<double>(e.volume));
-        }
-        out.EndObject();
-    }
-    out.EndArray();
-}
-
 // Where the results stand, for scripts that wait on them (`until results.buttonsIn true`):
 // whether they are up, the continue offer, and whether their buttons take taps yet.
 void WriteResultsState(JsonWriter& out)
 {
     CMainScene* game = GetScene();
-    auto* results = game ? game->getChildByName<CRankingLayer*>("CRankingLayer") : nullptr;
+    auto* results = game ? game->getChildByName<CRankingLayer*>(layer_name::RESULTS) : nullptr;
     out.StartObject();
     out.Key("live");
     out.Bool(results != nullptr);
     if (results) {
         out.Key("continueOffered");
-        out.Bool(results->getChildByName("CContinuePopUpLayer") != nullptr);
+        out.Bool(results->getChildByName(layer_name::CONTINUE_OFFER) != nullptr);
         out.Key("rankUICreated");
         out.Bool(results->IsRankUICreated());
         out.Key("canLeave");
@@ -126,7 +84,7 @@ void ShowLocalRanking()
         return;
     }
     if (CMainScene* game = GetScene()) {
-        if (auto* results = game->getChildByName<CRankingLayer*>("CRankingLayer")) {
+        if (auto* results = game->getChildByName<CRankingLayer*>(layer_name::RESULTS)) {
             results->OpenRankingList();
             return;
         }
@@ -141,49 +99,33 @@ std::shared_ptr<platform::DesktopActivity> DesktopActivity()
 
 } // namespace
 
-void CreateManagers()
-{
-    CDataManager::Create();
-    CSoundManager::Create();
-    // The settings are loaded with the data, and the mute switch they hold is the sound's.
-    CDataManager::m_pInstance->GetConfig().SetMuteHandler([](bool mute) {
-        if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMute(mute);
-    });
-    CPlayerManager::Create();
-}
-
-void ReleaseManagers()
-{
-    CPlayerManager::Release();
-    CSoundManager::Release();
-    CDataManager::Release();
-}
-
 AppDelegate::AppDelegate(std::string assetsDir, std::string startScene)
     : m_assetsDir(std::move(assetsDir)), m_startScene(std::move(startScene))
 {
     CreateManagers();
+    InstallProgramSceneFlow();
 }
 
 AppDelegate::~AppDelegate()
 {
     // Closing the window or ending the program mid-game takes the same way out as leaving
     // the game for the menu: the scene's exit saves, while the managers are still there.
-    auto* director = Director::getInstance();
-    if (director->getRunningScene()) director->reset();
+    auto& director = Director::getInstance();
+    if (director.getRunningScene()) director.reset();
     Inspectors::remove(kAudioInspector);
     Inspectors::remove(kResultsInspector);
     SetVideoAdsHooks({});
     if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
     ReleaseManagers();
+    InstallSceneFlow({});
 }
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
-    auto* director = Director::getInstance();
-    director->setAnimationInterval(1.0 / 60.0);
-    director->setDesignResolutionSize(720, 1280);
-    director->setFrameSize(Size(720, 1280));
+    auto& director = Director::getInstance();
+    director.setAnimationInterval(1.0 / 60.0);
+    director.setDesignResolutionSize(DESIGN_SIZE.width, DESIGN_SIZE.height);
+    director.setFrameSize(DESIGN_SIZE);
     // What the ad network's answers do to the menu, which the network cannot see.
     SetVideoAdsHooks({[] {
                           if (CMenuScene* menu = GetMenuScene()) menu->SetVisibleVideoAdsBtn(true);
@@ -195,13 +137,13 @@ bool AppDelegate::applicationDidFinishLaunching()
     InitTabJoy();
     // The player state closes the wait overlay when a video's reward falls due; the overlay
     // lives on the menu, above the player state.
-    CPlayerManager::m_pInstance->SetWaitLayerHandler([](bool show) { ShowWaitLayer(show); });
+    CPlayerManager::GetInstance().SetWaitLayerHandler(engine::withoutOwner([](bool show) { ShowWaitLayer(show); }));
     // A save that fails is told to the player once, on whatever screen is up (the log has
     // every one); set before the settings load, which saves them again.
     SetSaveFailureHandler([] { ShowNotice(TEXT_SAVE_FAILED); });
     if (!AreSavesKept()) ShowNotice(TEXT_DATA_FOLDER_IN_USE, kFolderInUseNoticeSeconds);
-    CDataManager::m_pInstance->Init();
-    CPlayerManager::m_pInstance->Init();
+    CDataManager::GetInstance().Init();
+    CPlayerManager::GetInstance().Init();
     Inspectors::add(kAudioInspector, WriteAudioJournal);
     Inspectors::add(kResultsInspector, WriteResultsState);
     if (!m_startScene.empty() && !startScene(m_startScene)) {
@@ -214,11 +156,7 @@ bool AppDelegate::applicationDidFinishLaunching()
 bool AppDelegate::startScene(const std::string& name)
 {
     if (name == "logo") {
-        auto* director = Director::getInstance();
-        if (director->getRunningScene())
-            director->replaceScene(CCIScene::createScene());
-        else
-            director->runWithScene(CCIScene::createScene());
+        Director::getInstance().showScene(CCIScene::createScene());
     } else if (name == "menu") {
         GoToMenu();
     } else if (name == "game") {
@@ -226,12 +164,7 @@ bool AppDelegate::startScene(const std::string& name)
     } else if (name == "game-quick") {
         GoToGame(true);
     } else if (name == "gallery") {
-        auto* director = Director::getInstance();
-        auto* gallery = CGalleryScene::create(m_assetsDir);
-        if (director->getRunningScene())
-            director->replaceScene(gallery);
-        else
-            director->runWithScene(gallery);
+        Director::getInstance().showScene(CGalleryScene::create(m_assetsDir));
     } else {
         return false;
     }
@@ -246,31 +179,25 @@ void AppDelegate::applicationDidEnterBackground()
     // that came back running would cost the house at once.
     if (CMainScene* game = GetScene()) game->PauseForBackground();
     // Frames stand still while away, so a game waits where it was left.
-    Director::getInstance()->stopAnimation();
-    CSoundManager::m_pInstance->Pause();
+    Director::getInstance().stopAnimation();
+    CSoundManager::GetInstance().Pause();
     TabJoyEndSession();
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     m_bInBackground = false;
-    Director::getInstance()->startAnimation();
-    CSoundManager::m_pInstance->Resume();
+    Director::getInstance().startAnimation();
+    CSoundManager::GetInstance().Resume();
     TabJoyStartSession();
     // A video watched to the end while away earns its gift once, on whichever screen is up.
-    if (CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn()) {
+    if (CPlayerManager::GetInstance().IsWaitForVideoAdsReturn()) {
         if (engine::Node* menu = GetMenuLayer())
             GetFreeGift(menu, true);
         else if (engine::Node* game = GetGameLayer())
             GetFreeGift(game, true);
-        CPlayerManager::m_pInstance->SetWaitForVideoAdsReturn(false);
+        CPlayerManager::GetInstance().SetWaitForVideoAdsReturn(false);
     }
 }
 
 } // namespace frostel
-
-void UpdateManagers(float dt)
-{
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->Update(dt);
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Update(dt);
-}

@@ -3,15 +3,9 @@
 // the game when launching has finished, and passes going to the background and coming
 // back on to the game.
 #include "engine/core/Application.h"
-#include "flow/Managers.h"
-
 #include <string>
 
 namespace frostel {
-
-// The managers are made in the order data, sound, player and released in reverse.
-void CreateManagers();
-void ReleaseManagers();
 
 class AppDelegate : public engine::Application {
 public:

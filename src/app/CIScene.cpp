@@ -26,7 +26,7 @@ bool CCIScene::init()
 void CCIScene::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
 
     // A 32-point white image blown up a hundred times covers any screen from the origin.
     auto* backdrop = Sprite::create("white.png");

@@ -1,6 +1,6 @@
 #pragma once
 // What the command line asked for, parsed once at start.
-#include "app/Autoplay.h"
+#include "instruments/Autoplay.h"
 
 #include <cstdint>
 #include <optional>

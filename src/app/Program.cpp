@@ -1,12 +1,12 @@
 #include "app/Program.h"
 
 #include "app/AppDelegate.h"
-#include "app/Autoplay.h"
+#include "instruments/Autoplay.h"
 #include "app/DataFolder.h"
-#include "app/FrameReport.h"
+#include "instruments/FrameReport.h"
 #include "app/LaunchOptions.h"
-#include "app/QuadRecorder.h"
-#include "app/ScriptDriver.h"
+#include "instruments/QuadRecorder.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/core/Director.h"
@@ -20,7 +20,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
 #include "engine/backend/Window.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "platform/GameSharing.h"
 
@@ -67,21 +67,21 @@ class Measuring {
 public:
     explicit Measuring(const LaunchOptions& options) : m_reportPath(options.frameReport)
     {
-        auto* director = Director::getInstance();
+        auto& director = Director::getInstance();
         if (!m_reportPath.empty()) m_report = std::make_unique<FrameReport>();
-        if (!options.recordQuads.empty() && director->getRenderer()) {
-            m_inner = director->getRenderer();
+        if (!options.recordQuads.empty() && director.getRenderer()) {
+            m_inner = director.getRenderer();
             m_recorder = std::make_unique<QuadRecorder>(*m_inner, options.recordQuads, options.recordEvery);
             if (m_recorder->ok())
-                director->setRenderer(m_recorder.get());
+                director.setRenderer(m_recorder.get());
             else
                 m_recorder.reset();
         }
     }
     ~Measuring()
     {
-        if (m_recorder && Director::getInstance()->getRenderer() == m_recorder.get())
-            Director::getInstance()->setRenderer(m_inner);
+        if (m_recorder && Director::getInstance().getRenderer() == m_recorder.get())
+            Director::getInstance().setRenderer(m_inner);
     }
     Measuring(const Measuring&) = delete;
     Measuring& operator=(const Measuring&) = delete;
@@ -213,8 +213,8 @@ public:
     // --quit-after is up (also while away, where no frame runs) or the game asked to end.
     bool pass()
     {
-        auto* director = Director::getInstance();
-        if (m_closed || director->isEnding() || g_interrupted || timeIsUp(m_options)) return false;
+        auto& director = Director::getInstance();
+        if (m_closed || director.isEnding() || g_interrupted || timeIsUp(m_options)) return false;
         m_measuring.frameBegan();
         if (!m_window.pumpEvents(m_app)) {
             m_closed = true;
@@ -224,23 +224,23 @@ public:
         const double elapsed = std::chrono::duration<double>(now - m_last).count();
         // Taken before any wait, so every wait is counted once: by the frame after it.
         m_last = now;
-        if (!director->isAnimating()) {
+        if (!director.isAnimating()) {
             // The picture stays as it was, and the world keeps its time: work handed over by
             // other threads arrives (it may bring the app back) and a video that plays ends.
-            director->stepFrame(static_cast<float>(elapsed));
-            director->drawScene();
+            director.stepFrame(static_cast<float>(elapsed));
+            director.drawScene();
             m_window.present();
             std::this_thread::sleep_for(kAwayBeat);
             return true;
         }
         // A long stall (a dragged window, a debugger) is not a long frame for the game.
-        director->stepFrame(std::min(static_cast<float>(elapsed), kLongestFrame));
+        director.stepFrame(std::min(static_cast<float>(elapsed), kLongestFrame));
         const auto presenting = SteadyClock::now();
         m_window.present();
         m_measuring.presented(msSince(presenting));
         m_measuring.frameEnded();
         std::this_thread::sleep_until(now + std::chrono::duration_cast<SteadyClock::duration>(
-                                                std::chrono::duration<double>(director->getAnimationInterval())));
+                                                std::chrono::duration<double>(director.getAnimationInterval())));
         return true;
     }
     bool closed() const { return m_closed; }
@@ -271,7 +271,7 @@ public:
                                                      std::chrono::duration<double>(seconds - kHalfFrame));
         while (m_open && SteadyClock::now() < until) m_open = m_loop.pass();
     }
-    bool isOpen() const override { return m_open && !Director::getInstance()->isEnding(); }
+    bool isOpen() const override { return m_open && !Director::getInstance().isEnding(); }
     bool saveScreenshot(const std::string& path) override { return m_window.saveScreenshot(path); }
     void tap(Vec2 point) override { m_window.tap(point, m_app); }
     void pressKey(KeyCode code) override { m_window.pressKey(code, m_app); }
@@ -303,7 +303,7 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
         return 1;
     }
     // A rewarded video takes the window away while it plays, as a phone's ad would.
-    platform::SimulatedAdNetwork::instance().setAppLifecycle(
+    platform::SimulatedAdNetwork::getInstance().setAppLifecycle(
         [&window, &app](bool playing) { window.setVideoPlaying(playing, app); });
     app.applicationDidFinishLaunching();
     Measuring measuring(options);
@@ -319,7 +319,7 @@ int runWindowed(const LaunchOptions& options, const std::string& script, AppDele
         }
     }
     measuring.finish();
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     return code;
 }
 
@@ -327,13 +327,13 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
 {
     backend::Headless headless;
     if (!headless.ok()) return 1;
-    platform::SimulatedAdNetwork::instance().setAppLifecycle([&app](bool background) {
+    platform::SimulatedAdNetwork::getInstance().setAppLifecycle([&app](bool background) {
         if (background)
             app.applicationDidEnterBackground();
         else
             app.applicationWillEnterForeground();
     });
-    if (options.drawFrames) Director::getInstance()->setDrawEachFrame(true);
+    if (options.drawFrames) Director::getInstance().setDrawEachFrame(true);
     app.applicationDidFinishLaunching();
     Measuring measuring(options);
     ScriptDriver driver(app, headless);
@@ -344,13 +344,13 @@ int runHeadless(const LaunchOptions& options, const std::string& script, AppDele
         code = driver.runText(script, options.scriptFile);
     } else {
         // No script: run in real time until interrupted (soak runs, profiling).
-        while (!g_interrupted && !Director::getInstance()->isEnding()) {
+        while (!g_interrupted && !Director::getInstance().isEnding()) {
             driver.stepFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     }
     measuring.finish();
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     return code;
 }
 
@@ -435,27 +435,27 @@ int runProgram(int argc, char** argv)
     System::startUp();
     auto activity = std::make_shared<platform::DesktopActivity>();
     if (!options.language.empty()) activity->setLanguage(options.language);
-    activity->setExitHandler([] { Director::getInstance()->end(); });
+    activity->setExitHandler([] { Director::getInstance().end(); });
     activity->setScoreReadyHandler(GameSharing::callCppCallback);
     platform::setJavaActivity(activity);
-    if (!options.adsMode.empty()) platform::SimulatedAdNetwork::instance().setMode(*platform::parseAdNetworkMode(options.adsMode));
+    if (!options.adsMode.empty()) platform::SimulatedAdNetwork::getInstance().setMode(*platform::parseAdNetworkMode(options.adsMode));
 
     // The autoplay draws from a generator of its own, seeded from the same --seed.
     Autoplay autoplay(options.seed ? *options.seed : std::random_device{}());
     if (options.autoplay) autoplay.start(*options.autoplay);
     // A script's frames are stepped by the script driver: the time is looked at each frame.
     if (options.quitAfter)
-        Director::getInstance()->addInputSource("quit-after", [&options](float) {
-            if (timeIsUp(options)) Director::getInstance()->end();
+        Director::getInstance().addInputSource("quit-after", [&options](float) {
+            if (timeIsUp(options)) Director::getInstance().end();
         });
 
     int code = 0;
     {
         AppDelegate app(assets, options.scene);
         code = options.headless ? runHeadless(options, script, app) : runWindowed(options, script, app);
-        platform::SimulatedAdNetwork::instance().setAppLifecycle(nullptr);
+        platform::SimulatedAdNetwork::getInstance().setAppLifecycle(nullptr);
     }
-    Director::getInstance()->removeInputSource("quit-after");
+    Director::getInstance().removeInputSource("quit-after");
     platform::setJavaActivity(nullptr);
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();

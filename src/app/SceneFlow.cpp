@@ -1,6 +1,8 @@
 // The one place that knows every screen: each change of scene replaces the running scene
 // at once, and the results a finished game opens over itself are made here, so the game
 // never includes the results nor the menu.
+#include "app/SceneFlow.h"
+
 #include "flow/SceneFlow.h"
 
 #include "engine/core/Director.h"
@@ -20,44 +22,24 @@ void Show(Scene* scene)
         log("scene flow: the next scene could not be made; the running one stays");
         return;
     }
-    auto* director = Director::getInstance();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
+    Director::getInstance().showScene(scene);
 }
 
 } // namespace
 
-void GoToMenu() { Show(CMenuScene::createScene()); }
+namespace frostel {
 
-void GoToGame(bool quickStart)
+void InstallProgramSceneFlow()
 {
-    Scene* scene = CMainScene::createScene();
-    // The newest game layer is the one just made.
-    if (scene && GetScene()) GetScene()->m_bQuickStart = quickStart;
-    Show(scene);
+    InstallSceneFlow({
+        .goToMenu = [] { Show(CMenuScene::createScene()); },
+        .goToGame = [](bool quickStart) { Show(CMainScene::createScene(quickStart)); },
+        .goToRestart = [] { Show(CRetryDummyScene::createScene()); },
+        .menuLayer = []() -> Node* { return GetMenuScene(); },
+        .gameLayer = []() -> Node* { return GetScene(); },
+        .openResults = CRankingLayer::OpenOn,
+        .passBackKeyToResults = CRankingLayer::PassBackKeyTo,
+    });
 }
 
-void GoToRestart() { Show(CRetryDummyScene::createScene()); }
-
-Node* GetMenuLayer() { return GetMenuScene(); }
-
-Node* GetGameLayer() { return GetScene(); }
-
-void OpenResults(Node* gameLayer, bool newRecord)
-{
-    if (!gameLayer) return;
-    auto* results = make<CRankingLayer>();
-    if (!results) {
-        log("scene flow: the results could not be made");
-        return;
-    }
-    gameLayer->addChild(results, CMainScene::Z_RESULTS, "CRankingLayer");
-    results->InitRankData(newRecord);
-}
-
-void PassBackKeyToResults(Node* resultsLayer)
-{
-    if (auto* results = dynamic_cast<CRankingLayer*>(resultsLayer)) results->DoBackKeyAction();
-}
+} // namespace frostel

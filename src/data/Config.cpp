@@ -6,7 +6,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-
 void CConfig::SetSoundMute(bool mute)
 {
     m_bSoundMute = mute;

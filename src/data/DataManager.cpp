@@ -6,7 +6,7 @@
 #include "engine/tooling/Inspectors.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 
 #include <limits>
 
@@ -61,6 +61,12 @@ void CDataManager::Release()
     ResetSaveFiles();
 }
 
+CDataManager& CDataManager::GetInstance()
+{
+    if (!m_pInstance) engine::fatal("CDataManager::GetInstance() before Create() or after Release()");
+    return *m_pInstance;
+}
+
 CDataManager::CDataManager() = default;
 
 void CDataManager::Init()
@@ -108,11 +114,11 @@ void CDataManager::LoadTextData(LANGUAGE_KIND language)
         const char* font;
     };
     static const Files kKorean = {"data/texts_kr.json", "data/costume_name_kr.json",
-                                  "data/item_info_kr.json", "fonts/BMJUA_ttf.ttf"};
+                                  "data/item_info_kr.json", KOREAN_FONT};
     static const Files kEnglish = {"data/texts_us.json", "data/costume_name_us.json",
-                                   "data/item_info_us.json", "fonts/BMJUA_ttf.ttf"};
+                                   "data/item_info_us.json", KOREAN_FONT};
     static const Files kJapanese = {"data/texts_jp.json", "data/costume_name_jp.json",
-                                    "data/item_info_jp.json", "fonts/GodoB.ttf"};
+                                    "data/item_info_jp.json", JAPANESE_FONT};
 
     // An unknown language gets the Korean files, and is then recorded as Korean, since the
     // language tells the screens which texts are loaded.
@@ -217,11 +223,11 @@ std::string CDataManager::GetCostumeText(unsigned id) const
     return it == m_mapCostumeText.end() ? std::string() : it->second;
 }
 
-std::string GetText(unsigned id) { return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetText(id) : ""; }
+std::string GetText(unsigned id) { return CDataManager::GetInstance().GetText(id); }
 
 std::string GetCostumeText(unsigned id)
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetCostumeText(id) : "";
+    return CDataManager::GetInstance().GetCostumeText(id);
 }
 
 // --- image names ----------------------------------------------------------------------

@@ -31,6 +31,10 @@ public:
     static CDataManager* m_pInstance;
     static CDataManager* Create();
     static void Release();
+    // The one way to the manager. The application makes it before the first scene and
+    // releases it after the last, so everything the game runs finds it there; a call
+    // outside that time is a fault, and stops the program at once.
+    static CDataManager& GetInstance();
 
     CDataManager();
 
@@ -61,6 +65,10 @@ public:
     CConfig& GetConfig() { return m_Config; }
     const CConfig& GetConfig() const { return m_Config; }
     LANGUAGE_KIND GetLanguage() const { return m_eLanguage; }
+    // The font of the language's texts: the Korean one (it has kana and Latin too) for
+    // Korean and English, the Japanese one for Japanese.
+    static constexpr const char* KOREAN_FONT = "fonts/BMJUA_ttf.ttf";
+    static constexpr const char* JAPANESE_FONT = "fonts/GodoB.ttf";
     const std::string& GetFontPath() const { return m_strFontPath; }
     int32_t GetComboKeepThreshold() const { return m_nComboKeepThreshold; }
     float GetBodyPosX() const { return m_fBodyPosX; }
@@ -101,7 +109,7 @@ private:
     std::map<uint32_t, std::string> m_mapCostumeText;
     std::map<uint32_t, ITEM_INFO> m_mapItemInfo;
     int32_t m_nComboKeepThreshold = 10;
-    std::string m_strFontPath = "fonts/BMJUA_ttf.ttf";
+    std::string m_strFontPath = KOREAN_FONT;
 };
 
 // The texts of the current language; every screen takes its labels from these.

@@ -108,24 +108,24 @@ std::string FormatDataText(const std::string& format, std::initializer_list<TEXT
             out.push_back(format[i]);
         }
         literalFrom = c.end;
-        std::string spec = format.substr(c.begin, c.end - c.begin);
+        std::string conversion = format.substr(c.begin, c.end - c.begin);
         int needed = 0;
         std::vector<char> piece;
         for (int pass = 0; pass < 2; ++pass) {
             char* buffer = pass == 0 ? nullptr : piece.data();
             size_t size = pass == 0 ? 0 : piece.size();
             switch (c.kind) {
-            case 's': needed = std::snprintf(buffer, size, spec.c_str(), arg->text.c_str()); break;
+            case 's': needed = std::snprintf(buffer, size, conversion.c_str(), arg->text.c_str()); break;
             case 'u': {
-                spec.insert(spec.size() - 1, "ll");
-                needed = std::snprintf(buffer, size, spec.c_str(), arg->number);
-                spec.erase(spec.size() - 3, 2);
+                conversion.insert(conversion.size() - 1, "ll");
+                needed = std::snprintf(buffer, size, conversion.c_str(), arg->number);
+                conversion.erase(conversion.size() - 3, 2);
                 break;
             }
             default: {
-                spec.insert(spec.size() - 1, "ll");
-                needed = std::snprintf(buffer, size, spec.c_str(), arg->signedNumber);
-                spec.erase(spec.size() - 3, 2);
+                conversion.insert(conversion.size() - 1, "ll");
+                needed = std::snprintf(buffer, size, conversion.c_str(), arg->signedNumber);
+                conversion.erase(conversion.size() - 3, 2);
                 break;
             }
             }

@@ -1,11 +1,29 @@
 #pragma once
 // How the screens reach each other without including each other. Every change of scene,
 // and the results that a finished game opens over itself, goes through these functions.
-// They are declared here, below every screen, and defined by the program, which is the
-// one place that knows all the screens.
+// They are declared here, below every screen, and carried out by whoever installed the
+// flow: the program at start (it is the one place that knows all the screens), or a test
+// program with the screens it links.
+#include <functional>
+
 namespace engine {
 class Node;
 }
+
+// What a program that shows the screens installs. A part left empty is a screen this
+// program does not have: asking for it logs one line and changes nothing.
+struct SceneFlow {
+    std::function<void()> goToMenu;
+    std::function<void(bool quickStart)> goToGame;
+    std::function<void()> goToRestart;
+    std::function<engine::Node*()> menuLayer;
+    std::function<engine::Node*()> gameLayer;
+    std::function<void(engine::Node* gameLayer, bool newRecord)> openResults;
+    std::function<void(engine::Node* resultsLayer)> passBackKeyToResults;
+};
+
+// Replaces the installed flow; an empty SceneFlow uninstalls it.
+void InstallSceneFlow(SceneFlow flow);
 
 // A new main menu scene replaces the running scene.
 void GoToMenu();

@@ -32,7 +32,7 @@ bool CBGLayer::init()
 void CBGLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
     const float G = GroundLine(visible);
 
@@ -70,7 +70,7 @@ void CBGLayer::onEnter()
 
 Vec2 CBGLayer::RandomStarPosition() const
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float band = STAR_BAND * visible.height;
     const float u = Random::randomReal(0.1f, 0.9f);
     const float v = Random::randomReal(0.1f, 0.9f);

@@ -36,8 +36,8 @@ constexpr float FIGURE_RISE_TIME = 0.15f;
 constexpr float RECEDE_TIME = 0.5f;
 constexpr float FIGURE_SCALE = 0.7f;
 
-std::string HouseImage(unsigned index) { return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetHouseFileName(index) : std::string(); }
-std::string TreeImage(unsigned index) { return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetTreeFileName(index) : std::string(); }
+std::string HouseImage(unsigned index) { return CDataManager::GetInstance().GetHouseFileName(index); }
+std::string TreeImage(unsigned index) { return CDataManager::GetInstance().GetTreeFileName(index); }
 
 Color3B Dimmed(Color3B c)
 {
@@ -69,15 +69,15 @@ bool CBuildingLayer::init()
     return true;
 }
 
-float CBuildingLayer::GroundLine() const { return 0.4f * Director::getInstance()->getVisibleSize().height; }
-float CBuildingLayer::HouseX() const { return 0.35f * Director::getInstance()->getVisibleSize().width; }
+float CBuildingLayer::GroundLine() const { return 0.4f * Director::getInstance().getVisibleSize().height; }
+float CBuildingLayer::HouseX() const { return 0.35f * Director::getInstance().getVisibleSize().width; }
 
 Sprite* CBuildingLayer::CreateHouse(unsigned kind)
 {
     s_nCreateHouseCounter = (s_nCreateHouseCounter + 1) % 5;
     auto* house = Sprite::create(HouseImage(s_nCreateHouseCounter));
     house->setAnchorPoint(Vec2(0.5f, 0));
-    house->setPosition(Director::getInstance()->getVisibleSize().width, GroundLine());
+    house->setPosition(Director::getInstance().getVisibleSize().width, GroundLine());
     house->setUserValue(static_cast<int>(kind));
     return house;
 }
@@ -139,7 +139,7 @@ void CBuildingLayer::CreateInitHouse()
 void CBuildingLayer::ShowBuilding(Sprite* house)
 {
     if (!house) return;
-    const Size vs = Director::getInstance()->getVisibleSize();
+    const Size vs = Director::getInstance().getVisibleSize();
     const float W = vs.width, G = GroundLine(), X = HouseX();
 
     house->stopAllActions();

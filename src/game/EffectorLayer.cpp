@@ -28,8 +28,14 @@ constexpr float PI = std::numbers::pi_v<float>;
 // Where a hit sparkles: over the present strip's current slot.
 constexpr float HIT_X_OFFSET = -0.1389f;
 constexpr float HIT_Y = 0.6f;
+// A banner's dimmed screen, its band and its words, front to back over the effects; the
+// level's sparkles stand in front of every part of the reindeer.
+constexpr int BANNER_DIM_Z_ORDER = 99;
+constexpr int BANNER_BAND_Z_ORDER = 100;
+constexpr int BANNER_TEXT_Z_ORDER = 101;
+constexpr int BONO_Z_ORDER = 200;
 
-Size Visible() { return Director::getInstance()->getVisibleSize(); }
+Size Visible() { return Director::getInstance().getVisibleSize(); }
 
 Vec2 HitPoint()
 {
@@ -39,7 +45,7 @@ Vec2 HitPoint()
 
 void PlaySound(SOUND_KIND kind)
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayEffect(kind, false, 1.0f);
+    CSoundManager::GetInstance().PlayEffect(kind, false, 1.0f);
 }
 
 Vec2 RandomDirection()
@@ -143,7 +149,7 @@ void CEffectorLayer::onEnter()
         }
     }
     // Held for as long as this layer is in the scene, and dropped the moment it leaves.
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetHitEffectHandler(this, [this] { PlayHitEffect(); });
+    CPlayerManager::GetInstance().SetHitEffectHandler(this, [this] { PlayHitEffect(); });
 }
 
 void CEffectorLayer::onExit() { Layer::onExit(); }
@@ -162,7 +168,7 @@ void CEffectorLayer::RunBanner(const std::string& text, float middleWait, float 
     band->setAnchorPoint(Vec2(0, 0.5f));
     band->setScale(W * 0.03125f, 6.25f);
     band->setPosition(W, 0.5f * H);
-    addChild(band, 100);
+    addChild(band, BANNER_BAND_Z_ORDER);
     band->runAction(then(easeOut(3, moveTo(0.35f, Vec2(0, 0.5f * H))), wait(middleWait),
                          easeIn(3, moveTo(0.35f, Vec2(-W, 0.5f * H))), wait(0.2f), call(EndSequencePause), removeSelf()));
 
@@ -171,12 +177,12 @@ void CEffectorLayer::RunBanner(const std::string& text, float middleWait, float 
     dim->setPosition(0.5f * W, 0.5f * H);
     dim->setScale(200);
     dim->setOpacity(0);
-    addChild(dim, 99);
+    addChild(dim, BANNER_DIM_Z_ORDER);
     dim->runAction(then(fadeIn(0.15f), wait(dimWait), fadeOut(0.2f), removeSelf()));
 
     Label* title = BannerLabel(text, 70);
     title->setPosition(1.5f * W, 0.5f * H);
-    addChild(title, 101);
+    addChild(title, BANNER_TEXT_Z_ORDER);
     if (titleOpensWindow) {
         title->runAction(then(easeOut(3, moveTo(0.35f, Vec2(0.5f * W, 0.5f * H))), wait(middleWait), call(OpenEarlyAnswerWindow),
                               easeIn(3, moveTo(0.35f, Vec2(-0.5f * W, 0.5f * H))), removeSelf()));
@@ -194,10 +200,7 @@ void CEffectorLayer::BeginGameSeq()
     const Size vs = Visible();
     const float W = vs.width, H = vs.height;
 
-    if (ui) {
-        for (Button* button : ui->m_pPresentButton)
-            if (button) button->setVisible(false);
-    }
+    if (ui) ui->HidePresentButtons();
     scene->SetPause(true);
 
     RunBanner("Game Start", 0.5f, 1.05f, false);
@@ -206,24 +209,11 @@ void CEffectorLayer::BeginGameSeq()
     go->setPosition(0.5f * W, 0.5f * H - 50);
     go->setScale(5);
     go->setVisible(false);
-    addChild(go, 101);
+    addChild(go, BANNER_TEXT_Z_ORDER);
     go->runAction(then(wait(0.85f), show(), scaleTo(0.2f, 1.0f), call(OpenEarlyAnswerWindow), scaleTo(0.5f, 1.2f),
                        together(moveBy(0.2f, Vec2(-W, 0)), fadeOut(0.1f)), removeSelf()));
 
-    if (ui) {
-        const Vec2 targets[2] = {Vec2(200, 200), Vec2(W - 200, 200)};
-        for (unsigned i = 0; i < 2; ++i) {
-            Button* button = ui->m_pPresentButton[i];
-            if (!button) continue;
-            button->stopAllActions();
-            button->setScale(1.0f);
-            button->setPosition(targets[i].x, -0.5f * H);
-            button->setVisible(true);
-            button->runAction(then(wait(0.25f), easeOut(2, moveTo(0.25f, targets[i])), easeIn(2, scaleTo(0.25f, 1.5f)),
-                                   easeOut(2, scaleTo(0.25f, 1.0f))));
-        }
-        ui->m_fButtonBaseScale = 1.0f;
-    }
+    if (ui) ui->BringInStartButtons();
 
     ExtendComboWindow(scene);
     scene->m_bPlaying = true;
@@ -235,50 +225,12 @@ void CEffectorLayer::LevelUpSeq(unsigned level)
     CMainScene* scene = GetScene();
     if (!scene) return;
     CUILayer* ui = scene->m_pUILayer;
-    const Size vs = Visible();
-    const float W = vs.width, H = vs.height;
-
-    if (ui && (level == 2 || level == 4)) {
-        for (Button* button : ui->m_pPresentButton)
-            if (button) button->setVisible(false);
-    }
+    if (ui && (level == 2 || level == 4)) ui->HidePresentButtons();
     scene->SetPause(true);
 
     RunBanner("Level Up", 1.0f, 1.55f, true);
 
-    if (ui && level == 2) {
-        const Vec2 targets[2] = {Vec2(150, 330), Vec2(W - 150, 330)};
-        for (unsigned i = 0; i < 2; ++i) {
-            Button* button = ui->m_pPresentButton[i];
-            button->stopAllActions();
-            button->setVisible(true);
-            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.9f)), easeOut(2, moveTo(0.25f, targets[i]))));
-        }
-        Button* third = ui->m_pPresentButton[2];
-        third->stopAllActions();
-        third->setVisible(true);
-        third->setScale(0.9f);
-        third->setPosition(0.5f * W, -0.5f * H);
-        third->runAction(then(easeOut(2, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
-                              easeOut(2, scaleTo(0.25f, 0.9f))));
-        ui->m_fButtonBaseScale = 0.9f;
-    } else if (ui && level == 4) {
-        const Vec2 targets[3] = {Vec2(100, 330), Vec2(W - 100, 330), Vec2(250, 150)};
-        for (unsigned i = 0; i < 3; ++i) {
-            Button* button = ui->m_pPresentButton[i];
-            button->stopAllActions();
-            button->setVisible(true);
-            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.72f)), easeOut(2, moveTo(0.25f, targets[i]))));
-        }
-        Button* fourth = ui->m_pPresentButton[3];
-        fourth->stopAllActions();
-        fourth->setVisible(true);
-        fourth->setScale(0.72f);
-        fourth->setPosition(W - 250, -0.5f * H);
-        fourth->runAction(then(easeOut(2, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
-                               easeOut(2, scaleTo(0.25f, 0.72f))));
-        ui->m_fButtonBaseScale = 0.72f;
-    }
+    if (ui) ui->BringInLevelButtons(level);
 
     ExtendComboWindow(scene);
 }
@@ -303,7 +255,7 @@ void CEffectorLayer::ActionSuccess()
 
 void CEffectorLayer::PlayHitEffect()
 {
-    const unsigned combo = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->m_nComboCount : 0;
+    const unsigned combo = CPlayerManager::GetInstance().m_nComboCount;
     const float t = std::min(static_cast<float>(combo) / 50.0f, 1.0f);
     const float f = 1.0f - t;
     const Color3B sparkColor(static_cast<uint8_t>(f * 55 + 200), static_cast<uint8_t>(f * 25 + 230), 255);
@@ -537,7 +489,7 @@ void CEffectorLayer::InitBonoEffectSprite()
         bono->setScale(0.5f);
         bono->setPosition(m_vBonoPos);
         bono->setVisible(false);
-        player->addChild(bono, 200);
+        player->addChild(bono, BONO_Z_ORDER);
     }
 }
 

@@ -7,9 +7,14 @@
 
 using namespace engine;
 
+namespace {
+// The body runs in behind the face.
+constexpr int BODY_Z_ORDER = -50;
+} // namespace
+
 Vec2 CGameStartSeqLayer::TargetPoint()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     // The head of the playing reindeer, which stands at (0.15 W, 0.65 H) at scale 0.77.
     return {0.15f * visible.width + 7.5f, 0.65f * visible.height + 54.0f};
 }
@@ -24,13 +29,13 @@ bool CGameStartSeqLayer::init()
 void CGameStartSeqLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
 
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [this](Touch*, Event*) { return OnTouchBegan(); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
 
     const Vec2 start(0.5f * W, 0.6f * H);
     const Vec2 target = TargetPoint();
@@ -45,7 +50,7 @@ void CGameStartSeqLayer::onEnter()
     m_pBody->setAnchorPoint(Vec2(0.69f, 1.5f));
     m_pBody->setPosition(start);
     m_pBody->setScale(20.0f / 19.0f);
-    addChild(m_pBody, -50);
+    addChild(m_pBody, BODY_Z_ORDER);
 
     // The iris is a black image with a hole; four black covers around it blacken the rest
     // of the screen, so as it grows the street shows from the middle outwards.
@@ -104,7 +109,7 @@ bool CGameStartSeqLayer::OnTouchBegan()
 
 void CGameStartSeqLayer::onExit()
 {
-    Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }

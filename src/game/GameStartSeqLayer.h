@@ -4,6 +4,7 @@
 // the spot where the playing character will stand. A tap skips it.
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "flow/LayerNames.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ class Sprite;
 
 class CGameStartSeqLayer : public engine::Layer {
 public:
-    static constexpr const char* NAME = "CGameStartSeqLayer";
+    static constexpr const char* NAME = layer_name::START_SHOW;
     // The intro hands over to the game this long after it entered.
     static constexpr float DURATION = 1.85f;
 

@@ -8,6 +8,7 @@
 #include "engine/services/Random.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/ScriptCommands.h"
+#include "flow/LayerNames.h"
 #include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "game/BGLayer.h"
@@ -33,18 +34,12 @@ CMainScene* GetScene() { return g_pScene; }
 
 namespace {
 
-constexpr const char* kResultsName = "CRankingLayer";
-constexpr const char* kPopUpName = "CPopUpLayer";
 constexpr const char* kInspectorName = "game";
 constexpr const char* kAnswerCommand = "answer";
 
-CSoundManager* Sound() { return CSoundManager::m_pInstance; }
-CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
-CDataManager* Data() { return CDataManager::m_pInstance; }
-
 void PlaySound(SOUND_KIND kind)
 {
-    if (Sound()) Sound()->PlayEffect(kind, false, 1.0f);
+    CSoundManager::GetInstance().PlayEffect(kind, false, 1.0f);
 }
 
 // A float written so that reading it back as a float gives the same value: the writer
@@ -55,11 +50,13 @@ void WriteFloat(JsonWriter& out, float value) { out.Double(static_cast<double>(v
 
 // --- life -----------------------------------------------------------------------------------
 
-Scene* CMainScene::createScene()
+Scene* CMainScene::createScene(bool quickStart)
 {
     auto* scene = make<Scene>();
     auto* layer = make<CMainScene>();
-    if (scene && layer) scene->addChild(layer, 0, "CMainScene");
+    if (!scene || !layer) return scene;
+    layer->m_bQuickStart = quickStart;
+    scene->addChild(layer, 0, layer_name::GAME);
     return scene;
 }
 
@@ -84,7 +81,7 @@ void CMainScene::onEnter()
     // Whatever of the HUD's numbers the logo left unmeasured (a game started without it)
     // is measured now, before the first frame of play.
     MeasureHudGlyphsAhead(std::numeric_limits<double>::infinity());
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
 
     // Nothing below the game's layers may react to a touch.
     m_pTouchListener = events->addTouchBlocker(this);
@@ -94,10 +91,9 @@ void CMainScene::onEnter()
     m_pKeyListener->onKeyReleased = [this](KeyCode code, Event*) { OnKeyReleased(code); };
     events->addEventListenerWithSceneGraphPriority(m_pKeyListener, this);
 
-    if (Player())
-        m_nComboKeepCount = static_cast<int>(std::min(Player()->GetItemCount(ITEM_KIND_COMBO_KEEP), MAX_COMBO_KEEP));
-    if (Data()) Data()->InitNextPresentList(m_vecNextPresent);
-    if (Player()) Player()->InitGameData();
+    m_nComboKeepCount = static_cast<int>(std::min(CPlayerManager::GetInstance().GetItemCount(ITEM_KIND_COMBO_KEEP), MAX_COMBO_KEEP));
+    CDataManager::GetInstance().InitNextPresentList(m_vecNextPresent);
+    CPlayerManager::GetInstance().InitGameData();
 
     m_pUILayer = make<CUILayer>();
     if (m_pUILayer) {
@@ -113,21 +109,19 @@ void CMainScene::onEnter()
     else
         StartGameStartSeq();
 
-    if (Sound()) {
-        Sound()->SetMusicVolume(1.0f);
-        Sound()->PlayGameMusic(SOUND_KIND_158);
-    }
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    CSoundManager::GetInstance().PlayGameMusic(SOUND_KIND_158);
     RegisterScriptHooks();
 }
 
 void CMainScene::onExit()
 {
     UnregisterScriptHooks();
-    if (Sound()) Sound()->StopGameMusic();
+    CSoundManager::GetInstance().StopGameMusic();
     // Whatever this game earned (coins, items spent) is kept, however the game is left:
     // the menu, a retry, or the program ending in the middle of play.
-    if (Player()) Player()->SaveData();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    CPlayerManager::GetInstance().SaveData();
+    auto* events = Director::getInstance().getEventDispatcher();
     events->removeEventListener(m_pTouchListener);
     events->removeEventListener(m_pKeyListener);
     m_pTouchListener.reset();
@@ -168,7 +162,7 @@ void CMainScene::GameStart(bool withIntro)
             m_pEffectorLayer->BeginGameSeq();
     }
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pPlayer = CreatePlayer();
     if (m_pPlayer) {
         addChild(m_pPlayer, Z_PLAYER);
@@ -227,17 +221,17 @@ void CMainScene::UpdateComboTimer(float dt)
     }
 
     // The window has closed: a long combo may be kept by spending a combo-keep item.
-    const unsigned combo = Player() ? Player()->m_nComboCount : 0;
-    const long long threshold = Data() ? Data()->GetComboKeepThreshold() : 10;
+    const unsigned combo = CPlayerManager::GetInstance().m_nComboCount;
+    const long long threshold = CDataManager::GetInstance().GetComboKeepThreshold();
     const bool switchOn = m_pUILayer && m_pUILayer->m_bItemSlotOn;
-    if (switchOn && static_cast<long long>(combo) > threshold && m_nComboKeepCount > 0 && Player() &&
-        Player()->ConsumeItem(ITEM_KIND_COMBO_KEEP)) {
+    if (switchOn && static_cast<long long>(combo) > threshold && m_nComboKeepCount > 0 &&
+        CPlayerManager::GetInstance().ConsumeItem(ITEM_KIND_COMBO_KEEP)) {
         m_bComboKept = true;
         PlaySound(SOUND_KIND_FX_2011072937);
         m_nComboKeepCount -= 1;
         if (m_pUILayer) m_pUILayer->UpdateItemSlot(true);
     } else {
-        if (Player()) Player()->m_nComboCount = 0;
+        CPlayerManager::GetInstance().m_nComboCount = 0;
         if (m_pEffectorLayer) m_pEffectorLayer->ClearComboEffect();
     }
     if (m_pUILayer) m_pUILayer->SetComboTimeBarRatio(ratio);
@@ -253,16 +247,18 @@ void CMainScene::SetPause(bool pause)
 
 unsigned CMainScene::PopNextPresent()
 {
-    if (m_vecNextPresent.empty() && Data()) Data()->CheckAndRefillNextPresentList(m_vecNextPresent);
+    if (m_vecNextPresent.empty()) CDataManager::GetInstance().CheckAndRefillNextPresentList(m_vecNextPresent);
     if (m_vecNextPresent.empty()) {
         log("game: the present queue is empty (no level patterns); the house asks for kind 0");
         return 0;
     }
     const unsigned kind = m_vecNextPresent.front();
     m_vecNextPresent.erase(m_vecNextPresent.begin());
-    if (Data()) Data()->CheckAndRefillNextPresentList(m_vecNextPresent);
+    CDataManager::GetInstance().CheckAndRefillNextPresentList(m_vecNextPresent);
     return kind;
 }
+
+bool CMainScene::DrawSantaCoin() { return Random::randomInt(1, 100) <= SANTA_COIN_PERCENT; }
 
 void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
 {
@@ -272,33 +268,33 @@ void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
         GameOver();
         return;
     }
-    CPlayerManager* player = Player();
-    if (player) player->m_nPresentCount += 1;
+    CPlayerManager& player = CPlayerManager::GetInstance();
+    player.m_nPresentCount += 1;
 
     // Every level finished fast multiplies the points of every later present.
-    float points = 100.0f;
+    float points = BASE_POINTS;
     for (const auto& [level, rate] : m_mapBonusRate) points *= rate;
-    if (points > 100.0f) {
+    if (points > BASE_POINTS) {
         unsigned& bonus = m_mapBonusScore[m_nLevel];
-        bonus = static_cast<unsigned>(static_cast<float>(bonus) + (points - 100.0f));
+        bonus = static_cast<unsigned>(static_cast<float>(bonus) + (points - BASE_POINTS));
     }
     // The score goes in before the combo moves: a present scores with the combo the
     // earlier presents reached.
-    if (player) player->AddScore(static_cast<unsigned>(points));
+    player.AddScore(static_cast<unsigned>(points));
 
     if (m_pBuildingLayer) m_pBuildingLayer->GoNextHouse();
 
-    if (Random::randomInt(1, 100) <= SANTA_COIN_PERCENT) {
+    if (DrawSantaCoin()) {
         PlaySound(SOUND_KIND_COIN);
-        if (player) player->AddSantaCoin(1);
+        player.AddSantaCoin(1);
         if (m_pEffectorLayer) m_pEffectorLayer->SantaCoinEffect();
     }
     if (m_pEffectorLayer) m_pEffectorLayer->ActionSuccess();
 
-    if (player && (m_fComboTime > 0 || m_bComboKept)) {
-        const unsigned oldCombo = player->m_nComboCount;
+    if (m_fComboTime > 0 || m_bComboKept) {
+        const unsigned oldCombo = player.m_nComboCount;
         const unsigned newCombo = oldCombo + 1;
-        player->m_nComboCount = newCombo;
+        player.m_nComboCount = newCombo;
         if (m_pEffectorLayer) {
             if (newCombo > 2) m_pEffectorLayer->ComboSuccess(newCombo);
             m_pEffectorLayer->CheckComboEffect(oldCombo, newCombo);
@@ -310,12 +306,12 @@ void CMainScene::DoAction(unsigned chosenKind, unsigned requestedKind)
     m_fRemainTime = m_fTimeLimit;
     m_fComboTimeMax = m_fComboTime = m_fComboTimeBase;
 
-    if (player && Data() && Data()->CheckLevelUp(m_nLevel, player->m_nPresentCount)) LevelUp();
+    if (CDataManager::GetInstance().CheckLevelUp(m_nLevel, player.m_nPresentCount)) LevelUp();
 }
 
 void CMainScene::LevelUp()
 {
-    const float n = Data() ? static_cast<float>(Data()->GetLevelStepCount(m_nLevel)) : 0.0f;
+    const float n = static_cast<float>(CDataManager::GetInstance().GetLevelStepCount(m_nLevel));
     const float t = m_fLevelTime;
     if (t < 0.5f * n && m_mapBonusRate.find(m_nLevel) == m_mapBonusRate.end()) {
         // 1 at half a second a present, 5 at a tenth of a second, 6 at no time at all.
@@ -337,9 +333,9 @@ void CMainScene::GameOver()
 {
     if (m_bGameOver) return;
     m_bGameOver = true;
-    if (Sound()) Sound()->MusicFade(1.0f, 0.0f);
+    CSoundManager::GetInstance().MusicFade(1.0f, 0.0f);
     PlaySound(SOUND_KIND_SCREAM);
-    const bool newRecord = Player() ? Player()->AddRankData(Player()->m_nScore) : false;
+    const bool newRecord = CPlayerManager::GetInstance().AddRankData(CPlayerManager::GetInstance().m_nScore);
     OpenResults(this, newRecord);
     if (m_pPlayer) m_pPlayer->stopAllActions();
     if (m_pEffectorLayer) m_pEffectorLayer->ClearComboEffect();
@@ -354,8 +350,8 @@ bool CMainScene::KeepGoing()
     }
     m_bCanContinue = false;
     // The final game over's score takes the place of this one's in the ranking.
-    if (Player()) Player()->GameContinued();
-    if (Sound()) Sound()->MusicFade(0.5f, 1.0f);
+    CPlayerManager::GetInstance().GameContinued();
+    CSoundManager::GetInstance().MusicFade(0.5f, 1.0f);
     m_bGameOver = false;
     m_fTimeLimit += CONTINUE_TIME_BONUS;
     m_fRemainTime = m_fTimeLimit;
@@ -378,12 +374,12 @@ void CMainScene::OnBackKey()
     // The newest pop-up is the one on top.
     CPopUpLayer* popUp = nullptr;
     for (Node* child : getChildren())
-        if (child->getName() == kPopUpName) popUp = dynamic_cast<CPopUpLayer*>(child);
+        if (child->getName() == layer_name::POP_UP) popUp = dynamic_cast<CPopUpLayer*>(child);
     if (popUp) {
         popUp->ClosePopUp();
         return;
     }
-    if (Node* results = getChildByName(kResultsName)) {
+    if (Node* results = getChildByName(layer_name::RESULTS)) {
         PassBackKeyToResults(results);
         return;
     }
@@ -415,7 +411,7 @@ Node* CMainScene::FindTappablePresentButton(unsigned kind) const
         return nullptr;
     const Rect box = button->getWorldBoundingBox();
     const Vec2 centre(box.getMidX(), box.getMidY());
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     if (centre.x < 0 || centre.y < 0 || centre.x > visible.width || centre.y > visible.height) return nullptr;
     if (!button->hitTest(centre)) return nullptr;
     return button;
@@ -438,7 +434,7 @@ std::string WhyNoAnswer(const CMainScene* game, bool right)
 bool TapNode(Node* node)
 {
     const Rect box = node->getWorldBoundingBox();
-    Director::getInstance()->getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
+    Director::getInstance().getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
     return true;
 }
 

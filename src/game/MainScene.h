@@ -41,6 +41,8 @@ public:
     static constexpr unsigned MAX_COMBO_KEEP = 3;
     // Chance of a santa coin per right answer, in percent.
     static constexpr int SANTA_COIN_PERCENT = 5;
+    // Points of a present delivered, before the fast levels' bonus rates multiply them.
+    static constexpr float BASE_POINTS = 100.0f;
 
     // z-orders of the game layer's children.
     static constexpr int Z_BACKGROUND = -100;
@@ -53,7 +55,11 @@ public:
     static constexpr int Z_START_SEQ = 1000;
 
     // A new scene holding one new game layer (which becomes GetScene()).
-    static engine::Scene* createScene();
+    // quickStart: the game starts without its intro (start tapped twice on the menu, retry).
+    static engine::Scene* createScene(bool quickStart = false);
+    // Whether a right answer finds a santa coin: SANTA_COIN_PERCENT in 100, drawn from the
+    // game's random generator.
+    static bool DrawSantaCoin();
 
     CMainScene();
     ~CMainScene() override;

@@ -21,9 +21,7 @@ const Color3B kShadowColor(50, 50, 50);
 // The icon's shadow lies this far below it.
 constexpr float kShadowDrop = 10.0f;
 
-CSoundManager* Sound() { return CSoundManager::m_pInstance; }
-
-bool IsMute() { return CDataManager::m_pInstance && CDataManager::m_pInstance->GetConfig().IsSoundMute(); }
+bool IsMute() { return CDataManager::GetInstance().GetConfig().IsSoundMute(); }
 
 } // namespace
 
@@ -76,11 +74,11 @@ Button* CPauseLayer::CreateButton(const char* name, const char* icon, Vec2 posit
 void CPauseLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
 
     // Nothing under the overlay reacts while it is open.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     if (CMainScene* game = GetScene()) game->SetPause(true);
 
@@ -99,20 +97,16 @@ void CPauseLayer::onEnter()
 
     UpdateSoundIcon();
 
-    if (Sound()) {
-        Sound()->SetMusicVolume(0.25f);
-        Sound()->PlayOpenWindowSound();
-    }
+    CSoundManager::GetInstance().SetMusicVolume(0.25f);
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 }
 
 void CPauseLayer::onExit()
 {
-    if (Sound()) {
-        Sound()->PlayCloseWindowSound();
-        Sound()->SetMusicVolume(1.0f);
-    }
+    CSoundManager::GetInstance().PlayCloseWindowSound();
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
     if (CMainScene* game = GetScene()) game->SetPause(false);
-    Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
@@ -145,18 +139,16 @@ void CPauseLayer::buttonEvent(Node* button, Widget::TouchEventType type)
 {
     if (type != Widget::TouchEventType::ENDED || m_bClosing) return;
     if (button == m_pResumeButton) {
-        if (Sound()) Sound()->PlayUIClickSound();
+        CSoundManager::GetInstance().PlayUIClickSound();
         ClosePauseLayer();
     } else if (button == m_pSoundButton) {
         // The click is heard under the new setting: silent when the sound was just muted.
-        if (CDataManager::m_pInstance) {
-            CConfig& config = CDataManager::m_pInstance->GetConfig();
-            config.SetSoundMute(!config.IsSoundMute());
-        }
+        CConfig& config = CDataManager::GetInstance().GetConfig();
+        config.SetSoundMute(!config.IsSoundMute());
         UpdateSoundIcon();
-        if (Sound()) Sound()->PlayUIClickSound();
+        CSoundManager::GetInstance().PlayUIClickSound();
     } else if (button == m_pHomeButton) {
-        if (Sound()) Sound()->PlayUIClickSound();
+        CSoundManager::GetInstance().PlayUIClickSound();
         OpenPopUp(GetScene(), POPUP_KIND_QUIT_TO_MENU);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Widget.h"
+#include "flow/LayerNames.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class Sprite;
 
 class CPauseLayer : public engine::Layer {
 public:
-    static constexpr const char* NAME = "CPauseLayer";
+    static constexpr const char* NAME = layer_name::PAUSE;
     static constexpr const char* RESUME_BUTTON_NAME = "ResumeButton";
     static constexpr const char* SOUND_BUTTON_NAME = "SoundButton";
     static constexpr const char* HOME_BUTTON_NAME = "HomeButton";

@@ -25,7 +25,7 @@ Color3B tintOf(const COSTUME_IMAGE_DATA& image) { return Color3B(image.color.r, 
 // An old save (or a hand-edited one) may name a costume that the catalogue no longer has.
 const COSTUME_DATA* findCostume(unsigned id, const char* what)
 {
-    const COSTUME_DATA* costume = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetCostumeData(id) : nullptr;
+    const COSTUME_DATA* costume = CDataManager::GetInstance().GetCostumeData(id);
     if (!costume) engine::log("costume %u is not in the catalogue; %s", id, what);
     return costume;
 }
@@ -55,11 +55,11 @@ int CPlayerComponent::GetPartsZOrder(COSTUME_PART part)
 void CPlayerComponent::InitPlayer()
 {
     Node* owner = getOwner();
-    const CDataManager* data = CDataManager::m_pInstance;
-    if (!owner || !data) {
-        engine::log("the player character cannot be built %s", owner ? "before the data is loaded" : "without a node");
+    if (!owner) {
+        engine::log("the player character cannot be built without a node");
         return;
     }
+    const CDataManager& data = CDataManager::GetInstance();
 
     auto addPart = [owner](const char* path, Vec2 pos, float scale, int z) {
         Sprite* sprite = Sprite::create(path);
@@ -68,10 +68,10 @@ void CPlayerComponent::InitPlayer()
         owner->addChild(sprite, z);
         return sprite;
     };
-    m_pBody = addPart(kBodyImage, Vec2(data->GetBodyPosX(), data->GetBodyPosY()), data->GetBodyScale(), BODY_Z);
-    m_pHead = addPart(kHeadImage, Vec2(data->GetHeadPosX(), data->GetHeadPosY()), data->GetHeadScale(), HEAD_Z);
-    m_pThorn = addPart(kThornImage, kThornPos, data->GetHeadScale(), THORN_Z);
-    m_pEar = addPart(kEarImage, kEarPos, data->GetHeadScale(), EAR_Z);
+    m_pBody = addPart(kBodyImage, Vec2(data.GetBodyPosX(), data.GetBodyPosY()), data.GetBodyScale(), BODY_Z);
+    m_pHead = addPart(kHeadImage, Vec2(data.GetHeadPosX(), data.GetHeadPosY()), data.GetHeadScale(), HEAD_Z);
+    m_pThorn = addPart(kThornImage, kThornPos, data.GetHeadScale(), THORN_Z);
+    m_pEar = addPart(kEarImage, kEarPos, data.GetHeadScale(), EAR_Z);
 
     // The tried-on costume takes its slot's place for as long as the try-on lasts.
     int tryOnSlot = -1;
@@ -79,12 +79,12 @@ void CPlayerComponent::InitPlayer()
         if (const COSTUME_DATA* tried = findCostume(m_nTempCostume, "nothing is tried on"))
             tryOnSlot = tried->part;
 
-    const CPlayerManager* player = CPlayerManager::m_pInstance;
+    const CPlayerManager& player = CPlayerManager::GetInstance();
     for (unsigned slot = 0; slot < COSTUME_PART_COUNT; ++slot) {
         if (static_cast<int>(slot) == tryOnSlot)
             LoadCostume(m_nTempCostume);
-        else if (player)
-            LoadCostume(player->GetEquiped(static_cast<COSTUME_PART>(slot)));
+        else
+            LoadCostume(player.GetEquiped(static_cast<COSTUME_PART>(slot)));
     }
 }
 
@@ -129,13 +129,13 @@ void CPlayerComponent::EquipCostume(unsigned id)
 {
     const COSTUME_DATA* costume = findCostume(id, "nothing is put on");
     if (!costume) return;
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Equip(costume->part, id);
+    CPlayerManager::GetInstance().Equip(costume->part, id);
     Rebuild();
 }
 
 void CPlayerComponent::UnEquipCostume(COSTUME_PART part)
 {
-    if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->Equip(part, 0);
+    CPlayerManager::GetInstance().Equip(part, 0);
     Rebuild();
 }
 
@@ -147,7 +147,7 @@ void CPlayerComponent::EquipCostumeTemporal(unsigned id)
 
 void CPlayerComponent::Refresh_dev()
 {
-    if (CDataManager::m_pInstance) CDataManager::m_pInstance->LoadCostumeData();
+    CDataManager::GetInstance().LoadCostumeData();
     Rebuild();
 }
 

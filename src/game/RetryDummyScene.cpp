@@ -1,6 +1,7 @@
 #include "game/RetryDummyScene.h"
 
 #include "engine/actions/Actions.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "sound/SoundManager.h"
 
@@ -10,7 +11,7 @@ Scene* CRetryDummyScene::createScene()
 {
     auto* scene = make<Scene>();
     auto* layer = make<CRetryDummyScene>();
-    if (scene && layer) scene->addChild(layer, 0, "CRetryDummyScene");
+    if (scene && layer) scene->addChild(layer, 0, layer_name::RETRY);
     return scene;
 }
 
@@ -31,7 +32,7 @@ void CRetryDummyScene::onEnter()
 
 void CRetryDummyScene::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->StopGameMusic();
+    CSoundManager::GetInstance().StopGameMusic();
     Layer::onExit();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
+#include "flow/LayerNames.h"
 #include "game/EffectorLayer.h"
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
@@ -30,18 +31,34 @@ constexpr unsigned ICON_SLOTS_SHOWN = 5;
 // The bars are drawn from a 32-point white square.
 constexpr float BAR_IMAGE_WIDTH = 32.0f;
 
-CDataManager& Data() { return *CDataManager::m_pInstance; }
+// Where the HUD's parts stand, back to front: the ground's shadow and edge, the bars'
+// black backs and the coin counter, the bars, the strip of coming presents (the current
+// one in front), the buttons and the item slot, the hint, and the pause overlay over all.
+// In the item slot, a spent item's lights, ring and lamp in that order.
+constexpr int GROUND_SHADOW_Z_ORDER = 2;
+constexpr int GROUND_EDGE_Z_ORDER = 3;
+constexpr int BAR_BACK_Z_ORDER = 10;
+constexpr int COIN_COUNTER_Z_ORDER = 10;
+constexpr int BAR_Z_ORDER = 11;
+constexpr int PRESENT_STRIP_Z_ORDER = 100;
+constexpr int CONTROLS_Z_ORDER = 1000;
+constexpr int HINT_Z_ORDER = 1100;
+constexpr int PAUSE_LAYER_Z_ORDER = 2000;
+constexpr int SWITCH_LABEL_Z_ORDER = 1;
+constexpr int BURST_LIGHT_Z_ORDER = 10;
+constexpr int BURST_RING_Z_ORDER = 11;
+constexpr int BURST_LAMP_Z_ORDER = 12;
 
-std::string PresentImage(unsigned kind) { return CDataManager::m_pInstance ? Data().GetPresentFileName(kind) : std::string(); }
+std::string PresentImage(unsigned kind) { return CDataManager::GetInstance().GetPresentFileName(kind); }
 
 // Presents still to come in this level, the current house included; at levels 3 and 4
 // the strip runs on without end.
 unsigned PresentsLeftInLevel()
 {
     CMainScene* scene = GetScene();
-    if (!scene || scene->m_nLevel > 2 || !CDataManager::m_pInstance || !CPlayerManager::m_pInstance) return ~0u;
-    unsigned target = Data().GetCounterToLevelUp(scene->m_nLevel);
-    unsigned delivered = CPlayerManager::m_pInstance->m_nPresentCount;
+    if (!scene || scene->m_nLevel > 2) return ~0u;
+    unsigned target = CDataManager::GetInstance().GetCounterToLevelUp(scene->m_nLevel);
+    unsigned delivered = CPlayerManager::GetInstance().m_nPresentCount;
     return target > delivered ? target - delivered : 0;
 }
 
@@ -59,11 +76,11 @@ bool CUILayer::init()
 void CUILayer::onEnter()
 {
     Layer::onEnter();
-    m_VisibleSize = Director::getInstance()->getVisibleSize();
+    m_VisibleSize = Director::getInstance().getVisibleSize();
     m_BottomSize = Size(m_VisibleSize.width, 0.4f * m_VisibleSize.height);
 
     // The buttons take their own touches; whatever they leave stops at the HUD.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this, false);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this, false);
 
     if (getChildrenCount() == 0) {
         CreateBottomPanel();
@@ -74,20 +91,19 @@ void CUILayer::onEnter()
         CreatePresentIcons();
         CreatePauseButton();
         m_pItemContainer = Node::create();
-        addChild(m_pItemContainer, 1000);
+        addChild(m_pItemContainer, CONTROLS_Z_ORDER);
         InitItemSlot();
         CreateHint();
         UpdateSantaCoinText();
     }
 
-    if (CPlayerManager::m_pInstance)
-        CPlayerManager::m_pInstance->SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
+    CPlayerManager::GetInstance().SetScoreChangedHandler(this, [this](unsigned score) { SetScoreText(score); });
 }
 
 void CUILayer::onExit()
 {
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -137,13 +153,13 @@ void CUILayer::CreateBottomPanel()
     auto* edge = Sprite::create("bottom_1.png");
     edge->setAnchorPoint(Vec2(0.5f, 1));
     edge->setPosition(W / 2, G - 30);
-    addChild(edge, 3);
+    addChild(edge, GROUND_EDGE_Z_ORDER);
 
     auto* shadow = Sprite::create("bottom_1.png");
     shadow->setAnchorPoint(Vec2(0.5f, 1));
     shadow->setPosition(W / 2, G - 40);
     shadow->setColor(Color3B(2, 9, 32));
-    addChild(shadow, 2);
+    addChild(shadow, GROUND_SHADOW_Z_ORDER);
 }
 
 void CUILayer::CreateScore()
@@ -166,9 +182,9 @@ void CUILayer::CreateSantaCoin()
     m_pSantaCoinIcon->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pSantaCoinIcon->setPosition(40, y);
     m_pSantaCoinIcon->setScale(0.4f);
-    addChild(m_pSantaCoinIcon, 10);
+    addChild(m_pSantaCoinIcon, COIN_COUNTER_Z_ORDER);
 
-    unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
+    unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
     m_pSantaCoinLabel = Label::createWithTTF(std::to_string(coins), SCORE_FONT, 40);
     m_pSantaCoinLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pSantaCoinLabel->enableOutline(Color4B::BLACK(), 1);
@@ -198,7 +214,7 @@ void CUILayer::CreatePresentButtons()
         picture->setScale(0.9f);
         button->addChild(picture);
 
-        addChild(button, 1000);
+        addChild(button, CONTROLS_Z_ORDER);
         m_pPresentButton[kind] = button;
     }
 }
@@ -212,7 +228,7 @@ void CUILayer::CreateBars()
     back->setColor(Color3B::BLACK());
     back->setPosition(W / 2, y);
     back->setScaleX(0.97f * W / BAR_IMAGE_WIDTH);
-    addChild(back, 10);
+    addChild(back, BAR_BACK_Z_ORDER);
 
     m_fTimeBarFull = (0.97f * W - 10) / BAR_IMAGE_WIDTH;
     m_pTimeBar = Sprite::create("white.png");
@@ -221,7 +237,7 @@ void CUILayer::CreateBars()
     m_pTimeBar->setPosition(0.015f * W + 5, y);
     m_pTimeBar->setScale(m_fTimeBarFull, 0.9375f);
     m_pTimeBar->setName("TimeBar");
-    addChild(m_pTimeBar, 11);
+    addChild(m_pTimeBar, BAR_Z_ORDER);
 
     m_fComboBarFull = 0.97f * W / BAR_IMAGE_WIDTH;
     m_pComboTimeBar = Sprite::create("white.png");
@@ -229,7 +245,7 @@ void CUILayer::CreateBars()
     m_pComboTimeBar->setPosition(0.015f * W, y - 25);
     m_pComboTimeBar->setScale(m_fComboBarFull, 0.3125f);
     m_pComboTimeBar->setName("ComboTimeBar");
-    addChild(m_pComboTimeBar, 11);
+    addChild(m_pComboTimeBar, BAR_Z_ORDER);
 }
 
 void CUILayer::CreatePresentIcons()
@@ -256,7 +272,7 @@ void CUILayer::CreatePresentIcons()
         picture->setScale(0.9f);
         frame->addChild(picture);
 
-        addChild(frame, 100 - static_cast<int>(k));
+        addChild(frame, PRESENT_STRIP_Z_ORDER - static_cast<int>(k));
         m_pIconFrame[k] = frame;
         m_pIconPicture[k] = picture;
     }
@@ -271,19 +287,19 @@ void CUILayer::CreatePauseButton()
     m_pPauseButton->setScale(0.6f);
     m_pPauseButton->setSwallowTouches(true);
     m_pPauseButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pPauseButton, 1000);
+    addChild(m_pPauseButton, CONTROLS_Z_ORDER);
 }
 
 void CUILayer::CreateHint()
 {
-    std::string font = CDataManager::m_pInstance ? Data().GetFontPath() : std::string();
+    std::string font = CDataManager::GetInstance().GetFontPath();
     m_pHintLabel = Label::createWithTTF("Touch", font, 80);
     m_pHintLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pHintLabel->enableOutline(Color4B(80, 20, 20, 220), 5);
     m_pHintLabel->setPosition(m_VisibleSize.width / 2, m_VisibleSize.height / 2);
     m_pHintLabel->setVisible(false);
     m_pHintLabel->setName("HintLabel");
-    addChild(m_pHintLabel, 1100);
+    addChild(m_pHintLabel, HINT_Z_ORDER);
     m_pHintLabel->runAction(forever(then(easeOut(2, scaleTo(0.15f, 1.2f)), easeIn(2, scaleTo(0.15f, 1.0f)), wait(0.2f))));
 }
 
@@ -314,7 +330,7 @@ void CUILayer::UpdateSantaCoinText()
     Label* label = m_pSantaCoinLabel;
     const float y = m_VisibleSize.height - 210;
     auto refresh = [label, y] {
-        unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
+        unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
         label->setString(std::to_string(coins));
         label->setPosition(label->getContentSize().width / 2 + 70, y);
     };
@@ -438,7 +454,7 @@ void CUILayer::InitItemSlot()
     const float W = m_VisibleSize.width, y = m_BottomSize.height - 60;
     m_vItemSlotPos = {Vec2(W / 2 - 98, y), Vec2(W / 2, y), Vec2(W / 2 + 98, y)};
 
-    const ITEM_INFO* info = CDataManager::m_pInstance ? Data().GetItemInfo(ITEM_KIND_COMBO_KEEP) : nullptr;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_COMBO_KEEP);
     if (!info) log("CUILayer: no catalogue entry for the combo-keep item; its slots show no icon");
     const std::string icon = info ? info->iconFilePath : std::string();
 
@@ -475,12 +491,12 @@ void CUILayer::InitItemSlot()
     m_pItemSwitch->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
     m_pItemContainer->addChild(m_pItemSwitch);
 
-    std::string font = CDataManager::m_pInstance ? Data().GetFontPath() : std::string();
+    std::string font = CDataManager::GetInstance().GetFontPath();
     m_pItemSwitchLabel = Label::createWithTTF(GetText(m_bItemSlotOn ? TEXT_ITEM_SWITCH_ON : TEXT_ITEM_SWITCH_OFF), font, 60);
     m_pItemSwitchLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
     m_pItemSwitchLabel->enableOutline(Color4B::BLACK(), 5);
     m_pItemSwitchLabel->setPosition(408.0f / 2, 0);
-    m_pItemSwitch->addChild(m_pItemSwitchLabel, 1);
+    m_pItemSwitch->addChild(m_pItemSwitchLabel, SWITCH_LABEL_Z_ORDER);
     m_pItemSwitch->setColor(m_bItemSlotOn ? Color3B::WHITE() : Color3B::BLACK());
 
     UpdateItemSlot(false);
@@ -516,11 +532,11 @@ void CUILayer::PlayItemSpentBurst(unsigned slot)
         sprite->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
         sprite->setPosition(at);
         sprite->setColor(light.color);
-        m_pItemContainer->addChild(sprite, 10);
+        m_pItemContainer->addChild(sprite, BURST_LIGHT_Z_ORDER);
         sprite->runAction(then(together(rotateBy(0.5f, light.turn), scaleTo(0.5f, 2.0f), fadeOut(0.5f)), removeSelf()));
     }
 
-    m_pItemContainer->addChild(CreateRingEffect(at, 1), 11);
+    m_pItemContainer->addChild(CreateRingEffect(at, 1), BURST_RING_Z_ORDER);
 
     auto* lamp = Sprite::create("effect/lamp_light.png");
     lamp->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
@@ -528,7 +544,7 @@ void CUILayer::PlayItemSpentBurst(unsigned slot)
     lamp->setScale(7);
     lamp->setRotation(Random::randomReal(0, 360));
     lamp->setColor(Color3B(255, 255, 230));
-    m_pItemContainer->addChild(lamp, 12);
+    m_pItemContainer->addChild(lamp, BURST_LAMP_Z_ORDER);
     lamp->runAction(then(together(scaleTo(0.2f, 1.0f), fadeOut(0.2f)), removeSelf()));
 }
 
@@ -536,7 +552,7 @@ void CUILayer::PlayItemSpentBurst(unsigned slot)
 
 void CUILayer::OpenPauseLayer(bool toggle)
 {
-    if (auto* open = getChildByName<CPauseLayer*>("CPauseLayer")) {
+    if (auto* open = getChildByName<CPauseLayer*>(layer_name::PAUSE)) {
         if (toggle) open->ClosePauseLayer();
         return;
     }
@@ -544,8 +560,8 @@ void CUILayer::OpenPauseLayer(bool toggle)
     if (!scene || scene->m_bPause || scene->m_bGameOver) return;
     auto* layer = make<CPauseLayer>();
     if (!layer) return;
-    layer->setName("CPauseLayer");
-    addChild(layer, 2000);
+    layer->setName(layer_name::PAUSE);
+    addChild(layer, PAUSE_LAYER_Z_ORDER);
 }
 
 void CUILayer::SetPauseButtonVisible(bool visible)
@@ -612,4 +628,69 @@ void CUILayer::KeyPressed_dev(KeyCode code)
 void CUILayer::KeyReleased_dev(KeyCode code)
 {
     if (Button* button = DevKeyButton(code)) presentButtonEvent(button, Widget::TouchEventType::ENDED);
+}
+
+// --- the present buttons in the start show and the level-up shows ----------------------
+
+void CUILayer::HidePresentButtons()
+{
+    for (Button* button : m_pPresentButton)
+        if (button) button->setVisible(false);
+}
+
+void CUILayer::BringInStartButtons()
+{
+    const Size vs = Director::getInstance().getVisibleSize();
+    const float W = vs.width, H = vs.height;
+    const Vec2 targets[2] = {Vec2(200, 200), Vec2(W - 200, 200)};
+    for (unsigned i = 0; i < 2; ++i) {
+        Button* button = m_pPresentButton[i];
+        if (!button) continue;
+        button->stopAllActions();
+        button->setScale(1.0f);
+        button->setPosition(targets[i].x, -0.5f * H);
+        button->setVisible(true);
+        button->runAction(then(wait(0.25f), easeOut(2, moveTo(0.25f, targets[i])), easeIn(2, scaleTo(0.25f, 1.5f)),
+                               easeOut(2, scaleTo(0.25f, 1.0f))));
+    }
+    m_fButtonBaseScale = 1.0f;
+}
+
+void CUILayer::BringInLevelButtons(unsigned level)
+{
+    const Size vs = Director::getInstance().getVisibleSize();
+    const float W = vs.width, H = vs.height;
+    if (level == 2) {
+        const Vec2 targets[2] = {Vec2(150, 330), Vec2(W - 150, 330)};
+        for (unsigned i = 0; i < 2; ++i) {
+            Button* button = m_pPresentButton[i];
+            button->stopAllActions();
+            button->setVisible(true);
+            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.9f)), easeOut(2, moveTo(0.25f, targets[i]))));
+        }
+        Button* third = m_pPresentButton[2];
+        third->stopAllActions();
+        third->setVisible(true);
+        third->setScale(0.9f);
+        third->setPosition(0.5f * W, -0.5f * H);
+        third->runAction(then(easeOut(2, moveTo(0.25f, Vec2(0.5f * W, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
+                              easeOut(2, scaleTo(0.25f, 0.9f))));
+        m_fButtonBaseScale = 0.9f;
+    } else if (level == 4) {
+        const Vec2 targets[3] = {Vec2(100, 330), Vec2(W - 100, 330), Vec2(250, 150)};
+        for (unsigned i = 0; i < 3; ++i) {
+            Button* button = m_pPresentButton[i];
+            button->stopAllActions();
+            button->setVisible(true);
+            button->runAction(together(easeOut(2, scaleTo(0.25f, 0.72f)), easeOut(2, moveTo(0.25f, targets[i]))));
+        }
+        Button* fourth = m_pPresentButton[3];
+        fourth->stopAllActions();
+        fourth->setVisible(true);
+        fourth->setScale(0.72f);
+        fourth->setPosition(W - 250, -0.5f * H);
+        fourth->runAction(then(easeOut(2, moveTo(0.25f, Vec2(W - 250, 150))), easeIn(2, scaleBy(0.25f, 1.5f)),
+                               easeOut(2, scaleTo(0.25f, 0.72f))));
+        m_fButtonBaseScale = 0.72f;
+    }
 }

@@ -86,6 +86,13 @@ public:
 
     // Reached by the effects layer (it shows and moves the buttons, rings the combo bar).
     std::array<engine::Button*, PRESENT_BUTTON_COUNT> m_pPresentButton{};
+
+    // The present buttons' part of the shows the effects layer runs: all hidden while a
+    // banner is up; the two of level 1 fly in from below as the game starts; at level 2 and
+    // level 4 the buttons move aside and a new one flies in, all at their new size.
+    void HidePresentButtons();
+    void BringInStartButtons();
+    void BringInLevelButtons(unsigned level);
     engine::Sprite* m_pTimeBar = nullptr;
     engine::Sprite* m_pComboTimeBar = nullptr;
     engine::Button* m_pPauseButton = nullptr;

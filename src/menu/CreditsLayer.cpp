@@ -6,7 +6,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "sound/SoundManager.h"
 
 #include <cstdio>
@@ -21,6 +21,8 @@ const Color3B kGreen(160, 243, 156);
 const Color3B kRed(244, 122, 106);
 const Color3B kBlue(125, 172, 248);
 const Color3B kPink(238, 131, 248);
+// The invisible plate that closes the credits lies over all of them.
+constexpr int CLOSER_Z_ORDER = 100;
 
 // Who made the game, as the credits and the menu's notice name them.
 constexpr const char* kMakers = "The Frostel Team";
@@ -41,7 +43,7 @@ constexpr FontCredit kMigu = {"M+ FONTS PROJECT, IPA and Itou Hiroki", "https://
 
 std::vector<CCreditsLayer::Line> CCreditsLayer::MakeLines()
 {
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     const FontCredit& font = japanese ? kMigu : kNanum;
 
     char version[64];
@@ -88,9 +90,9 @@ bool CCreditsLayer::init()
 void CCreditsLayer::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const Vec2 centre(size.width * 0.5f, size.height * 0.5f);
-    const std::string fontPath = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : "";
+    const std::string fontPath = CDataManager::GetInstance().GetFontPath();
 
     for (const char* image : {"black_75.png", "black_50.png"}) {
         auto* veil = Sprite::create(image);
@@ -144,20 +146,16 @@ void CCreditsLayer::onEnter()
     closer->addTouchEventListener([this](Node*, Widget::TouchEventType type) {
         if (type == Widget::TouchEventType::ENDED) CloseCredits();
     });
-    addChild(closer, 100);
+    addChild(closer, CLOSER_Z_ORDER);
 
-    if (auto* sound = CSoundManager::m_pInstance) {
-        sound->SetMusicVolume(0.25f);
-        sound->PlayOpenWindowSound();
-    }
+    CSoundManager::GetInstance().SetMusicVolume(0.25f);
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 }
 
 void CCreditsLayer::onExit()
 {
-    if (auto* sound = CSoundManager::m_pInstance) {
-        sound->PlayCloseWindowSound();
-        sound->SetMusicVolume(1.0f);
-    }
+    CSoundManager::GetInstance().PlayCloseWindowSound();
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
     Layer::onExit();
 }
 

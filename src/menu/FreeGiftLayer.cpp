@@ -18,6 +18,8 @@ using namespace engine;
 namespace {
 
 const char* const kCoinImage = "etc/santa_coin3_128.png";
+// The white flash of the reveal covers the whole layer as it fades.
+constexpr int FLASH_Z_ORDER = 100;
 
 // What one gift hands out: coins, or a count of one item.
 struct GiftGrant {
@@ -43,12 +45,12 @@ const GiftGrant kGrants[FREE_GIFT_TYPE_MAX] = {
 
 std::string fontPath()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 bool isJapanese()
 {
-    return CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    return CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
 }
 
 Label* revealText(const std::string& text, float size)
@@ -118,14 +120,13 @@ bool GetFreeGift(Node* parent, bool adsReward, const FREE_GIFT_TYPE* fixedType)
         type = PickFreeGiftType(rates, Random::randomReal(0.0f, 1.0f));
     }
     layer->InitFreeGift(type);
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayEffect(SOUND_KIND_FX_2012040320, false, 1.0f);
+    CSoundManager::GetInstance().PlayEffect(SOUND_KIND_FX_2012040320, false, 1.0f);
     return true;
 }
 
 int32_t GetRemainFreeGiftTime()
 {
-    if (!CPlayerManager::m_pInstance) return CPlayerManager::FREE_GIFT_INTERVAL;
-    int64_t remain = CPlayerManager::m_pInstance->GetFreeGiftRemainTime();
+    int64_t remain = CPlayerManager::GetInstance().GetFreeGiftRemainTime();
     // The save may hold a moment so far back that the difference leaves 32 bits; it is
     // simply long ready.
     return static_cast<int32_t>(std::max<int64_t>(remain, INT32_MIN));
@@ -149,7 +150,7 @@ void CFreeGiftLayer::onEnter()
         CloseFreeGift();
         return true;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
 }
 
 void CFreeGiftLayer::CloseFreeGift()
@@ -159,7 +160,7 @@ void CFreeGiftLayer::CloseFreeGift()
 
 void CFreeGiftLayer::onExit()
 {
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();
 }
@@ -168,7 +169,7 @@ void CFreeGiftLayer::update(float) {}
 
 void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
     const Vec2 centre(0.5f * w, 0.5f * h);
 
@@ -182,7 +183,7 @@ void CFreeGiftLayer::InitFreeGift(FREE_GIFT_TYPE type)
     auto* flash = Sprite::create("white.png");
     flash->setPosition(centre);
     flash->setScale(100);
-    addChild(flash, 100);
+    addChild(flash, FLASH_Z_ORDER);
     flash->runAction(fadeOut(3.0f));
 
     auto* glow = Sprite::create("ui/shadow_1.png");
@@ -228,17 +229,15 @@ void CFreeGiftLayer::ProcessFreeGift(FREE_GIFT_TYPE type)
     }
     m_eType = type;
     const GiftGrant& grant = kGrants[type];
-    CPlayerManager* player = CPlayerManager::m_pInstance;
+    CPlayerManager& player = CPlayerManager::GetInstance();
     std::string image = kCoinImage;
     unsigned count = grant.coins;
     if (grant.coins > 0) {
-        if (player) {
-            player->AddSantaCoin(grant.coins);
-            player->SaveData();
-        }
+        player.AddSantaCoin(grant.coins);
+        player.SaveData();
     } else {
-        if (player) player->AddItem(grant.item, grant.items);
-        const ITEM_INFO* info = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(grant.item) : nullptr;
+        player.AddItem(grant.item, grant.items);
+        const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(grant.item);
         if (info)
             image = info->iconFilePath;
         else
@@ -246,7 +245,7 @@ void CFreeGiftLayer::ProcessFreeGift(FREE_GIFT_TYPE type)
         count = grant.items;
     }
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     auto* gift = Sprite::create(image);
     gift->setName("FreeGiftImage");
     gift->setPosition(0.5f * visible.width, 0.5f * visible.height);

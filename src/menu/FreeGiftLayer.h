@@ -5,6 +5,7 @@
 // grants it at once and opens the reveal that shows it until the player taps it away.
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "flow/LayerNames.h"
 
 #include <cstdint>
 #include <map>
@@ -52,7 +53,7 @@ int32_t GetRemainFreeGiftTime();
 // swallows every touch while open.
 class CFreeGiftLayer : public engine::Layer {
 public:
-    static constexpr const char* NAME = "CFreeGiftLayer";
+    static constexpr const char* NAME = layer_name::FREE_GIFT;
     static constexpr int Z_ORDER = 1000;
     // Seconds before a tap may close the reveal.
     static constexpr float CLOSABLE_AFTER = 3.0f;

@@ -8,11 +8,9 @@
 // back key on through DoBackButtonAction. Buttons scripts press: "BackButton",
 // "BuyButton" and the two "item_button"s.
 #include "data/ItemInfo.h"
-#include "engine/core/Event.h"
-#include "engine/core/Scene.h"
-#include "engine/nodes/Widget.h"
+#include "flow/LayerNames.h"
+#include "menu/ShopWindow.h"
 
-#include <memory>
 #include <vector>
 
 namespace engine {
@@ -20,17 +18,11 @@ class Button;
 class Label;
 }
 
-class CItemShopLayer : public engine::Layer {
+class CItemShopLayer : public CShopWindow {
 public:
-    static constexpr const char* NAME = "CItemShopLayer";
-    static constexpr int Z_ORDER = 2000;
+    static constexpr const char* NAME = layer_name::ITEM_SHOP;
     // Tag of the selected button's pulse.
     static constexpr int PULSE_TAG = 2;
-
-    bool init() override;
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     void InitItemButtons();
     void FillItemInfo(ITEM_KIND kind);
@@ -45,7 +37,7 @@ public:
     const std::vector<engine::Button*>& GetItemButtons() const { return m_vecItemButtons; }
 
 private:
-    void BuildScreen();
+    void BuildWindow() override;
     void BuySelected();
 
     ITEM_KIND m_eSelectedItem = ITEM_KIND_CONTINUE;
@@ -56,5 +48,4 @@ private:
     engine::Label* m_pDescLabel = nullptr;
     engine::Button* m_pBackButton = nullptr;
     engine::Button* m_pBuyButton = nullptr;
-    std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
 };

@@ -9,6 +9,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/tooling/Inspectors.h"
+#include "flow/LayerNames.h"
 #include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "menu/CreditsLayer.h"
@@ -19,7 +20,7 @@
 #include "overlays/PopUpLayer.h"
 #include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
@@ -40,8 +41,18 @@ constexpr int TAG_PANEL_ANIMATION = 41;
 
 // The icon buttons' size on the menu; the free-gift sock keeps it through its changes of look.
 constexpr float ICON_SCALE = 0.8f;
-// Over everything else the menu opens: the list closes first on the back key too.
+// Where the menu's parts stand, back to front: the green backdrop, the tree's lamps, the
+// texts and buttons, the shops' panel, the tutorial button, then what the menu opens: the
+// tutorial and the credits, the shops, and over everything else the ranking list (it
+// closes first on the back key too). A label on a button stands just over it.
+constexpr int BACKDROP_Z_ORDER = 10;
+constexpr int LAMPS_Z_ORDER = 20;
+constexpr int CONTROLS_Z_ORDER = 100;
+constexpr int SHOP_PANEL_Z_ORDER = 800;
+constexpr int TUTORIAL_BUTTON_Z_ORDER = 1000;
+constexpr int PAGE_Z_ORDER = 1000;
 constexpr int RANKING_LIST_Z_ORDER = 3000;
+constexpr int BUTTON_LABEL_Z_ORDER = 1;
 
 // The maker's notice at the foot of the menu.
 constexpr const char* kNoticeLine1 = "Frostel (c) 2026 The Frostel Team";
@@ -53,13 +64,12 @@ const Color4B kButtonLabelOutline(70, 40, 20, 150);
 
 const std::string& FontPath()
 {
-    static const std::string none;
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : none;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 LANGUAGE_KIND Language()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetLanguage() : LANGUAGE_KIND_KR;
+    return CDataManager::GetInstance().GetLanguage();
 }
 
 Label* MakeLabel(const std::string& text, float size, const Color4B& outline, int outlineWidth)
@@ -69,16 +79,14 @@ Label* MakeLabel(const std::string& text, float size, const Color4B& outline, in
     return label;
 }
 
-CSoundManager* Sound() { return CSoundManager::m_pInstance; }
-
 void PlayEffect(SOUND_KIND kind)
 {
-    if (Sound()) Sound()->PlayEffect(kind);
+    CSoundManager::GetInstance().PlayEffect(kind);
 }
 
 void PlayClick()
 {
-    if (Sound()) Sound()->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 }
 
 } // namespace
@@ -102,7 +110,7 @@ CMenuScene::~CMenuScene()
 bool CMenuScene::init()
 {
     if (!Layer::init()) return false;
-    setName("CMenuScene");
+    setName(layer_name::MENU);
     scheduleUpdate();
     return true;
 }
@@ -110,11 +118,11 @@ bool CMenuScene::init()
 void CMenuScene::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     m_ItemPanelPos = Vec2(0, size.height - ITEM_PANEL_TOP_OFFSET);
 
     ShowAdmobBanner();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -133,32 +141,29 @@ void CMenuScene::onEnter()
     m_pLampNode = Node::create();
     m_pLampNode->setPosition(size.width * 0.5f, size.height * 0.5f);
     m_pLampNode->setCascadeOpacityEnabled(true);
-    addChild(m_pLampNode, 20);
+    addChild(m_pLampNode, LAMPS_Z_ORDER);
     CreateTreeLampEffect();
 
-    if (Sound()) {
-        Sound()->SetMusicVolume(1.0f);
-        Sound()->PlayGameMusic(SOUND_KIND_MUSIC_BOX);
-    }
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    CSoundManager::GetInstance().PlayGameMusic(SOUND_KIND_MUSIC_BOX);
 
     CreateItemShopPanel();
 
     // The Christmas present is handed over by the gift reveal, opened on this menu.
-    if (auto* player = CPlayerManager::m_pInstance) {
-        player->SetXMasPresentHandler(this, [] {
-            const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
-            if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
-        });
-        if (player->CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
-    }
+    CPlayerManager& player = CPlayerManager::GetInstance();
+    player.SetXMasPresentHandler(this, [] {
+        const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
+        if (CMenuScene* menu = GetMenuScene()) GetFreeGift(menu, false, &present);
+    });
+    if (player.CheckGetXMasPresent()) OpenPopUp(this, POPUP_KIND_XMAS_PRESENT);
     RegisterInspector();
 }
 
 void CMenuScene::onExit()
 {
-    if (Sound()) Sound()->StopGameMusic();
+    CSoundManager::GetInstance().StopGameMusic();
     HideAdmobBanner();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     if (m_pTouchListener) events->removeEventListener(m_pTouchListener);
     if (m_pKeyListener) events->removeEventListener(m_pKeyListener);
     m_pTouchListener = nullptr;
@@ -177,7 +182,7 @@ void CMenuScene::update(float dt)
 
 void CMenuScene::CreateTexts()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     const Vec2 centre(w * 0.5f, h * 0.5f);
     const LANGUAGE_KIND language = Language();
@@ -185,7 +190,7 @@ void CMenuScene::CreateTexts()
     auto* hint = MakeLabel(GetText(8), 50, kTextOutline, 3);
     hint->setPosition(w * 0.5f, h * 0.33f);
     hint->runAction(forever(then(easeOut(1.5f, scaleTo(0.5f, 1.25f)), easeIn(1.5f, scaleTo(0.5f, 1.0f)), wait(1.0f))));
-    addChild(hint, 100);
+    addChild(hint, CONTROLS_Z_ORDER);
 
     auto* title1 = MakeLabel(GetText(6), 100, kTitleOutline, 10);
     auto* title2 = MakeLabel(GetText(7), language == LANGUAGE_KIND_KR ? 150 : 120, kTitleOutline, 10);
@@ -200,15 +205,15 @@ void CMenuScene::CreateTexts()
         title1->setPosition(centre + Vec2(-130, 90));
         title2->setPosition(centre + Vec2(80, -30));
     }
-    addChild(title1, 100);
-    addChild(title2, 100);
+    addChild(title1, CONTROLS_Z_ORDER);
+    addChild(title2, CONTROLS_Z_ORDER);
 
     auto* notice1 = MakeLabel(kNoticeLine1, 25, kTextOutline, 2);
     notice1->setPosition(w * 0.5f, h * 0.07f);
-    addChild(notice1, 100);
+    addChild(notice1, CONTROLS_Z_ORDER);
     auto* notice2 = MakeLabel(kNoticeLine2, 20, kTextOutline, 2);
     notice2->setPosition(w * 0.5f, h * 0.05f);
-    addChild(notice2, 100);
+    addChild(notice2, CONTROLS_Z_ORDER);
 
     // The credits label bounces now and then so that it reads as something to tap.
     auto* credits = MakeLabel(GetText(28), 25, kTextOutline, 2);
@@ -218,7 +223,7 @@ void CMenuScene::CreateTexts()
                  then(easeOut(1, moveBy(0.05f, Vec2(0, 5))), easeIn(1, moveBy(0.05f, Vec2(0, -7))),
                       easeOut(1, moveBy(0.05f, Vec2(0, 2))))),
         wait(1.0f))));
-    addChild(credits, 100);
+    addChild(credits, CONTROLS_Z_ORDER);
     m_vecTexts = {hint, title1, title2, notice1, notice2, credits};
 
     // The credits label is small; an invisible button around it takes the tap.
@@ -228,13 +233,13 @@ void CMenuScene::CreateTexts()
     m_pCreditsArea->setScale(9.375f, 3.75f);
     m_pCreditsArea->setOpacity(0);
     m_pCreditsArea->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pCreditsArea, 100);
+    addChild(m_pCreditsArea, CONTROLS_Z_ORDER);
 
     m_pBackdrop = Sprite::create("white.png");
     m_pBackdrop->setPosition(centre);
     m_pBackdrop->setScale(50);
     m_pBackdrop->setColor(Color3B(47, 97, 33));
-    addChild(m_pBackdrop, 10);
+    addChild(m_pBackdrop, BACKDROP_Z_ORDER);
 
     struct Disc {
         Vec2 offset;
@@ -280,14 +285,14 @@ Button* CMenuScene::CreateIconButton(const char* image, const char* name, Vec2 p
     dark->setColor(darkColor);
     dark->setName("DarkCopy");
     button->addChild(dark, -1);
-    addChild(button, 100);
+    addChild(button, CONTROLS_Z_ORDER);
     m_vecButtons.push_back(button);
     return button;
 }
 
 void CMenuScene::CreateButtons()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     const Vec2 shadowBelow(0.5f, 0.42f);
     const Color3B white(255, 255, 255);
@@ -303,7 +308,7 @@ void CMenuScene::CreateButtons()
     m_pStartArea->setSwallowTouches(true);
     m_pStartArea->setCascadeOpacityEnabled(true);
     m_pStartArea->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pStartArea, 100);
+    addChild(m_pStartArea, CONTROLS_Z_ORDER);
     m_vecButtons.push_back(m_pStartArea);
 
     m_pSoundButton = CreateIconButton("ui/sound_icon_128.png", "SoundButton", Vec2(0.1f * w, 0.17f * h), ICON_SCALE,
@@ -331,7 +336,7 @@ void CMenuScene::CreateButtons()
     shopLabel->setPosition(shopSize.width * 0.55f, 0);
     // Asked of the device, as the phone's own language decides how wide the word runs.
     if (GetLocalizeData() == LANGUAGE_KIND_JP) shopLabel->setScale(0.75f);
-    m_pShopButton->addChild(shopLabel, 1);
+    m_pShopButton->addChild(shopLabel, BUTTON_LABEL_Z_ORDER);
 
     m_pFreeGiftButton = CreateIconButton("ui/empty_socks_icon.png", "FreeGiftButton", Vec2(0.9f * w, 0.8f * h), ICON_SCALE,
                                          white, Color3B(100, 100, 100), shadowBelow);
@@ -339,7 +344,7 @@ void CMenuScene::CreateButtons()
     const Size giftSize = m_pFreeGiftButton->getContentSize();
     m_pFreeGiftLabel->setPosition(giftSize.width * 0.5f, 0);
     m_pFreeGiftLabel->setName("FreeGiftLabel");
-    m_pFreeGiftButton->addChild(m_pFreeGiftLabel, 1);
+    m_pFreeGiftButton->addChild(m_pFreeGiftLabel, BUTTON_LABEL_Z_ORDER);
 
     m_pVideoAdButton = CreateIconButton("ui/movie_icon.png", "VideoAdButton", Vec2(0.9f * w, 0.67f * h), ICON_SCALE, white,
                                         Color3B(70, 70, 70), shadowBelow);
@@ -357,8 +362,8 @@ void CMenuScene::CreateButtons()
     const Size helpSize = m_pTutorialButton->getContentSize();
     question->setPosition(helpSize.width * 0.5f, helpSize.height * 0.5f);
     question->setScale(0.34f);
-    m_pTutorialButton->addChild(question, 1);
-    addChild(m_pTutorialButton, 1000);
+    m_pTutorialButton->addChild(question, BUTTON_LABEL_Z_ORDER);
+    addChild(m_pTutorialButton, TUTORIAL_BUTTON_Z_ORDER);
     m_vecButtons.push_back(m_pTutorialButton);
 
     UpdateSoundButton();
@@ -368,7 +373,7 @@ void CMenuScene::CreateButtons()
 
 void CMenuScene::CreateItemShopPanel()
 {
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
 
     // A button, not an image, so that taps on the panel stay on it.
     m_pItemPanel = Button::create("ui/white_round_button_75.png", "ui/white_round_button_75.png",
@@ -382,7 +387,7 @@ void CMenuScene::CreateItemShopPanel()
     m_pItemPanel->setCascadeOpacityEnabled(true);
     m_pItemPanel->setSwallowTouches(true);
     m_pItemPanel->setVisible(false);
-    addChild(m_pItemPanel, 800);
+    addChild(m_pItemPanel, SHOP_PANEL_Z_ORDER);
     (void)size;
 
     auto* title = MakeLabel(GetText(9), 50, kTextOutline, 3);
@@ -410,12 +415,7 @@ void CMenuScene::CreateItemShopPanel()
     m_pCostumeShopButton = makeShopButton("CostumeShopButton", 43, Vec2(200, 90));
 
     for (Vec2 at : {Vec2(200, 200), Vec2(200, 80)}) {
-        auto* plate = ImageView::create("ui/white_round_button.png");
-        plate->setScale9Enabled(true);
-        plate->setContentSize(Size(300, 80));
-        plate->setPosition(at);
-        plate->setColor(Color3B(75, 147, 43));
-        m_pItemPanel->addChild(plate, -1);
+        m_pItemPanel->addChild(ImageView::createPlate("ui/white_round_button.png", Size(300, 80), at, Color3B(75, 147, 43)), -1);
     }
 }
 
@@ -423,7 +423,7 @@ void CMenuScene::CreateTreeLampEffect()
 {
     if (!m_pLampNode) return;
     m_pLampNode->removeAllChildren();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
 
     auto* line1 = Sprite::create("etc/lamp_line.png");
@@ -462,8 +462,8 @@ void CMenuScene::CreateTreeLampEffect()
 
 void CMenuScene::UpdateSoundButton()
 {
-    if (!m_pMuteMark || !CDataManager::m_pInstance) return;
-    m_pMuteMark->setVisible(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    if (!m_pMuteMark) return;
+    m_pMuteMark->setVisible(CDataManager::GetInstance().GetConfig().IsSoundMute());
 }
 
 void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
@@ -473,8 +473,8 @@ void CMenuScene::SetVisibleVideoAdsBtn(bool visible)
 
 void CMenuScene::UpdateRateButtonState()
 {
-    if (!CPlayerManager::m_pInstance || !CPlayerManager::m_pInstance->IsEvaluated()) return;
-    const Size size = Director::getInstance()->getVisibleSize();
+    if (!CPlayerManager::GetInstance().IsEvaluated()) return;
+    const Size size = Director::getInstance().getVisibleSize();
     const float w = size.width, h = size.height;
     m_pSoundButton->setPosition(0.17f * w, 0.17f * h);
     m_pRankButton->setPosition(0.5f * w, 0.17f * h);
@@ -531,13 +531,13 @@ void CMenuScene::ShowItemShopPanel(bool show)
 {
     if (!m_pItemPanel) return;
     if (show) {
-        if (Sound()) Sound()->PlayOpenWindowSound();
+        CSoundManager::GetInstance().PlayOpenWindowSound();
         m_pItemPanel->setVisible(true);
         m_pItemPanel->setScale(0.001f);
         m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.1f, 1.1f)), easeIn(2, scaleTo(0.05f, 1.0f))))
             ->setTag(TAG_PANEL_ANIMATION);
     } else if (m_pItemPanel->isVisible()) {
-        if (Sound()) Sound()->PlayCloseWindowSound();
+        CSoundManager::GetInstance().PlayCloseWindowSound();
         m_pItemPanel->setScale(1.0f);
         m_pItemPanel->runAction(then(easeOut(2, scaleTo(0.05f, 1.1f)), easeIn(2, scaleTo(0.1f, 0.001f)), hide()))
             ->setTag(TAG_PANEL_ANIMATION);
@@ -561,7 +561,7 @@ void CMenuScene::StartGame()
         return;
     }
     m_bStarting = true;
-    if (Sound()) Sound()->MusicFade(0.7f, 0.0f);
+    CSoundManager::GetInstance().MusicFade(0.7f, 0.0f);
 
     const float fade = 0.5f;
     std::vector<Node*> fading;
@@ -586,7 +586,7 @@ void CMenuScene::StartGame()
         m_pCostumeShopButton->setEnabled(false);
     }
 
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
     m_pFace->runAction(together(scaleTo(fade, 0.5f), moveTo(fade, Vec2(size.width * 0.5f, size.height * 0.6f))));
     runAction(then(wait(0.8f), call([] { GoToGame(false); })));
 }
@@ -595,10 +595,10 @@ void CMenuScene::EndOfTutorial() { StartGame(); }
 
 void CMenuScene::OpenTutorialPage(bool startGameOnClose)
 {
-    if (getChildByName("CTutorialLayer")) return;
+    if (getChildByName(layer_name::TUTORIAL)) return;
     auto* tutorial = make<CTutorialLayer>();
     tutorial->SetStartGame(startGameOnClose);
-    addChild(tutorial, 1000, "CTutorialLayer");
+    addChild(tutorial, PAGE_Z_ORDER, layer_name::TUTORIAL);
 }
 
 // --- input --------------------------------------------------------------------------------------
@@ -611,15 +611,13 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (sender == m_pStartArea) {
         // A tap beside the open panel only closes it.
         if (IsItemShopPanelShown()) return;
-        if (CPlayerManager::m_pInstance && CPlayerManager::m_pInstance->IsTutorial())
+        if (CPlayerManager::GetInstance().IsTutorial())
             StartGame();
         else
             OpenTutorialPage(true);
     } else if (sender == m_pSoundButton) {
-        if (CDataManager::m_pInstance) {
-            CConfig& config = CDataManager::m_pInstance->GetConfig();
-            config.SetSoundMute(!config.IsSoundMute());
-        }
+        CConfig& config = CDataManager::GetInstance().GetConfig();
+        config.SetSoundMute(!config.IsSoundMute());
         UpdateSoundButton();
         // Heard only when the sound has just been switched on.
         PlayClick();
@@ -642,30 +640,30 @@ void CMenuScene::buttonEvent(Node* sender, Widget::TouchEventType type)
         PlayClick();
         ShowItemShopPanel(true);
     } else if (sender == m_pItemShopButton) {
-        if (getChildByName("CItemShopLayer")) return;
+        if (getChildByName(layer_name::ITEM_SHOP)) return;
         PlayClick();
-        addChild(make<CItemShopLayer>(), 2000, "CItemShopLayer");
+        addChild(make<CItemShopLayer>(), CItemShopLayer::Z_ORDER, CItemShopLayer::NAME);
         ShowItemShopPanel(false);
     } else if (sender == m_pCostumeShopButton) {
-        if (getChildByName("CShopLayer")) return;
+        if (getChildByName(layer_name::SHOP)) return;
         PlayClick();
-        addChild(make<CShopLayer>(), 2000, "CShopLayer");
+        addChild(make<CShopLayer>(), CShopLayer::Z_ORDER, CShopLayer::NAME);
         ShowItemShopPanel(false);
     } else if (sender == m_pFreeGiftButton) {
         if (!m_bGiftReady) {
-            if (Sound()) Sound()->PlayUIErrorSound();
+            CSoundManager::GetInstance().PlayUIErrorSound();
             return;
         }
         PlayClick();
         GetFreeGift(this, false, nullptr);
-        if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetFreeGiftTimeData();
+        CPlayerManager::GetInstance().SetFreeGiftTimeData();
         SetEnableFreeGiftButton(false);
     } else if (sender == m_pVideoAdButton) {
         PlayClick();
         OpenPopUp(this, POPUP_KIND_VIDEO_AD);
     } else if (sender == m_pCreditsArea) {
-        if (getChildByName("CCreditsLayer")) return;
-        addChild(make<CCreditsLayer>(), 1000, "CCreditsLayer");
+        if (getChildByName(layer_name::CREDITS)) return;
+        addChild(make<CCreditsLayer>(), PAGE_Z_ORDER, layer_name::CREDITS);
     } else if (sender == m_pTutorialButton) {
         OpenTutorialPage(false);
     }
@@ -678,7 +676,7 @@ void CMenuScene::OnBackKey()
     // The newest pop-up is the one on top.
     CPopUpLayer* popUp = nullptr;
     for (Node* child : getChildren())
-        if (child->getName() == "CPopUpLayer")
+        if (child->getName() == layer_name::POP_UP)
             if (auto* found = dynamic_cast<CPopUpLayer*>(child)) popUp = found;
     if (auto* list = CRankingListLayer::Find(this)) {
         list->Close();
@@ -688,13 +686,13 @@ void CMenuScene::OnBackKey()
         // The full-screen layers close as their own close does, and the key ends there: it
         // never asks to quit over them.
         gift->CloseFreeGift();
-    } else if (auto* tutorial = dynamic_cast<CTutorialLayer*>(getChildByName("CTutorialLayer"))) {
+    } else if (auto* tutorial = dynamic_cast<CTutorialLayer*>(getChildByName(layer_name::TUTORIAL))) {
         tutorial->CloseTutorialLayer();
-    } else if (auto* credits = dynamic_cast<CCreditsLayer*>(getChildByName("CCreditsLayer"))) {
+    } else if (auto* credits = dynamic_cast<CCreditsLayer*>(getChildByName(layer_name::CREDITS))) {
         credits->CloseCredits();
-    } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName("CShopLayer"))) {
+    } else if (auto* shop = dynamic_cast<CShopLayer*>(getChildByName(layer_name::SHOP))) {
         shop->DoBackButtonAction();
-    } else if (auto* itemShop = dynamic_cast<CItemShopLayer*>(getChildByName("CItemShopLayer"))) {
+    } else if (auto* itemShop = dynamic_cast<CItemShopLayer*>(getChildByName(layer_name::ITEM_SHOP))) {
         itemShop->DoBackButtonAction();
     } else {
         OpenPopUp(this, POPUP_KIND_EXIT_GAME);
@@ -723,11 +721,11 @@ void CMenuScene::RegisterInspector()
             out.Bool(menu->m_pVideoAdButton && menu->m_pVideoAdButton->isVisible());
             out.Key("openLayers");
             out.StartArray();
-            for (const char* name : {"CTutorialLayer", "CCreditsLayer", "CShopLayer", "CItemShopLayer", "CPopUpLayer",
-                                     "CFreeGiftLayer", "CWaitLayer", CRankingListLayer::NAME})
+            for (const char* name : {layer_name::TUTORIAL, layer_name::CREDITS, layer_name::SHOP, layer_name::ITEM_SHOP, layer_name::POP_UP,
+                                     layer_name::FREE_GIFT, layer_name::WAIT, CRankingListLayer::NAME})
                 if (menu->getChildByName(name)) out.String(name);
             out.EndArray();
-            if (auto* shop = dynamic_cast<CShopLayer*>(menu->getChildByName("CShopLayer"))) {
+            if (auto* shop = dynamic_cast<CShopLayer*>(menu->getChildByName(layer_name::SHOP))) {
                 out.Key("costumeShop");
                 out.StartObject();
                 out.Key("openGroup");
@@ -736,7 +734,7 @@ void CMenuScene::RegisterInspector()
                 out.Uint(shop->GetSelectedCostume());
                 out.EndObject();
             }
-            if (auto* itemShop = dynamic_cast<CItemShopLayer*>(menu->getChildByName("CItemShopLayer"))) {
+            if (auto* itemShop = dynamic_cast<CItemShopLayer*>(menu->getChildByName(layer_name::ITEM_SHOP))) {
                 out.Key("itemShop");
                 out.StartObject();
                 out.Key("selectedItem");

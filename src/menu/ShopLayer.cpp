@@ -3,7 +3,6 @@
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
@@ -40,7 +39,6 @@ constexpr unsigned TEXT_NOT_OWNED = 3;
 constexpr unsigned TEXT_EQUIPPED = 4;
 constexpr unsigned TEXT_BUY = 5;
 constexpr unsigned TEXT_SHOP = 9;
-constexpr unsigned TEXT_SANTA_COIN = 10;
 constexpr unsigned TEXT_CLOSE = 11;
 constexpr unsigned TEXT_PRICE = 12;
 constexpr unsigned TEXT_TRY_ON = 44;
@@ -52,19 +50,19 @@ constexpr float kDetailNameRightEdge = 90;
 constexpr float kCellScale = 0.5f;
 constexpr int kWindowZ = 100;
 constexpr int kListZ = 10;
+// Under a cell's plate, back to front: its black back, its dark copy below, the costume.
+constexpr int CELL_BACK_Z_ORDER = -11;
+constexpr int CELL_SHADOW_Z_ORDER = -10;
+constexpr int CELL_PICTURE_Z_ORDER = -5;
 
 // Where the costumes of the group window sit, in order.
 const Vec2 kGroupPlaces[CShopLayer::GROUP_SIZE] = {{-200, 20}, {-67, 20}, {67, 20}, {200, 20},
                                                    {-200, -130}, {-67, -130}, {67, -130}, {200, -130}};
 
-CDataManager* data() { return CDataManager::m_pInstance; }
-CPlayerManager* player() { return CPlayerManager::m_pInstance; }
-CSoundManager* sound() { return CSoundManager::m_pInstance; }
+std::string fontPath() { return CDataManager::GetInstance().GetFontPath(); }
+bool isJapanese() { return CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP; }
 
-std::string fontPath() { return data() ? data()->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf"); }
-bool isJapanese() { return data() && data()->GetLanguage() == LANGUAGE_KIND_JP; }
-
-const COSTUME_DATA* costumeData(uint32_t id) { return data() ? data()->GetCostumeData(id) : nullptr; }
+const COSTUME_DATA* costumeData(uint32_t id) { return CDataManager::GetInstance().GetCostumeData(id); }
 
 Label* text(const std::string& s, float size, const std::string& font = fontPath())
 {
@@ -73,21 +71,11 @@ Label* text(const std::string& s, float size, const std::string& font = fontPath
 
 void playClick()
 {
-    if (sound()) sound()->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 }
 void playError()
 {
-    if (sound()) sound()->PlayUIErrorSound();
-}
-
-ImageView* ninePlate(const char* image, Size size, Vec2 position, Color3B color)
-{
-    auto* plate = ImageView::create(image);
-    plate->setScale9Enabled(true);
-    plate->setContentSize(size);
-    plate->setPosition(position);
-    plate->setColor(color);
-    return plate;
+    CSoundManager::GetInstance().PlayUIErrorSound();
 }
 
 // A window's background: the green gradient, the white rounded frame and its dark copy below.
@@ -96,8 +84,8 @@ void addWindowBackground(Node* window, Size size, Color3B shadow)
     auto* grade = Sprite::create("ui/green_grade_1.png");
     grade->setScale((size.width - 10) / 128.0f, (size.height - 10) / 128.0f);
     window->addChild(grade);
-    window->addChild(ninePlate(kCellImage, size, Vec2(0, 0), Color3B::WHITE()));
-    window->addChild(ninePlate(kCellImage, size, Vec2(0, -10), shadow), -1);
+    window->addChild(ImageView::createPlate(kCellImage, size, Vec2(0, 0), Color3B::WHITE()));
+    window->addChild(ImageView::createPlate(kCellImage, size, Vec2(0, -10), shadow), -1);
 }
 
 // An invisible plate that takes the touches on a window, so nothing under it reacts.
@@ -144,7 +132,7 @@ Button* makeDetailButton(Vec2 position, unsigned titleText, const char* name, Si
     button->setTitleFontSize(30);
     button->setTitleText(GetText(titleText));
     Size cs = button->getContentSize();
-    auto* dark = ninePlate(kButtonImage, cs, Vec2(0.5f * cs.width, 0.5f * cs.height - 8), Color3B(63, 10, 15));
+    auto* dark = ImageView::createPlate(kButtonImage, cs, Vec2(0.5f * cs.width, 0.5f * cs.height - 8), Color3B(63, 10, 15));
     button->addChild(dark, -1);
     return button;
 }
@@ -164,80 +152,30 @@ void setMarkVisible(Node* cell, bool visible)
 
 } // namespace
 
-bool CShopLayer::init()
-{
-    if (!Layer::init()) return false;
-    scheduleUpdate();
-    return true;
-}
-
-void CShopLayer::update(float) {}
-
-void CShopLayer::onEnter()
-{
-    Layer::onEnter();
-    // Nothing below the shop reacts while it is open; the back key comes through the menu.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
-
-    BuildGroupMap();
-    BuildScreen();
-    InitItemList();
-    m_pSubWindow = Node::create();
-    m_pSubWindow->setName("CostumeDetailWindow");
-    addChild(m_pSubWindow, kWindowZ);
-    m_pSubItemsWindow = Node::create();
-    m_pSubItemsWindow->setName("CostumeGroupWindow");
-    addChild(m_pSubItemsWindow, kWindowZ);
-    UpdateSantaCoin();
-
-    if (sound()) {
-        sound()->SetMusicVolume(0.3f);
-        sound()->PlayOpenWindowSound();
-    }
-}
-
-void CShopLayer::onExit()
-{
-    if (sound()) {
-        sound()->PlayCloseWindowSound();
-        sound()->SetMusicVolume(1.0f);
-    }
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
-    m_pTouchListener.reset();
-    Layer::onExit();
-}
-
 void CShopLayer::BuildGroupMap()
 {
     m_mapGroup.clear();
-    if (!data()) return;
     // The catalogue is an ordered map, so the ids arrive ascending.
-    for (const auto& [id, costume] : data()->GetCostumeTable()) m_mapGroup[id / 100].push_back(id);
+    for (const auto& [id, costume] : CDataManager::GetInstance().GetCostumeTable()) m_mapGroup[id / 100].push_back(id);
     for (const auto& [key, ids] : m_mapGroup)
         if (ids.size() > GROUP_SIZE)
             log("costume shop: group %u has %zu costumes; its window shows them %zu at a time in several cells", key,
                 ids.size(), GROUP_SIZE);
 }
 
-void CShopLayer::BuildScreen()
+void CShopLayer::BuildWindow()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
-    const float w = visible.width, h = visible.height;
-    const Vec2 c(0.5f * w, 0.5f * h);
+    BuildGroupMap();
+    const Size visible = Director::getInstance().getVisibleSize();
+    const Vec2 c(0.5f * visible.width, 0.5f * visible.height);
     m_CharacterHome = c + Vec2(-160, 250);
 
-    auto* dimmer = Sprite::create("black_50.png");
-    dimmer->setPosition(c);
-    dimmer->setScale(100);
-    dimmer->setOpacity(0);
-    addChild(dimmer, 0);
-    dimmer->runAction(fadeIn(0.1f));
-
+    AddDimmer(c);
     auto* plate = Sprite::create("white.png");
     plate->setPosition(c);
     plate->setColor(Color3B(49, 120, 55));
     plate->setScale(19.375f, 33.4375f);
-    addChild(plate, 0);
+    addChild(plate);
 
     m_pCharacterShadow = Sprite::create("ui/button_shadow.png");
     m_pCharacterShadow->setScale(0.5f, 0.25f);
@@ -255,52 +193,12 @@ void CShopLayer::BuildScreen()
     lowerPlate->setScale(4.84375f, 4.140625f);
     addChild(lowerPlate, 0);
 
-    addChild(ninePlate(kCellImage, Size(646, 1100), c + Vec2(0, -10), Color3B(30, 9, 5)), 0);
-    addChild(ninePlate(kCellImage, Size(650, 1100), c, Color3B(180, 39, 35)), 0);
-
-    for (int i = 0; i < 4; ++i) {
-        auto* top = Sprite::create("ui/line_cross.png");
-        top->setPosition(c + Vec2(150.0f * i - 220, 540));
-        addChild(top, 0);
-        auto* bottom = Sprite::create("ui/line_cross.png");
-        bottom->setPosition(c + Vec2(150.0f * i - 220, -540));
-        bottom->setFlippedY(true);
-        addChild(bottom, 0);
-    }
-    for (int j = 0; j < 7; ++j) {
-        auto* left = Sprite::create("ui/line_cross.png");
-        left->setPosition(c + Vec2(-315, 480 - 150.0f * j));
-        left->setRotation(-90);
-        addChild(left, 0);
-        auto* right = Sprite::create("ui/line_cross.png");
-        right->setPosition(c + Vec2(315, 150.0f * j - 480));
-        right->setRotation(90);
-        addChild(right, 0);
-    }
-
-    auto* backPlate = Sprite::create(kButtonImage);
-    backPlate->setPosition(c + Vec2(170, 70));
-    backPlate->setColor(Color3B(70, 22, 7));
-    addChild(backPlate, 0);
-
-    m_pBackButton = Button::create(kButtonImage, kButtonImage, kButtonImage);
-    m_pBackButton->setName("BackButton");
-    m_pBackButton->setPosition(c + Vec2(170, 80));
-    m_pBackButton->setColor(Color3B(244, 102, 86));
-    m_pBackButton->setTitleFontName(fontPath());
-    m_pBackButton->setTitleFontSize(50);
-    m_pBackButton->setTitleColor(Color3B::WHITE());
-    m_pBackButton->setTitleText(GetText(TEXT_CLOSE));
-    m_pBackButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pBackButton, 0);
-
-    auto* titleShadow = text(GetText(TEXT_SHOP), 70);
-    titleShadow->setPosition(0.5f * w, 0.87f * h - 7);
-    titleShadow->setTextColor(Color4B(Color3B(10, 30, 10)));
-    addChild(titleShadow, 0);
-    auto* title = text(GetText(TEXT_SHOP), 70);
-    title->setPosition(0.5f * w, 0.87f * h);
-    addChild(title, 0);
+    AddBorder(c, Size(650, 1100), Color3B(180, 39, 35), Size(646, 1100), Color3B(30, 9, 5));
+    AddCrossLines(c, 540, 480, 150, 7);
+    m_pBackButton = AddCommandButton(c + Vec2(170, 80), Color3B(70, 22, 7), Color3B(244, 102, 86), GetText(TEXT_CLOSE),
+                                     "BackButton",
+                                     [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
+    AddTitle(GetText(TEXT_SHOP), 0.87f);
 
     m_pCharacter = CreatePlayer();
     m_pCharacter->setName("ShopCharacter");
@@ -308,25 +206,7 @@ void CShopLayer::BuildScreen()
     addChild(m_pCharacter, 0);
     PlaceCharacterHome();
 
-    auto* coinIcon = Sprite::create(kCoinImage);
-    coinIcon->setAnchorPoint(Vec2(0.5f, 0));
-    coinIcon->setPosition(c + Vec2(30, 280));
-    coinIcon->setScale(0.85f);
-    addChild(coinIcon, 0);
-
-    m_pCoinLabel = text("77777", 60, kNumberFont);
-    m_pCoinLabel->setName("CoinLabel");
-    m_pCoinLabel->setAnchorPoint(Vec2(0, 0));
-    m_pCoinLabel->setPosition(c + Vec2(95, 280));
-    m_pCoinLabel->setTextColor(Color4B(Color3B(255, 255, 170)));
-    addChild(m_pCoinLabel, 0);
-
-    auto* coinCaption = text(GetText(TEXT_SANTA_COIN), 40);
-    coinCaption->setAnchorPoint(Vec2(0, 0));
-    coinCaption->setPosition(c + Vec2(95, 340));
-    coinCaption->setTextColor(Color4B(Color3B(255, 255, 170)));
-    if (isJapanese()) coinCaption->setScale(0.7f);
-    addChild(coinCaption, 0);
+    m_pCoinLabel = AddCoinCounter(c + Vec2(30, 280), isJapanese() ? 0.7f : 1.0f);
 
     m_pCostumeList = ListView::create();
     m_pCostumeList->setName("CostumeList");
@@ -336,6 +216,15 @@ void CShopLayer::BuildScreen()
     m_pCostumeList->setItemsMargin(5);
     m_pCostumeList->setBounceEnabled(true);
     addChild(m_pCostumeList, kListZ);
+
+    InitItemList();
+    m_pSubWindow = Node::create();
+    m_pSubWindow->setName("CostumeDetailWindow");
+    addChild(m_pSubWindow, kWindowZ);
+    m_pSubItemsWindow = Node::create();
+    m_pSubItemsWindow->setName("CostumeGroupWindow");
+    addChild(m_pSubItemsWindow, kWindowZ);
+    UpdateSantaCoin();
 }
 
 void CShopLayer::PlaceCharacterHome()
@@ -348,7 +237,7 @@ void CShopLayer::PlaceCharacterHome()
 bool CShopLayer::IsWorn(uint32_t costumeId) const
 {
     const COSTUME_DATA* costume = costumeData(costumeId);
-    return costume && player() && player()->HasCostume(costumeId) && player()->GetEquiped(costume->part) == costumeId;
+    return costume && CPlayerManager::GetInstance().HasCostume(costumeId) && CPlayerManager::GetInstance().GetEquiped(costume->part) == costumeId;
 }
 
 Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char* name, int userValue)
@@ -365,13 +254,13 @@ Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char*
     backFrame->setColor(Color3B::BLACK());
     backFrame->setOpacity(80);
     backFrame->setPosition(middle + Vec2(0, -10));
-    cell->addChild(backFrame, -10);
+    cell->addChild(backFrame, CELL_SHADOW_Z_ORDER);
     auto* back = Sprite::create(kCellBackImage);
     back->setName(kCellBackName);
     back->setColor(Color3B::BLACK());
     back->setOpacity(80);
     back->setPosition(middle);
-    cell->addChild(back, -11);
+    cell->addChild(back, CELL_BACK_Z_ORDER);
 
     const COSTUME_DATA* costume = costumeData(costumeId);
     if (costume && !costume->images.empty()) {
@@ -384,7 +273,7 @@ Button* CShopLayer::MakeCostumeCell(uint32_t costumeId, bool tinted, const char*
         if (image.width > 0 && image.height > 0)
             picture->setScale(0.5f * std::min(box.width / image.width, box.height / image.height));
         picture->setPosition(middle);
-        cell->addChild(picture, -5);
+        cell->addChild(picture, CELL_PICTURE_Z_ORDER);
     } else {
         log("costume shop: costume %u has no image to show", costumeId);
     }
@@ -452,7 +341,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
     const std::vector<uint32_t>& ids = found->second;
     const size_t begin = page * GROUP_SIZE, end = std::min(ids.size(), begin + GROUP_SIZE);
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pSubItemsWindow->removeAllChildren();
     m_pSubItemsWindow->setPosition(0.5f * visible.width, 0.295f * visible.height);
     m_nOpenGroup = groupKey;
@@ -491,7 +380,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
         const uint32_t id = ids[k];
         Button* button = MakeCostumeCell(id, true, kCostumeButtonName, static_cast<int>(id));
         button->setPosition(kGroupPlaces[k - begin]);
-        if (!player() || !player()->HasCostume(id)) {
+        if (!CPlayerManager::GetInstance().HasCostume(id)) {
             const Size cs = button->getContentSize();
             const Vec2 middle(0.5f * cs.width, 0.5f * cs.height);
             auto* lock = Sprite::create("ui/blackback_lock_icon_128_3.png");
@@ -539,11 +428,11 @@ void CShopLayer::OpenSubWindow(uint32_t costumeId)
         m_nSelectedCostume = 0;
         if (m_pPlayerComponent) m_pPlayerComponent->EquipCostumeTemporal(0);
     }
-    const bool owned = player() && player()->HasCostume(costumeId);
+    const bool owned = CPlayerManager::GetInstance().HasCostume(costumeId);
     m_nSelectedCostume = costumeId;
     PlaceCharacterHome();
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pSubWindow->setPosition(0.5f * visible.width + 130, 0.5f * visible.height + 220);
     // The window lies over the shop's close button: a tap on its plate must not reach it.
     m_pSubWindow->addChild(makeTouchBlocker(Size(330, 390), "DetailWindowBlocker"));
@@ -607,10 +496,10 @@ void CShopLayer::UpdateEquipButtonState()
 {
     if (!m_pEquipButton) return;
     const COSTUME_DATA* costume = costumeData(m_nSelectedCostume);
-    const bool owned = player() && player()->HasCostume(m_nSelectedCostume);
+    const bool owned = CPlayerManager::GetInstance().HasCostume(m_nSelectedCostume);
     bool takeOff;
     if (owned)
-        takeOff = costume && player()->GetEquiped(costume->part) == m_nSelectedCostume;
+        takeOff = costume && CPlayerManager::GetInstance().GetEquiped(costume->part) == m_nSelectedCostume;
     else
         takeOff = m_pPlayerComponent && m_pPlayerComponent->m_nTempCostume == m_nSelectedCostume;
     m_pEquipButton->setUserValue(takeOff ? 1 : 0);
@@ -645,7 +534,7 @@ void CShopLayer::UpdateEquipedLabelInSubItemWindow()
 
 void CShopLayer::UpdateSantaCoin()
 {
-    if (m_pCoinLabel) m_pCoinLabel->setString(std::to_string(player() ? player()->GetSantaCoin() : 0u));
+    if (m_pCoinLabel) m_pCoinLabel->setString(std::to_string(CPlayerManager::GetInstance().GetSantaCoin()));
 }
 
 void CShopLayer::DoBackButtonAction()
@@ -697,7 +586,7 @@ void CShopLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
 void CShopLayer::BuySelected()
 {
     const COSTUME_DATA* costume = costumeData(m_nSelectedCostume);
-    if (!costume || !player()) return;
+    if (!costume) return;
     // A negative price is a damaged catalogue, not a gift of coins: the costume is not sold.
     if (costume->cost < 0) {
         log("costume shop: costume %u has a negative price and is not for sale", m_nSelectedCostume);
@@ -706,13 +595,13 @@ void CShopLayer::BuySelected()
     }
     // The shop is the menu's child, so its parent is the menu the notice belongs on.
     Node* popUpParent = getParent();
-    if (!player()->HasSantaCoin(static_cast<unsigned>(costume->cost))) {
+    if (!CPlayerManager::GetInstance().HasSantaCoin(static_cast<unsigned>(costume->cost))) {
         playError();
         OpenPopUp(popUpParent, POPUP_KIND_NOT_ENOUGH_COIN);
         return;
     }
-    if (player()->BuyCostume(m_nSelectedCostume)) {
-        if (sound()) sound()->PlayEffect(SOUND_KIND_CASH);
+    if (CPlayerManager::GetInstance().BuyCostume(m_nSelectedCostume)) {
+        CSoundManager::GetInstance().PlayEffect(SOUND_KIND_CASH);
         OpenPopUp(popUpParent, POPUP_KIND_PURCHASED);
         InitItemList();
         CloseSubWindow();
@@ -727,7 +616,7 @@ void CShopLayer::ToggleEquip()
 {
     const COSTUME_DATA* costume = costumeData(m_nSelectedCostume);
     if (!costume || !m_pEquipButton || !m_pPlayerComponent) return;
-    const bool owned = player() && player()->HasCostume(m_nSelectedCostume);
+    const bool owned = CPlayerManager::GetInstance().HasCostume(m_nSelectedCostume);
     if (m_pEquipButton->getUserValue() == 1) {
         if (owned)
             m_pPlayerComponent->UnEquipCostume(costume->part);

@@ -9,13 +9,11 @@
 // key on through DoBackButtonAction. Buttons scripts press: "BackButton", the list cells
 // "OpenSubItemsBtn", the group window's costumes "ItemsBtn", "GroupCloseButton", and in
 // the detail window "BuyButton", "EquipButton", "DetailCloseButton".
-#include "engine/core/Event.h"
-#include "engine/core/Scene.h"
-#include "engine/nodes/Widget.h"
+#include "flow/LayerNames.h"
+#include "menu/ShopWindow.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <vector>
 
 class CPlayerComponent;
@@ -26,17 +24,11 @@ class ListView;
 class Sprite;
 }
 
-class CShopLayer : public engine::Layer {
+class CShopLayer : public CShopWindow {
 public:
-    static constexpr const char* NAME = "CShopLayer";
-    static constexpr int Z_ORDER = 2000;
+    static constexpr const char* NAME = layer_name::SHOP;
     // The group window has this many places.
     static constexpr size_t GROUP_SIZE = 8;
-
-    bool init() override;
-    void onEnter() override;
-    void onExit() override;
-    void update(float dt) override;
 
     void InitItemList();
     void OpenSubItemsWindow(uint32_t groupKey);
@@ -69,7 +61,7 @@ private:
     // The equip button: puts on, takes off, tries on or ends the try-on, by its state.
     void ToggleEquip();
     void BuildGroupMap();
-    void BuildScreen();
+    void BuildWindow() override;
     void StopHighlight();
     // A list cell or a costume button: the plate, its two black backgrounds and the picture.
     engine::Button* MakeCostumeCell(uint32_t costumeId, bool tinted, const char* name, int userValue);
@@ -95,5 +87,4 @@ private:
     engine::Button* m_pSubItemsWindowCloseButton = nullptr;
     engine::Button* m_pHighlightedButton = nullptr;
     engine::Button* m_pBackButton = nullptr;
-    std::shared_ptr<engine::EventListenerTouchOneByOne> m_pTouchListener;
 };

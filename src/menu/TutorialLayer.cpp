@@ -17,10 +17,12 @@ using namespace engine;
 
 namespace {
 
+// The next button stands over the page it turns.
+constexpr int NEXT_BUTTON_Z_ORDER = 100;
+
 const std::string& FontPath()
 {
-    static const std::string none;
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : none;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 // A present button as the tutorial draws it: the button face with a green present on it.
@@ -48,10 +50,10 @@ bool CTutorialLayer::init()
 void CTutorialLayer::onEnter()
 {
     Layer::onEnter();
-    const Size size = Director::getInstance()->getVisibleSize();
+    const Size size = Director::getInstance().getVisibleSize();
 
     // Every touch that begins on the tutorial is its own: nothing below reacts.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     m_pBackdrop = Sprite::create("black_75.png");
     m_pBackdrop->setPosition(size.width * 0.5f, size.height * 0.5f);
@@ -75,10 +77,10 @@ void CTutorialLayer::onEnter()
     m_pNextButton->setTitleColor(Color3B(255, 255, 255));
     m_pNextButton->setTitleText(GetText(31));
     m_pNextButton->addTouchEventListener([this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); });
-    addChild(m_pNextButton, 100);
+    addChild(m_pNextButton, NEXT_BUTTON_Z_ORDER);
 
     // The game's music steps back while the player reads.
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(0.25f);
+    CSoundManager::GetInstance().SetMusicVolume(0.25f);
 
     m_nPage = 0;
     SetTutorialPage(0);
@@ -86,8 +88,8 @@ void CTutorialLayer::onEnter()
 
 void CTutorialLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(1.0f);
-    if (m_pTouchListener) Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
+    if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener = nullptr;
     Layer::onExit();
 }
@@ -171,7 +173,7 @@ void CTutorialLayer::BuildPage1()
 {
     const Size s = m_pScreenShot->getContentSize();
     const std::string& font = FontPath();
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     // The Japanese explanations run longer; they are set smaller to keep to their lines.
     const float k = japanese ? 0.8f : 1.0f;
 
@@ -249,7 +251,7 @@ void CTutorialLayer::CloseTutorialLayer()
     }
     if (m_pBackdrop) m_pBackdrop->runAction(fadeOut(0.1f));
 
-    if (auto* player = CPlayerManager::m_pInstance; player && !player->IsTutorial()) player->SetTutorial(true);
+    if (CPlayerManager& player = CPlayerManager::GetInstance(); !player.IsTutorial()) player.SetTutorial(true);
     if (m_bStartGame)
         if (CMenuScene* menu = GetMenuScene()) menu->EndOfTutorial();
 }

@@ -6,6 +6,7 @@
 #include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
 #include "engine/services/MainThreadQueue.h"
+#include "flow/LayerNames.h"
 
 #include <algorithm>
 
@@ -13,7 +14,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kNoticeName = "CNoticeLayer";
 const char* const kPlateImage = "ui/white_round_2.png";
 constexpr float kFadeIn = 0.2f;
 constexpr float kFadeOut = 0.4f;
@@ -22,13 +22,13 @@ constexpr float kPadding = 28;
 
 void ShowNoticeNow(unsigned textId, float seconds, bool fadeIn)
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = Director::getInstance().getRunningScene();
     if (!scene) return;
-    if (auto* old = dynamic_cast<CNoticeLayer*>(scene->getChildByName(kNoticeName))) old->Dismiss();
+    if (auto* old = dynamic_cast<CNoticeLayer*>(scene->getChildByName(layer_name::NOTICE))) old->Dismiss();
     auto* notice = make<CNoticeLayer>();
     if (!notice) return;
     notice->InitNotice(textId, seconds, fadeIn);
-    scene->addChild(notice, CNoticeLayer::NOTICE_Z_ORDER, kNoticeName);
+    scene->addChild(notice, CNoticeLayer::NOTICE_Z_ORDER, layer_name::NOTICE);
 }
 
 } // namespace
@@ -46,8 +46,8 @@ void CNoticeLayer::onEnter()
     Layer::onEnter();
     if (m_bBuilt) return;
     m_bBuilt = true;
-    const Size visible = Director::getInstance()->getVisibleSize();
-    const std::string font = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string();
+    const Size visible = Director::getInstance().getVisibleSize();
+    const std::string font = CDataManager::GetInstance().GetFontPath();
 
     auto* text = Label::createWithTTF(GetText(m_nTextID), font, 30);
     text->setName("NoticeText");

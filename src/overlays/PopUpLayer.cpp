@@ -8,11 +8,12 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "engine/actions/Actions.h"
 #include "overlays/WaitLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -48,17 +49,7 @@ constexpr unsigned TEXT_NO = 15;
 
 std::string FontPath()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
-}
-
-ImageView* MakePlate(const Size& size, const Vec2& position, const Color3B& color)
-{
-    auto* plate = ImageView::create(kPanelImage);
-    plate->setScale9Enabled(true);
-    plate->setContentSize(size);
-    plate->setPosition(position);
-    plate->setColor(color);
-    return plate;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 } // namespace
@@ -92,7 +83,7 @@ void CPopUpLayer::onEnter()
     Layer::onEnter();
 
     // Nothing below a message box may react while it is open.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     auto* veil = Sprite::create("black_50.png");
     veil->setScale(100);
@@ -100,20 +91,20 @@ void CPopUpLayer::onEnter()
     addChild(veil);
     veil->runAction(fadeIn(0.2f));
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     m_pRoot = Node::create();
     m_pRoot->setPosition(0.5f * visible.width, 0.55f * visible.height);
     addChild(m_pRoot);
 
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
+    CSoundManager::GetInstance().PlayOpenWindowSound();
     if (m_bPanelPending) InitPopUp(m_eKind);
 }
 
 void CPopUpLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
+    CSoundManager::GetInstance().PlayCloseWindowSound();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -137,12 +128,12 @@ void CPopUpLayer::InitPopUp(POPUP_KIND kind)
     const bool oneButton = IsOneButtonKind(kind);
     const std::string font = FontPath();
 
-    m_pRoot->addChild(MakePlate(Size(600, 400), Vec2(0, -10), colors[POPUP_COLOR_PANEL_SHADOW]));
-    m_pRoot->addChild(MakePlate(Size(600, 400), Vec2(0, 0), colors[POPUP_COLOR_PANEL]));
-    m_pRoot->addChild(MakePlate(Size(556, 250), Vec2(0, 54), colors[POPUP_COLOR_PLATE_EDGE]));
-    m_pRoot->addChild(MakePlate(Size(550, 250), Vec2(0, 50), colors[POPUP_COLOR_FACE]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(600, 400), Vec2(0, -10), colors[POPUP_COLOR_PANEL_SHADOW]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(600, 400), Vec2(0, 0), colors[POPUP_COLOR_PANEL]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(556, 250), Vec2(0, 54), colors[POPUP_COLOR_PLATE_EDGE]));
+    m_pRoot->addChild(ImageView::createPlate(kPanelImage, Size(550, 250), Vec2(0, 50), colors[POPUP_COLOR_FACE]));
 
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     auto* message = Label::createWithTTF(GetText(GetMessageTextID(kind)), font, japanese ? 50 * 0.9f : 50);
     message->setName("PopUpMessage");
     message->setAlignment(TextHAlignment::LEFT);
@@ -203,10 +194,10 @@ void CPopUpLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (type != Widget::TouchEventType::ENDED) return;
     // A pop-up already taken off the screen answers nothing more.
     if (!getParent()) return;
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 
     if (sender == m_pOkButton) {
-        if (m_eKind == POPUP_KIND_XMAS_PRESENT && CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->GetXMasPresent();
+        if (m_eKind == POPUP_KIND_XMAS_PRESENT) CPlayerManager::GetInstance().GetXMasPresent();
         ClosePopUp();
     } else if (sender == m_pYesButton) {
         switch (m_eKind) {
@@ -242,7 +233,7 @@ CPopUpLayer* OpenPopUp(Node* parent, POPUP_KIND kind)
     }
     auto* popUp = make<CPopUpLayer>();
     if (!popUp) return nullptr;
-    parent->addChild(popUp, POPUP_Z_ORDER, "CPopUpLayer");
+    parent->addChild(popUp, POPUP_Z_ORDER, layer_name::POP_UP);
     popUp->InitPopUp(kind);
     return popUp;
 }

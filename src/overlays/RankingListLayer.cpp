@@ -45,12 +45,12 @@ const Color4B kPlaceColor(255, 214, 90, 255);
 
 std::string DataFont()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 void PlaySound(void (CSoundManager::*play)())
 {
-    if (CSoundManager::m_pInstance) (CSoundManager::m_pInstance->*play)();
+    (CSoundManager::GetInstance().*play)();
 }
 
 // A label no wider than `width`: a long name or a huge score shrinks rather than running
@@ -136,7 +136,8 @@ const std::vector<std::string>& CRankingListLayer::NameFallbackFonts()
 {
     // Korean first (it also has kana and Latin), then Japanese for kanji and the long
     // vowel mark, then the Latin display font for what neither has.
-    static const std::vector<std::string> fonts = {"fonts/BMJUA_ttf.ttf", "fonts/GodoB.ttf", "fonts/helsinki.ttf"};
+    static const std::vector<std::string> fonts = {CDataManager::KOREAN_FONT, CDataManager::JAPANESE_FONT,
+                                                          "fonts/helsinki.ttf"};
     return fonts;
 }
 
@@ -162,7 +163,7 @@ void CRankingListLayer::onEnter()
     m_pTouchListener = EventListenerTouchOneByOne::create();
     m_pTouchListener->setSwallowTouches(true);
     m_pTouchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
     if (!m_pListView) {
         Build();
         PlaySound(&CSoundManager::PlayOpenWindowSound);
@@ -172,7 +173,7 @@ void CRankingListLayer::onEnter()
 void CRankingListLayer::onExit()
 {
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -180,7 +181,7 @@ void CRankingListLayer::onExit()
 
 void CRankingListLayer::Build()
 {
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const std::string font = DataFont();
 
     auto* veil = Sprite::create("black_75.png");
@@ -218,7 +219,7 @@ void CRankingListLayer::Build()
     root->addChild(m_pListView);
 
     const std::vector<RANK_DATA> none;
-    const std::vector<RANK_DATA>& entries = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetRankData() : none;
+    const std::vector<RANK_DATA>& entries = CPlayerManager::GetInstance().GetRankData();
     // A hand-edited file may hold more than ten; the list is the top ten.
     const size_t shown = std::min(entries.size(), CPlayerManager::MAX_RANK_COUNT);
     for (size_t i = 0; i < shown; ++i)

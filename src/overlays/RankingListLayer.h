@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Widget.h"
+#include "flow/LayerNames.h"
 #include "player/RankData.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ class Node;
 
 class CRankingListLayer : public engine::Layer {
 public:
-    static constexpr const char* NAME = "RankingList";
+    static constexpr const char* NAME = layer_name::RANKING_LIST;
 
     // Opens the list on `parent` (named "RankingList", at `zOrder`) unless one is open
     // there already; `highlight` is the place (0 = first) of the entry to mark, -1 for

@@ -6,6 +6,7 @@
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "engine/actions/Actions.h"
 #include "sound/SoundManager.h"
@@ -32,11 +33,11 @@ bool CWaitLayer::init()
 void CWaitLayer::onEnter()
 {
     Layer::onEnter();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float w = visible.width, h = visible.height;
 
     // The menu must not react while the video is on its way.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     m_pBackSprite = Sprite::create("black_75.png");
     m_pBackSprite->setScale(100);
@@ -66,7 +67,7 @@ void CWaitLayer::onEnter()
 
     const std::string base = GetText(TEXT_PLEASE_WAIT);
     const std::string dots1 = base + ".", dots2 = base + "..", dots3 = base + "...";
-    const std::string font = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string();
+    const std::string font = CDataManager::GetInstance().GetFontPath();
     auto* text = Label::createWithTTF(dots1, font, 50);
     text->setName("WaitText");
     text->setPosition(0.5f * w, 0.5f * h);
@@ -78,14 +79,14 @@ void CWaitLayer::onEnter()
                                  call([text, dots3] { text->setString(dots3); }))));
     text->runAction(then(wait(2.0f), show()));
 
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(0.25f);
+    CSoundManager::GetInstance().SetMusicVolume(0.25f);
 }
 
 void CWaitLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->SetMusicVolume(1.0f);
+    CSoundManager::GetInstance().SetMusicVolume(1.0f);
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -115,10 +116,10 @@ void ShowWaitLayer(bool show)
 {
     Node* menu = GetMenuLayer();
     if (!menu) return;
-    Node* existing = menu->getChildByName("CWaitLayer");
+    Node* existing = menu->getChildByName(layer_name::WAIT);
     if (show) {
         if (existing) return;
-        if (auto* layer = make<CWaitLayer>()) menu->addChild(layer, WAIT_LAYER_Z_ORDER, "CWaitLayer");
+        if (auto* layer = make<CWaitLayer>()) menu->addChild(layer, WAIT_LAYER_Z_ORDER, layer_name::WAIT);
     } else if (auto* layer = dynamic_cast<CWaitLayer*>(existing)) {
         layer->CloseWaitLayer();
     }

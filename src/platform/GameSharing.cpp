@@ -3,7 +3,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/System.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 int32_t GameSharing::localPlayerScore = -1;
 bool GameSharing::requestIsBeingProcessed = false;
@@ -116,7 +116,7 @@ void GameSharing::ExitGame()
     callVoid("exitGame");
 }
 
-void GameSharing::SetErrorHandler(std::function<void()> handler)
+void GameSharing::SetErrorHandler(engine::OwnedCallback<void()> handler)
 {
     errorHandler = std::move(handler);
 }
@@ -128,7 +128,7 @@ void GameSharing::SetErrorHandler(engine::Node* owner, std::function<void()> han
 
 void GameSharing::ActivateStdErrorHandler()
 {
-    SetErrorHandler(showStdError);
+    SetErrorHandler(engine::withoutOwner(showStdError));
 }
 
 void GameSharing::callCppCallback()

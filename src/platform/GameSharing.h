@@ -30,7 +30,7 @@ public:
     static void ExitGame();
     // Without an owner the handler lasts until replaced; with one, until `owner` leaves
     // the scene or is freed.
-    static void SetErrorHandler(std::function<void()> handler);
+    static void SetErrorHandler(engine::OwnedCallback<void()> handler);
     static void SetErrorHandler(engine::Node* owner, std::function<void()> handler);
     // Sets a handler that tells the player, in a message box, that the game service failed.
     static void ActivateStdErrorHandler();

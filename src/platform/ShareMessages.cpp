@@ -2,7 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/TextFormat.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void share(const std::string& message)
 
 LANGUAGE_KIND currentLanguage()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetLanguage() : LANGUAGE_KIND_KR;
+    return CDataManager::GetInstance().GetLanguage();
 }
 
 } // namespace

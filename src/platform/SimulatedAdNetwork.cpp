@@ -55,7 +55,7 @@ bool isWellFormedSdkKey(const char* key)
     return true;
 }
 
-SimulatedAdNetwork& SimulatedAdNetwork::instance()
+SimulatedAdNetwork& SimulatedAdNetwork::getInstance()
 {
     // Never destroyed: the worker waits on it until the process ends, and the frame
     // clock may call it during shutdown.
@@ -297,28 +297,28 @@ namespace tapjoy {
 
 void Tapjoy::connect(TJObject, const char* sdkKey, TJConnectListener* listener)
 {
-    platform::SimulatedAdNetwork::instance().connect(sdkKey, listener);
+    platform::SimulatedAdNetwork::getInstance().connect(sdkKey, listener);
 }
 
 void Tapjoy::setVideoListener(TJVideoListener* listener)
 {
-    platform::SimulatedAdNetwork::instance().setVideoListener(listener);
+    platform::SimulatedAdNetwork::getInstance().setVideoListener(listener);
 }
 
-void Tapjoy::startSession() { platform::SimulatedAdNetwork::instance().startSession(); }
-void Tapjoy::endSession() { platform::SimulatedAdNetwork::instance().endSession(); }
-bool Tapjoy::isConnected() { return platform::SimulatedAdNetwork::instance().isConnected(); }
+void Tapjoy::startSession() { platform::SimulatedAdNetwork::getInstance().startSession(); }
+void Tapjoy::endSession() { platform::SimulatedAdNetwork::getInstance().endSession(); }
+bool Tapjoy::isConnected() { return platform::SimulatedAdNetwork::getInstance().isConnected(); }
 
 TJObject TJPlacement::create(TJObject, const char* placementName, TJPlacementListener* listener)
 {
-    return platform::SimulatedAdNetwork::instance().createPlacement(placementName, listener);
+    return platform::SimulatedAdNetwork::getInstance().createPlacement(placementName, listener);
 }
 
 void TJPlacement::requestContent(TJObject placement)
 {
-    platform::SimulatedAdNetwork::instance().requestContent(placement);
+    platform::SimulatedAdNetwork::getInstance().requestContent(placement);
 }
 
-void TJPlacement::showContent(TJObject placement) { platform::SimulatedAdNetwork::instance().showContent(placement); }
+void TJPlacement::showContent(TJObject placement) { platform::SimulatedAdNetwork::getInstance().showContent(placement); }
 
 } // namespace tapjoy

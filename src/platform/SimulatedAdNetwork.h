@@ -42,7 +42,7 @@ public:
     static constexpr double kVideoLength = 3.0;
     static constexpr double kEarlyCloseAfter = 1.5;
 
-    static SimulatedAdNetwork& instance();
+    static SimulatedAdNetwork& getInstance();
 
     void setMode(AdNetworkMode mode);
     AdNetworkMode mode() const;

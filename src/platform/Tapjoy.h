@@ -4,7 +4,7 @@
 // interfaces through which the network reports back. On a phone these are the ad SDK's
 // own; here they are answered by the simulated network (SimulatedAdNetwork.h), which
 // calls the listeners on a worker thread of its own, as the SDK does.
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 namespace tapjoy {
 

@@ -2,7 +2,7 @@
 
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "player/PlayerManager.h"
 
 #include <mutex>
@@ -104,7 +104,7 @@ void QLM_TJVideoListener::onVideoComplete()
     engine::log("[12321] onVideoComplete");
     // The reward is due; the gift itself waits for the return to the front.
     engine::MainThreadQueue::getInstance().post([] {
-        if (CPlayerManager::m_pInstance) CPlayerManager::m_pInstance->SetWaitForVideoAdsReturn(true);
+        CPlayerManager::GetInstance().SetWaitForVideoAdsReturn(true);
     });
 }
 

@@ -52,6 +52,12 @@ void CPlayerManager::Release()
     m_pInstance = nullptr;
 }
 
+CPlayerManager& CPlayerManager::GetInstance()
+{
+    if (!m_pInstance) engine::fatal("CPlayerManager::GetInstance() before Create() or after Release()");
+    return *m_pInstance;
+}
+
 void CPlayerManager::Init()
 {
     LoadData();
@@ -190,8 +196,8 @@ void CPlayerManager::AddItem(ITEM_KIND kind, unsigned n)
 
 bool CPlayerManager::BuyItem(ITEM_KIND kind)
 {
-    if (static_cast<unsigned>(kind) >= ITEM_KIND_COUNT || !CDataManager::m_pInstance) return false;
-    const ITEM_INFO* info = CDataManager::m_pInstance->GetItemInfo(kind);
+    if (static_cast<unsigned>(kind) >= ITEM_KIND_COUNT) return false;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(kind);
     // A negative price in a damaged item file would hand out coins; such an item is not sold.
     if (!info || info->cost < 0) return false;
     unsigned price = static_cast<unsigned>(info->cost);
@@ -229,8 +235,8 @@ bool CPlayerManager::HasCostume(unsigned id) const
 
 bool CPlayerManager::BuyCostume(unsigned id)
 {
-    if (HasCostume(id) || !CDataManager::m_pInstance) return false;
-    const COSTUME_DATA* costume = CDataManager::m_pInstance->GetCostumeData(id);
+    if (HasCostume(id)) return false;
+    const COSTUME_DATA* costume = CDataManager::GetInstance().GetCostumeData(id);
     if (!costume || costume->cost < 0) return false;
     unsigned price = static_cast<unsigned>(costume->cost);
     if (m_nSantaCoin < price) return false;

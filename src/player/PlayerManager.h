@@ -19,6 +19,10 @@ public:
     static CPlayerManager* m_pInstance;
     static CPlayerManager* Create();
     static void Release();
+    // The one way to the manager. The application makes it before the first scene and
+    // releases it after the last, so everything the game runs finds it there; a call
+    // outside that time is a fault, and stops the program at once.
+    static CPlayerManager& GetInstance();
 
     static constexpr size_t MAX_RANK_COUNT = 10;
     static constexpr int32_t FREE_GIFT_INTERVAL = 300;  // seconds between free gifts
@@ -104,7 +108,7 @@ public:
     unsigned GetComboCount() const { return m_nComboCount; }
     void SetComboCount(unsigned n) { m_nComboCount = n; }
     unsigned GetComboBonus() const { return m_nComboBonus; }
-    std::vector<RANK_DATA>& GetRankData() { return m_vecRankData; }
+    // Read only: the ranking changes through AddRankData, NameNewRankEntry and the loaders.
     const std::vector<RANK_DATA>& GetRankData() const { return m_vecRankData; }
 
     // The save files.
@@ -122,24 +126,24 @@ public:
 
     // The screens above the player state hook in here (the app and the game scene wire
     // them): the HUD's score, the hit effect, the gift reveal of the Christmas present and
-    // the wait overlay. Unset hooks show nothing. The one-argument forms set a hook that
-    // lasts until it is replaced (the app's); the forms with an owner set one that is
+    // the wait overlay. Unset hooks show nothing. The forms with an owner set one that is
     // dropped as soon as `owner` leaves the scene or is freed, so a layer that has gone is
-    // never called.
-    void SetScoreChangedHandler(std::function<void(unsigned score)> handler) { m_fnScoreChanged = std::move(handler); }
+    // never called; the others take a hook that lasts until it is replaced (the app's),
+    // made with engine::withoutOwner, or {} to clear it.
+    void SetScoreChangedHandler(engine::OwnedCallback<void(unsigned score)> handler) { m_fnScoreChanged = std::move(handler); }
     void SetScoreChangedHandler(engine::Node* owner, std::function<void(unsigned score)> handler)
     {
         m_fnScoreChanged = {owner, std::move(handler)};
     }
-    void SetHitEffectHandler(std::function<void()> handler) { m_fnHitEffect = std::move(handler); }
+    void SetHitEffectHandler(engine::OwnedCallback<void()> handler) { m_fnHitEffect = std::move(handler); }
     void SetHitEffectHandler(engine::Node* owner, std::function<void()> handler) { m_fnHitEffect = {owner, std::move(handler)}; }
     // Must open the 1000-coin gift reveal on the menu (which adds the coins and saves).
-    void SetXMasPresentHandler(std::function<void()> handler) { m_fnXMasPresent = std::move(handler); }
+    void SetXMasPresentHandler(engine::OwnedCallback<void()> handler) { m_fnXMasPresent = std::move(handler); }
     void SetXMasPresentHandler(engine::Node* owner, std::function<void()> handler)
     {
         m_fnXMasPresent = {owner, std::move(handler)};
     }
-    void SetWaitLayerHandler(std::function<void(bool show)> handler) { m_fnShowWaitLayer = std::move(handler); }
+    void SetWaitLayerHandler(engine::OwnedCallback<void(bool show)> handler) { m_fnShowWaitLayer = std::move(handler); }
     void SetWaitLayerHandler(engine::Node* owner, std::function<void(bool show)> handler)
     {
         m_fnShowWaitLayer = {owner, std::move(handler)};

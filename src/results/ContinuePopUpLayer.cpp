@@ -8,6 +8,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
+#include "flow/LayerNames.h"
 #include "game/MainScene.h"
 #include "engine/actions/Actions.h"
 #include "player/PlayerManager.h"
@@ -39,20 +40,12 @@ const Size kButtonImageSize(220, 80);
 constexpr float kIconScale = 0.703125f;
 // A covered button: the player cannot pay this way.
 constexpr uint8_t kCoverOpacity = 170;
+// Over the button's icon and text.
+constexpr int COVER_Z_ORDER = 10;
 
 std::string FontPath()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
-}
-
-ImageView* MakeFrame(const char* image, const Size& size, const Vec2& position, const Color3B& color)
-{
-    auto* frame = ImageView::create(image);
-    frame->setScale9Enabled(true);
-    frame->setContentSize(size);
-    frame->setPosition(position);
-    frame->setColor(color);
-    return frame;
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 // A wide button over its own darker copy 10 points lower.
@@ -86,7 +79,7 @@ void CoverButton(Button* button)
     cover->setColor(Color3B(0, 0, 0));
     cover->setOpacity(kCoverOpacity);
     cover->setPosition(0.5f * kButtonSize.width, 0.5f * kButtonSize.height);
-    button->addChild(cover, 10);
+    button->addChild(cover, COVER_Z_ORDER);
     button->setEnabled(false);
 }
 
@@ -94,7 +87,7 @@ void CoverButton(Button* button)
 
 unsigned CContinuePopUpLayer::GetContinuePrice()
 {
-    const ITEM_INFO* info = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE) : nullptr;
+    const ITEM_INFO* info = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE);
     if (!info) {
         engine::log("CContinuePopUpLayer: the item catalogue has no continue item");
         return 0;
@@ -115,16 +108,16 @@ void CContinuePopUpLayer::onEnter()
 {
     Layer::onEnter();
 
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayOpenWindowSound();
+    CSoundManager::GetInstance().PlayOpenWindowSound();
 
     m_nPrice = GetContinuePrice();
-    const ITEM_INFO* item = CDataManager::m_pInstance ? CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE) : nullptr;
-    const unsigned coins = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetSantaCoin() : 0;
-    const unsigned items = CPlayerManager::m_pInstance ? CPlayerManager::m_pInstance->GetItemCount(ITEM_KIND_CONTINUE) : 0;
+    const ITEM_INFO* item = CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE);
+    const unsigned coins = CPlayerManager::GetInstance().GetSantaCoin();
+    const unsigned items = CPlayerManager::GetInstance().GetItemCount(ITEM_KIND_CONTINUE);
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
     const Vec2 C(0.5f * W, 0.5f * H);
     const std::string font = FontPath();
@@ -135,8 +128,8 @@ void CContinuePopUpLayer::onEnter()
     addChild(veil);
     veil->runAction(fadeIn(0.1f));
 
-    addChild(MakeFrame(kFrameImage, Size(446, 576), C + Vec2(0, -10), Color3B(30, 9, 5)));
-    addChild(MakeFrame(kFrameImage, Size(450, 580), C, Color3B(180, 39, 35)));
+    addChild(ImageView::createPlate(kFrameImage, Size(446, 576), C + Vec2(0, -10), Color3B(30, 9, 5)));
+    addChild(ImageView::createPlate(kFrameImage, Size(450, 580), C, Color3B(180, 39, 35)));
     auto* panel = Sprite::create("ui/green_grade_1.png");
     panel->setScale(kPanelSize.width / 128.0f, kPanelSize.height / 128.0f);
     panel->setPosition(C);
@@ -175,7 +168,7 @@ void CContinuePopUpLayer::onEnter()
     title->setPosition(0.5f * W, 0.65f * H);
     addChild(title);
 
-    const bool japanese = CDataManager::m_pInstance && CDataManager::m_pInstance->GetLanguage() == LANGUAGE_KIND_JP;
+    const bool japanese = CDataManager::GetInstance().GetLanguage() == LANGUAGE_KIND_JP;
     const float labelSize = 50 * (japanese ? 0.7f : 1.0f);
     auto onButton = [this](Node* sender, Widget::TouchEventType type) { buttonEvent(sender, type); };
 
@@ -219,9 +212,9 @@ void CContinuePopUpLayer::onEnter()
 
 void CContinuePopUpLayer::onExit()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayCloseWindowSound();
+    CSoundManager::GetInstance().PlayCloseWindowSound();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     Layer::onExit();
@@ -234,7 +227,7 @@ void CContinuePopUpLayer::CloseContinuePopUp() { removeFromParentAndCleanup(true
 CRankingLayer* CContinuePopUpLayer::FindRankingLayer() const
 {
     if (CMainScene* game = GetScene())
-        if (auto* ranking = game->getChildByName<CRankingLayer*>("CRankingLayer")) return ranking;
+        if (auto* ranking = game->getChildByName<CRankingLayer*>(layer_name::RESULTS)) return ranking;
     // Opened on a results layer that is not on a game layer (it still answers the offer).
     return dynamic_cast<CRankingLayer*>(getParent());
 }
@@ -246,7 +239,7 @@ void CContinuePopUpLayer::buttonEvent(Node* sender, Widget::TouchEventType type)
     if (m_bAnswered) return;
     if (sender != m_pItemButton && sender != m_pCoinButton && sender != m_pCloseButton) return;
     m_bAnswered = true;
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 
     CRankingLayer* ranking = FindRankingLayer();
     if (!ranking) engine::log("CContinuePopUpLayer: no results layer to answer; closing the offer");

@@ -10,13 +10,14 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/Log.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "data/FormatWithCommas.h"
 #include "data/TextFormat.h"
 #include "game/MainScene.h"
 #include "overlays/RankingListLayer.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "player/PlayerManager.h"
 #include "results/ContinuePopUpLayer.h"
@@ -62,18 +63,17 @@ constexpr float NAME_FONT_SIZE = 30;
 const Color3B kGreenDisc(49, 126, 41);
 const Color3B kRedDisc(225, 77, 65);
 
-CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
-unsigned Score() { return Player() ? Player()->GetScore() : 0; }
-unsigned BestScore() { return Player() ? Player()->GetBestScore() : 0; }
+unsigned Score() { return CPlayerManager::GetInstance().GetScore(); }
+unsigned BestScore() { return CPlayerManager::GetInstance().GetBestScore(); }
 
 std::string DataFont()
 {
-    return CDataManager::m_pInstance ? CDataManager::m_pInstance->GetFontPath() : std::string("fonts/BMJUA_ttf.ttf");
+    return CDataManager::GetInstance().GetFontPath();
 }
 
 void PlayClick()
 {
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayUIClickSound();
+    CSoundManager::GetInstance().PlayUIClickSound();
 }
 
 Sprite* MakeShade(float scale, uint8_t opacity)
@@ -139,10 +139,10 @@ void CRankingLayer::onEnter()
     ShowAdmobBanner();
 
     // The finished game below must not react to anything while the results are up.
-    m_pTouchListener = Director::getInstance()->getEventDispatcher()->addTouchBlocker(this);
+    m_pTouchListener = Director::getInstance().getEventDispatcher()->addTouchBlocker(this);
 
     if (!m_pDetailWindow) {
-        const Size visible = Director::getInstance()->getVisibleSize();
+        const Size visible = Director::getInstance().getVisibleSize();
         m_pDetailWindow = Node::create();
         m_pDetailWindow->setName("DetailWindow");
         m_pDetailWindow->setPosition(0.5f * visible.width, 0.5f * visible.height);
@@ -154,16 +154,33 @@ void CRankingLayer::onExit()
 {
     HideAdmobBanner();
     if (m_pTouchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
+        Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener.reset();
     }
     // Whichever way the results are left (menu, retry, a continue), the game's score is
     // in the ranking on disk, under the name its field shows then: the last name given is
     // already in it, and a player who leaves without pressing OK has taken it. An emptied
     // field leaves the entry "No Name".
-    const bool named = m_pNameField && Player() && Player()->NameNewRankEntry(m_pNameField->getText());
-    if (Player() && !named) Player()->SaveRankData();
+    const bool named = m_pNameField && CPlayerManager::GetInstance().NameNewRankEntry(m_pNameField->getText());
+    if (!named) CPlayerManager::GetInstance().SaveRankData();
     Layer::onExit();
+}
+
+void CRankingLayer::OpenOn(Node* gameLayer, bool newRecord)
+{
+    if (!gameLayer) return;
+    auto* results = make<CRankingLayer>();
+    if (!results) {
+        log("scene flow: the results could not be made");
+        return;
+    }
+    gameLayer->addChild(results, CMainScene::Z_RESULTS, layer_name::RESULTS);
+    results->InitRankData(newRecord);
+}
+
+void CRankingLayer::PassBackKeyTo(Node* resultsLayer)
+{
+    if (auto* results = dynamic_cast<CRankingLayer*>(resultsLayer)) results->DoBackKeyAction();
 }
 
 void CRankingLayer::InitRankData(bool newRecord)
@@ -184,7 +201,7 @@ void CRankingLayer::InitRankData(bool newRecord)
     m_fShakeTime = 1.0f;
     // The game has just been entered in the ranking: its place is known now, and stays
     // the same until the ranking is saved (which never reorders it).
-    m_nRankIndex = Player() ? Player()->GetNewRankIndex() : -1;
+    m_nRankIndex = CPlayerManager::GetInstance().GetNewRankIndex();
 }
 
 void CRankingLayer::update(float dt)
@@ -209,22 +226,22 @@ void CRankingLayer::update(float dt)
 void CRankingLayer::OpenContinuePanel()
 {
     const unsigned price = CContinuePopUpLayer::GetContinuePrice();
-    const bool hasItem = Player() && Player()->GetItemCount(ITEM_KIND_CONTINUE) > 0;
+    const bool hasItem = CPlayerManager::GetInstance().GetItemCount(ITEM_KIND_CONTINUE) > 0;
     // A price of 0 means the catalogue sells no continue: coins cannot buy one then.
-    const bool hasCoins = Player() && price > 0 && Player()->GetSantaCoin() >= price;
+    const bool hasCoins = price > 0 && CPlayerManager::GetInstance().GetSantaCoin() >= price;
     if (!hasItem && !hasCoins) {
         CreateRankUI();
         return;
     }
-    if (getChildByName("CContinuePopUpLayer")) return;
-    if (auto* offer = make<CContinuePopUpLayer>()) addChild(offer, CONTINUE_POPUP_Z_ORDER, "CContinuePopUpLayer");
+    if (getChildByName(layer_name::CONTINUE_OFFER)) return;
+    if (auto* offer = make<CContinuePopUpLayer>()) addChild(offer, CONTINUE_POPUP_Z_ORDER, layer_name::CONTINUE_OFFER);
 }
 
 void CRankingLayer::Continue()
 {
     // Paid: kept at once, with the coins found so far, so a crash in the game that goes on
     // neither refunds the continue nor loses those coins.
-    if (Player()) Player()->SaveData();
+    CPlayerManager::GetInstance().SaveData();
     CMainScene* game = GetScene();
     if (game) game->KeepGoing();
     removeFromParentAndCleanup(true);
@@ -234,7 +251,7 @@ void CRankingLayer::PopUpResult_UseItem()
 {
     CMainScene* game = GetScene();
     // Paid first, granted after: no continue without the item actually spent.
-    if (!game || !game->m_bCanContinue || !Player() || !Player()->ConsumeItem(ITEM_KIND_CONTINUE)) {
+    if (!game || !game->m_bCanContinue || !CPlayerManager::GetInstance().ConsumeItem(ITEM_KIND_CONTINUE)) {
         engine::log("CRankingLayer: the continue item could not be spent; showing the results");
         CreateRankUI();
         return;
@@ -245,7 +262,7 @@ void CRankingLayer::PopUpResult_UseItem()
 void CRankingLayer::PopUpResult_UseCoint(unsigned price)
 {
     CMainScene* game = GetScene();
-    if (!game || !game->m_bCanContinue || !Player() || price == 0 || !Player()->ConsumeSantaCoin(price)) {
+    if (!game || !game->m_bCanContinue || price == 0 || !CPlayerManager::GetInstance().ConsumeSantaCoin(price)) {
         engine::log("CRankingLayer: %u santa coins could not be spent on a continue; showing the results", price);
         CreateRankUI();
         return;
@@ -258,14 +275,14 @@ void CRankingLayer::CreateRankUI()
     if (m_bRankUICreated) return;
     m_bRankUICreated = true;
 
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     const float W = visible.width, H = visible.height;
     const Vec2 C(0.5f * W, 0.55f * H);
     const Vec2 C2 = C + Vec2(0, 77);
     const Vec2 C3 = C2 - Vec2(0, 140);
 
     if (m_pGameOverSprite) m_pGameOverSprite->setVisible(false);
-    if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->PlayEffect(SOUND_KIND_FX_030, false, 1.0f);
+    CSoundManager::GetInstance().PlayEffect(SOUND_KIND_FX_030, false, 1.0f);
 
     addChild(MakeShade(100, 200));
 
@@ -391,8 +408,8 @@ void CRankingLayer::OpenDetailWindow()
     if (!m_pDetailWindow || IsDetailWindowOpen()) return;
     Node* holder = m_pDetailWindow;
     const std::string font = DataFont();
-    const unsigned presents = Player() ? Player()->GetPresentCount() : 0;
-    const unsigned comboBonus = Player() ? Player()->GetComboBonus() : 0;
+    const unsigned presents = CPlayerManager::GetInstance().GetPresentCount();
+    const unsigned comboBonus = CPlayerManager::GetInstance().GetComboBonus();
 
     // Nothing under the window takes a touch while it is open.
     auto* blocker = Button::create(kRoundButtonImage, kRoundButtonImage, kRoundButtonImage);
@@ -486,9 +503,9 @@ void CRankingLayer::OpenNameField()
 {
     // Only while the entry still waits for its name: once the ranking has been saved the
     // entry is "No Name" for good.
-    if (m_pNameRow || m_nRankIndex < 0 || !Player() || Player()->GetNewRankIndex() != m_nRankIndex) return;
+    if (m_pNameRow || m_nRankIndex < 0 || CPlayerManager::GetInstance().GetNewRankIndex() != m_nRankIndex) return;
     const std::string font = DataFont();
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
 
     auto* row = ImageView::create(kRoundButtonImage);
     row->setName("NameRow");
@@ -515,7 +532,7 @@ void CRankingLayer::OpenNameField()
     field->setMaxLength(RANK_NAME_MAX_CHARS);
     field->setFallbackFonts(CRankingListLayer::NameFallbackFonts());
     field->setPlaceholder(GetText(TEXT_NAME_PLACEHOLDER));
-    field->setText(Player()->GetLastRankName());
+    field->setText(CPlayerManager::GetInstance().GetLastRankName());
     field->onSubmit = [this](const std::string&) { SubmitName(); };
     auto* well = Sprite::create("white.png");
     well->setAnchorPoint(Vec2(0, 0));
@@ -549,14 +566,14 @@ void CRankingLayer::SubmitName()
 {
     if (!m_pNameField) return;
     const std::string typed = m_pNameField->getText();
-    if (!Player() || !Player()->NameNewRankEntry(typed)) {
+    if (!CPlayerManager::GetInstance().NameNewRankEntry(typed)) {
         // Nothing to call it by: the entry stays "No Name", as if the field had been closed.
         CloseNameField();
         return;
     }
     PlayClick();
     // The row stays, showing the name the entry now has.
-    const std::string name = Player()->GetRankData()[static_cast<size_t>(m_nRankIndex)].name;
+    const std::string name = CPlayerManager::GetInstance().GetRankData()[static_cast<size_t>(m_nRankIndex)].name;
     m_pNameField->removeFromParent();
     m_pNameField = nullptr;
     m_pNameOkButton->removeFromParent();
@@ -607,7 +624,7 @@ void CRankingLayer::DoBackKeyAction()
         CloseDetailWindow();
     } else if (IsNameFieldOpen()) {
         CloseNameField();
-    } else if (auto* offer = getChildByName<CContinuePopUpLayer*>("CContinuePopUpLayer")) {
+    } else if (auto* offer = getChildByName<CContinuePopUpLayer*>(layer_name::CONTINUE_OFFER)) {
         offer->CloseContinuePopUp();
         CreateRankUI();
     } else if (m_bCanLeave) {

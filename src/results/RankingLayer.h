@@ -29,6 +29,11 @@ public:
     void update(float dt) override;
 
     // Starts the game-over show; newRecord: the score beat the best score.
+    // Game over: the results are made, named "CRankingLayer", added to the game layer at
+    // z-order 200 and told whether the score is a new best.
+    static void OpenOn(engine::Node* gameLayer, bool newRecord);
+    // The back key while the results are up, handed to them.
+    static void PassBackKeyTo(engine::Node* resultsLayer);
     void InitRankData(bool newRecord);
     // Offers the continue when the player can pay for it, else shows the results.
     void OpenContinuePanel();

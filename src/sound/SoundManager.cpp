@@ -40,7 +40,7 @@ CSoundManager* CSoundManager::Create()
         out.EndObject();
     });
     engine::AudioEngine::setFrameHook(kVoiceDuckHook, [](float dt) {
-        if (CSoundManager::m_pInstance) CSoundManager::m_pInstance->UpdateVoiceDuck(dt);
+        CSoundManager::GetInstance().UpdateVoiceDuck(dt);
     });
     return m_pInstance;
 }
@@ -51,6 +51,12 @@ void CSoundManager::Release()
     engine::Inspectors::remove("soundManager");
     delete m_pInstance;
     m_pInstance = nullptr;
+}
+
+CSoundManager& CSoundManager::GetInstance()
+{
+    if (!m_pInstance) engine::fatal("CSoundManager::GetInstance() before Create() or after Release()");
+    return *m_pInstance;
 }
 
 CSoundManager::CSoundManager()

@@ -20,6 +20,10 @@ public:
     static CSoundManager* m_pInstance;
     static CSoundManager* Create();
     static void Release();
+    // The one way to the manager. The application makes it before the first scene and
+    // releases it after the last, so everything the game runs finds it there; a call
+    // outside that time is a fault, and stops the program at once.
+    static CSoundManager& GetInstance();
 
     // No audio id; also what PlayEffect answers when it started nothing (0 is a real id).
     static constexpr int NO_AUDIO = -1;

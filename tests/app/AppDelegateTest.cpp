@@ -126,12 +126,12 @@ TEST_P(GoingToTheBackground, PausesAGameInPlayAndNothingElse)
     app().applicationWillEnterForeground();
     step();
     ASSERT_NE(game(), nullptr);
-    EXPECT_EQ(countNamed(engine::Director::getInstance()->getRunningScene(), "CPauseLayer"), c.pauseOverlays);
+    EXPECT_EQ(countNamed(engine::Director::getInstance().getRunningScene(), "CPauseLayer"), c.pauseOverlays);
     EXPECT_EQ(game()->m_bPause, c.paused);
     if (std::string(c.when) == "StartShow") {
         // The show goes on where it was and ends in play, without the overlay.
         EXPECT_TRUE(waitUntilPlaying());
-        EXPECT_EQ(countNamed(engine::Director::getInstance()->getRunningScene(), "CPauseLayer"), 0);
+        EXPECT_EQ(countNamed(engine::Director::getInstance().getRunningScene(), "CPauseLayer"), 0);
     }
 }
 

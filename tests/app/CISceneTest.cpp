@@ -3,7 +3,7 @@
 #include "app/CIScene.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
@@ -26,7 +26,7 @@ class CISceneTest : public harness::GameTest {
 protected:
     CCIScene* logo() const
     {
-        Scene* scene = Director::getInstance()->getRunningScene();
+        Scene* scene = Director::getInstance().getRunningScene();
         for (Node* child : scene ? scene->getChildren() : std::vector<Node*>{})
             if (auto* found = dynamic_cast<CCIScene*>(child)) return found;
         return nullptr;
@@ -48,7 +48,7 @@ TEST_F(CISceneTest, TheMenuFollowsAfterThreeAndAHalfSecondsWhateverIsTouched)
     stepSeconds(0.1f);
     EXPECT_EQ(logo(), nullptr);
     ASSERT_NE(GetMenuScene(), nullptr);
-    EXPECT_FALSE(Director::getInstance()->isEnding());
+    EXPECT_FALSE(Director::getInstance().isEnding());
 }
 
 TEST_F(CISceneTest, TheLogoFadesInAndOutOnWhite)

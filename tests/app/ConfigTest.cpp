@@ -2,12 +2,14 @@
 // connected as the app makes them.
 #include "app/AppDelegate.h"
 #include "data/DataManager.h"
+#include "flow/Managers.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "harness/CaseName.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        frostel::ReleaseManagers();
+        ReleaseManagers();
         engine::AudioEngine::reset();
         auto& fu = engine::FileUtils::getInstance();
         fu.setSearchPaths(m_savedPaths);
@@ -39,9 +41,9 @@ protected:
     // The launch order of the game: create the managers, then load.
     void launch()
     {
-        frostel::CreateManagers();
-        CDataManager::m_pInstance->Init();
-        CPlayerManager::m_pInstance->Init();
+        CreateManagers();
+        CDataManager::GetInstance().Init();
+        CPlayerManager::GetInstance().Init();
     }
 
     harness::TempDir m_assets, m_saves;
@@ -64,38 +66,43 @@ TEST_F(ConfigTest, FirstLaunchLogsThreeParseErrorsAndWritesNoSettings)
         EXPECT_EQ(*(said - 1), "[12321] PARSE ERROR") << file;
         EXPECT_NE(said->find("there is no saved file yet"), std::string::npos) << *said;
     }
-    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_FALSE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_FALSE(m_saves.exists("config.json"));
-    EXPECT_EQ(CPlayerManager::m_pInstance->GetSantaCoin(), 0u);
+    EXPECT_EQ(CPlayerManager::GetInstance().GetSantaCoin(), 0u);
 
-    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+    CDataManager::GetInstance().GetConfig().SetSoundMute(true);
     EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":true}");
-    EXPECT_TRUE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_TRUE(CSoundManager::GetInstance().IsMute());
 }
 
-TEST_F(ConfigTest, StoredMuteIsAppliedAndWrittenBackAtLaunch)
+struct StoredMuteCase {
+    const char* what;
+    const char* file;
+    bool muted;
+    const char* rewritten;
+};
+
+class StoredMute : public ConfigTest, public ::testing::WithParamInterface<StoredMuteCase> {};
+
+TEST_P(StoredMute, StoredMuteIsAppliedAndWrittenBackAtLaunch)
 {
-    struct Case {
-        const char* file;
-        bool muted;
-        const char* rewritten;
-    };
-    const Case cases[] = {
-        {"{\"Sound\":true}", true, "{\"Sound\":true}"},
-        {"{\"Sound\":false}", false, "{\"Sound\":false}"},
-        {"{\"Sound\":1}", false, "{\"Sound\":false}"},
-        {"{ }", false, "{\"Sound\":false}"},
-    };
-    for (const Case& c : cases) {
-        m_saves.write("config.json", c.file);
-        launch();
-        EXPECT_EQ(CDataManager::m_pInstance->GetConfig().IsSoundMute(), c.muted) << c.file;
-        EXPECT_EQ(CSoundManager::m_pInstance->IsMute(), c.muted) << c.file;
-        EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
-        TearDown();
-        SetUp();
-    }
+    const StoredMuteCase& c = GetParam();
+    m_saves.write("config.json", c.file);
+    launch();
+    EXPECT_EQ(CDataManager::GetInstance().GetConfig().IsSoundMute(), c.muted) << c.file;
+    EXPECT_EQ(CSoundManager::GetInstance().IsMute(), c.muted) << c.file;
+    EXPECT_EQ(m_saves.read("config.json"), c.rewritten) << c.file;
 }
+
+const StoredMuteCase kStoredMuteCases[] = {
+    {"muted", "{\"Sound\":true}", true, "{\"Sound\":true}"},
+    {"sound on", "{\"Sound\":false}", false, "{\"Sound\":false}"},
+    {"a number is no setting", "{\"Sound\":1}", false, "{\"Sound\":false}"},
+    {"no setting", "{ }", false, "{\"Sound\":false}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, StoredMute, ::testing::ValuesIn(kStoredMuteCases),
+                         harness::NameByWhat());
 
 TEST_F(ConfigTest, DamagedSettingsKeepTheSoundOnAndTheFileAsItIs)
 {
@@ -103,7 +110,7 @@ TEST_F(ConfigTest, DamagedSettingsKeepTheSoundOnAndTheFileAsItIs)
     engine::LogCapture log;
     launch();
     EXPECT_TRUE(log.contains("[12321] PARSE ERROR"));
-    EXPECT_FALSE(CSoundManager::m_pInstance->IsMute());
+    EXPECT_FALSE(CSoundManager::GetInstance().IsMute());
     EXPECT_EQ(m_saves.read("config.json"), "{\"Sound\":tru");
 }
 

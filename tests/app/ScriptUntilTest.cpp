@@ -44,11 +44,11 @@ TEST_F(ScriptUntilTest, GivesUpAfterItsTimeSayingWhatItSaw)
         {"until nothing.here 1 0", "until nothing.here 1: the dump has no such value after 0 s"},
     };
     for (const auto& c : cases) {
-        const uint64_t before = engine::Director::getInstance()->getTotalFrames();
+        const uint64_t before = engine::Director::getInstance().getTotalFrames();
         std::string error;
         EXPECT_FALSE(runScriptLine(c.line, &error)) << c.line;
         EXPECT_EQ(error, c.says) << c.line;
-        EXPECT_LE(engine::Director::getInstance()->getTotalFrames() - before, 31u) << c.line;
+        EXPECT_LE(engine::Director::getInstance().getTotalFrames() - before, 31u) << c.line;
     }
     // Values deeper in a section, by key and by index.
     std::string error;

@@ -3,13 +3,15 @@
 #include "harness/GameTest.h"
 
 #include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "player/PlayerManager.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 using platform::AdNetworkMode;
@@ -37,7 +39,7 @@ TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
 {
     ASSERT_NO_FATAL_FAILURE(boot("logo"));
     stepSeconds(1.5f);
-    EXPECT_TRUE(SimulatedAdNetwork::instance().isConnected()); // the logo is still up
+    EXPECT_TRUE(SimulatedAdNetwork::getInstance().isConnected()); // the logo is still up
     stepSeconds(2.5f);
     ASSERT_NE(find("CMenuScene"), nullptr);
     EXPECT_NE(findVisible("VideoAdButton"), nullptr);
@@ -45,7 +47,7 @@ TEST_F(VideoAdsFlowTest, AConnectDuringTheLogoShowsTheButtonOnTheMenuBuiltLater)
 
 TEST_F(VideoAdsFlowTest, AFailedConnectNeverShowsTheButton)
 {
-    SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailConnect);
+    SimulatedAdNetwork::getInstance().setMode(AdNetworkMode::FailConnect);
     ASSERT_NO_FATAL_FAILURE(boot("logo"));
     stepSeconds(6);
     ASSERT_NE(find("CMenuScene"), nullptr);
@@ -73,34 +75,56 @@ TEST_F(VideoAdsFlowTest, AWatchedVideoClosesTheWaitAndRevealsOneGiftOnComingBack
     EXPECT_EQ(wealth(), after);
 }
 
-TEST_F(VideoAdsFlowTest, AVideoErrorOpensTheFailureNoticeOverTheWait)
-{
-    ASSERT_NO_FATAL_FAILURE(boot("menu"));
-    stepSeconds(1.5f);
-    SimulatedAdNetwork::instance().setMode(AdNetworkMode::FailVideo);
-    const unsigned before = wealth();
-    ASSERT_NO_FATAL_FAILURE(askForAVideo());
-    stepSeconds(2);
-    engine::Node* wait = find("CWaitLayer");
-    engine::Node* notice = find("CPopUpLayer");
-    ASSERT_NE(wait, nullptr);
-    ASSERT_NE(notice, nullptr);
-    engine::Director::getInstance()->updateGlobalOrder();
-    EXPECT_GT(notice->getGlobalOrder(), wait->getGlobalOrder()); // drawn, and touched, first
-    EXPECT_EQ(wealth(), before);
-}
+// A video that fails or is closed before its end grants nothing, now or on a later return
+// to the front; a failure is told in a notice drawn (and touched) over the wait overlay.
+struct UnwatchedVideoCase {
+    const char* name;
+    AdNetworkMode mode;
+    bool playsAway;      // the video started, away from the game
+    bool failureNotice;
+};
 
-TEST_F(VideoAdsFlowTest, AVideoClosedEarlyGrantsNothing)
+class UnwatchedVideo : public VideoAdsFlowTest, public ::testing::WithParamInterface<UnwatchedVideoCase> {};
+
+TEST_P(UnwatchedVideo, GrantsNothing)
 {
+    const UnwatchedVideoCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(boot("menu"));
     stepSeconds(1.5f);
-    SimulatedAdNetwork::instance().setMode(AdNetworkMode::CloseEarly);
+    SimulatedAdNetwork::getInstance().setMode(c.mode);
     const unsigned before = wealth();
     ASSERT_NO_FATAL_FAILURE(askForAVideo());
-    stepSeconds(4);
+    bool away = false;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        step();
+        away |= app().IsInBackground();
+    }
+    EXPECT_EQ(away, c.playsAway);
     EXPECT_FALSE(app().IsInBackground());
     EXPECT_EQ(find("CFreeGiftLayer"), nullptr);
     EXPECT_EQ(wealth(), before);
+    EXPECT_FALSE(player()->IsWaitForVideoAdsReturn());
+    engine::Node* notice = find("CPopUpLayer");
+    if (c.failureNotice) {
+        engine::Node* wait = find("CWaitLayer");
+        ASSERT_NE(wait, nullptr);
+        ASSERT_NE(notice, nullptr);
+        engine::Director::getInstance().updateGlobalOrder();
+        EXPECT_GT(notice->getGlobalOrder(), wait->getGlobalOrder()); // drawn, and touched, first
+    } else {
+        EXPECT_EQ(notice, nullptr);
+    }
+    app().applicationDidEnterBackground();
+    app().applicationWillEnterForeground();
+    EXPECT_EQ(wealth(), before);
+    EXPECT_EQ(find("CFreeGiftLayer"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedOrClosedEarly, UnwatchedVideo,
+    ::testing::Values(UnwatchedVideoCase{"FailedRequest", AdNetworkMode::FailRequest, false, true},
+                      UnwatchedVideoCase{"VideoError", AdNetworkMode::FailVideo, false, true},
+                      UnwatchedVideoCase{"ClosedEarly", AdNetworkMode::CloseEarly, true, false}),
+    [](const ::testing::TestParamInfo<UnwatchedVideoCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -70,7 +70,8 @@ TEST_P(WindowScript, AWatchedVideoEndsInItsGiftWithinSeconds)
     harness::TempDir dir;
     // The network connects a second in; the video plays three seconds away from the screen.
     const Played run = play(mode, dir, "menu",
-                         "wait 1.5\npress VideoAdButton\nwait 0.2\npress YesButton\nwait 5\ndump " + dir.file("after.json") + "\n");
+                         "until menu.videoAdButtonShown true 30\npress VideoAdButton\nwait 0.2\npress YesButton\nuntil menu.openLayers.0 CFreeGiftLayer 40\nwait 3\n"
+                         "dump " + dir.file("after.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto state = parse(dir.read("after.json"));
     ASSERT_TRUE(state.IsObject()) << run.program.output;
@@ -80,7 +81,8 @@ TEST_P(WindowScript, AWatchedVideoEndsInItsGiftWithinSeconds)
     EXPECT_FALSE(player["waitForVideoAdsReturn"].GetBool());
     EXPECT_GT(player["santaCoin"].GetUint() + player["itemContinue"].GetUint() + player["itemComboKeep"].GetUint(), 0u);
     if (std::string(mode.name) == "window") {
-        // Paced as a person sees it: the script's waits took their time.
+        // Paced as a person sees it: the network's second, the video's three and the
+        // script's last wait of three took their time.
         EXPECT_GT(run.seconds, 6.5) << "the window's frames ran faster than real time";
     }
 }
@@ -90,7 +92,8 @@ TEST_P(WindowScript, AGameLeftForTheBackgroundWaitsPausedWhereItWasLeft)
     const Mode& mode = GetParam();
     harness::TempDir dir;
     const Played run = play(mode, dir, "game-quick",
-                         "wait 2\nanswer right\nwait 0.2\ndump " + dir.file("left.json") + "\nbackground\nwait 9\ndump " +
+                         "until game.m_bPlaying true\nuntil game.m_bPause false\nanswer right\nwait 0.2\ndump " +
+                             dir.file("left.json") + "\nbackground\nwait 9\ndump " +
                              dir.file("away.json") + "\nforeground\nwait 0.5\ndump " + dir.file("back.json") + "\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto left = parse(dir.read("left.json")), away = parse(dir.read("away.json")), back = parse(dir.read("back.json"));
@@ -115,7 +118,8 @@ TEST_P(WindowScript, ClosingTheWindowMidGameSavesWhatThePlayerHas)
     const Mode& mode = GetParam();
     harness::TempDir dir;
     const Played run = play(mode, dir, "game-quick",
-                         "autoplay on 0.2\nwait 4\ndump " + dir.file("last.json") + "\nclose\nwait 5\n");
+                         "autoplay on 0.2\nuntil autoplay.answers 4 40\ndump " + dir.file("last.json") +
+                             "\nclose\nwait 80\n");
     ASSERT_EQ(run.program.code, 0) << run.program.output;
     const auto last = parse(dir.read("last.json"));
     ASSERT_TRUE(last.IsObject()) << run.program.output;
@@ -125,7 +129,7 @@ TEST_P(WindowScript, ClosingTheWindowMidGameSavesWhatThePlayerHas)
     ASSERT_TRUE(saved.IsObject()) << run.program.output;
     EXPECT_EQ(saved["santa_coin"].GetUint(), last["inspectors"]["playerManager"]["santaCoin"].GetUint());
     if (std::string(mode.name) == "window") {
-        EXPECT_LT(run.seconds, 9) << "the close ended the script's last wait";
+        EXPECT_LT(run.seconds, 80) << "the close ended the script's last wait";
     }
 }
 

@@ -22,7 +22,7 @@ TEST_P(ButtonPress, ThePressZoomKeepsTheButtonsShapeAndGivesItsScaleBack)
     button->setScale(sx, sy);
     button->setPosition(360, 640);
     scene()->addChild(button);
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     auto expectScale = [&](float factor, const char* when) {
         EXPECT_FLOAT_EQ(button->getScaleX(), sx * factor) << when;
         EXPECT_FLOAT_EQ(button->getScaleY(), sy * factor) << when;

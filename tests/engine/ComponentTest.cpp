@@ -36,7 +36,7 @@ TEST_F(ComponentTest, ComponentsUpdateEveryFrameTheirOwnerIsOnTheSceneWhetherOrN
         owner->addComponent(component);
     }
     const float dt = 1.0f / 60.0f;
-    Director::getInstance()->getScheduler()->update(dt);
+    Director::getInstance().getScheduler()->update(dt);
     EXPECT_TRUE(journal.empty()) << "off the scene, nothing updates";
 
     scene()->addChild(owner);

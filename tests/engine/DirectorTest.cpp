@@ -40,11 +40,11 @@ TEST_P(SceneChangeDuringInput, TakesEffectOnceTheDispatchHasReturned)
     std::vector<std::string> heard;
     Scene* next = Scene::create();
     Scene* old = scene();
-    auto* director = Director::getInstance();
+    auto& director = Director::getInstance();
     auto goNext = [&] {
-        director->replaceScene(next);
+        director.replaceScene(next);
         // The handler runs to its end in the scene it was called in.
-        heard.push_back(director->getRunningScene() == old ? "still here" : "gone");
+        heard.push_back(director.getRunningScene() == old ? "still here" : "gone");
     };
 
     auto* button = Button::create("white.png");
@@ -66,18 +66,18 @@ TEST_P(SceneChangeDuringInput, TakesEffectOnceTheDispatchHasReturned)
         heard.push_back("back");
         if (askedIn == AskedIn::Key) goNext();
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, old);
+    director.getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, old);
 
     if (askedIn == AskedIn::Key)
-        director->getEventDispatcher()->pressKey(KeyCode::KEY_BACK);
+        director.getEventDispatcher()->pressKey(KeyCode::KEY_BACK);
     else
         tapNode(button);
     EXPECT_EQ(heard, GetParam().heard);
-    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(director.getRunningScene(), next);
     EXPECT_FALSE(old->isRunning());
     EXPECT_TRUE(next->isRunning());
     step(); // the old scene is freed with its button
-    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(director.getRunningScene(), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DirectorTest, TheLastSceneAskedForDuringOneDispatchIsTheOneThatComes)
 {
-    auto* director = Director::getInstance();
+    auto& director = Director::getInstance();
     struct Watched : Scene {
         explicit Watched(bool* freed) : m_freed(freed) {}
         ~Watched() override { *m_freed = true; }
@@ -103,16 +103,16 @@ TEST_F(DirectorTest, TheLastSceneAskedForDuringOneDispatchIsTheOneThatComes)
     Scene* second = Scene::create();
     auto keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [&](KeyCode, Event*) {
-        director->replaceScene(first);
-        director->replaceScene(second);
+        director.replaceScene(first);
+        director.replaceScene(second);
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
-    director->getEventDispatcher()->dispatchKey(KeyCode::KEY_BACK, true);
-    EXPECT_EQ(director->getRunningScene(), second);
+    director.getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+    director.getEventDispatcher()->dispatchKey(KeyCode::KEY_BACK, true);
+    EXPECT_EQ(director.getRunningScene(), second);
     EXPECT_FALSE(first->isRunning());
     step();
     EXPECT_TRUE(firstFreed) << "the scene that never came is freed with the old one";
-    EXPECT_EQ(director->getRunningScene(), second);
+    EXPECT_EQ(director.getRunningScene(), second);
 }
 
 // The resident set in kB, from /proc.
@@ -132,7 +132,7 @@ TEST_F(DirectorTest, AReplacedScenesFreedMemoryGoesBackToTheSystem)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
 #endif
-    auto* director = Director::getInstance();
+    auto* director = &Director::getInstance();
     struct Heavy : Scene {
         Heavy()
         {
@@ -167,10 +167,10 @@ using InputSourceTest = harness::EngineTest;
 // the actions of the frame, with that frame's dt, in the order the sources were added.
 TEST_F(InputSourceTest, SourcesRunFirstInEachFrameInTheirOrder)
 {
-    auto* director = Director::getInstance();
+    auto& director = Director::getInstance();
     std::vector<std::string> heard;
-    director->addInputSource("a", [&heard](float dt) { heard.push_back("a " + std::to_string(static_cast<int>(dt * 1000))); });
-    director->addInputSource("b", [&heard](float) {
+    director.addInputSource("a", [&heard](float dt) { heard.push_back("a " + std::to_string(static_cast<int>(dt * 1000))); });
+    director.addInputSource("b", [&heard](float) {
         heard.push_back("b");
         MainThreadQueue::getInstance().post([&heard] { heard.push_back("queued"); });
     });
@@ -180,27 +180,27 @@ TEST_F(InputSourceTest, SourcesRunFirstInEachFrameInTheirOrder)
 
     // Added again under its key, a source is replaced; removed, it is silent.
     heard.clear();
-    director->addInputSource("a", [&heard](float) { heard.push_back("a again"); });
-    director->removeInputSource("b");
+    director.addInputSource("a", [&heard](float) { heard.push_back("a again"); });
+    director.removeInputSource("b");
     step(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"a again", "a again"}));
-    director->removeInputSource("a");
-    director->removeInputSource("never added");
+    director.removeInputSource("a");
+    director.removeInputSource("never added");
     step();
     EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST_F(InputSourceTest, ASourceMayRemoveItselfAndOthersWhileItRuns)
 {
-    auto* director = Director::getInstance();
+    auto& director = Director::getInstance();
     int first = 0, second = 0;
-    director->addInputSource("first", [&first, director](float) {
+    director.addInputSource("first", [&first, &director](float) {
         ++first;
-        director->removeInputSource("first");
-        director->removeInputSource("second");
-        director->addInputSource("third", [&first](float) { first += 100; });
+        director.removeInputSource("first");
+        director.removeInputSource("second");
+        director.addInputSource("third", [&first](float) { first += 100; });
     });
-    director->addInputSource("second", [&second](float) { ++second; });
+    director.addInputSource("second", [&second](float) { ++second; });
     step();
     // The second, removed before its turn, was not called; the third waits for a frame.
     EXPECT_EQ(first, 1);
@@ -208,7 +208,7 @@ TEST_F(InputSourceTest, ASourceMayRemoveItselfAndOthersWhileItRuns)
     step();
     EXPECT_EQ(first, 101);
     EXPECT_EQ(second, 0);
-    director->reset();
+    director.reset();
     step();
     EXPECT_EQ(first, 101) << "a reset engine has no sources";
 }

@@ -33,7 +33,7 @@ protected:
 
     void drag(Vec2 from, float dy)
     {
-        auto* events = Director::getInstance()->getEventDispatcher();
+        auto* events = Director::getInstance().getEventDispatcher();
         events->dispatchTouch(EventDispatcher::TouchPhase::Began, from);
         events->dispatchTouch(EventDispatcher::TouchPhase::Moved, from + Vec2(0, dy / 2));
         events->dispatchTouch(EventDispatcher::TouchPhase::Moved, from + Vec2(0, dy));

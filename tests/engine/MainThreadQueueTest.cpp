@@ -47,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
     Fates, MainThreadQueueTargets,
     ::testing::Values(Fate{"StaysOnTheScene", [](Node*) {}, true},
                       Fate{"RemovedFromTheScene", [](Node* n) { n->removeFromParent(); }, false},
-                      Fate{"SceneReplaced", [](Node*) { Director::getInstance()->replaceScene(Scene::create()); }, false},
+                      Fate{"SceneReplaced", [](Node*) { Director::getInstance().replaceScene(Scene::create()); }, false},
                       Fate{"Freed",
                            [](Node* n) {
                                n->removeFromParent();
-                               Director::getInstance()->freeOrphans();
+                               Director::getInstance().freeOrphans();
                            },
                            false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -38,10 +38,31 @@ TEST_F(NodeHandleTest, HandlesToAReplacedSceneAndEverythingInItGoDark)
     panel->addChild(deep);
     scene()->addChild(panel);
     NodeHandle<Node> toDeep(deep), toScene(scene());
-    Director::getInstance()->replaceScene(Scene::create());
+    Director::getInstance().replaceScene(Scene::create());
     step();
     EXPECT_EQ(toDeep.get(), nullptr);
     EXPECT_EQ(toScene.get(), nullptr);
+}
+
+// A lambda does not become an ownerless call-back by itself: a setter given `[this] {...}`
+// where an owner belongs does not compile, and one without an owner says so.
+using Handler = OwnedCallback<void()>;
+static_assert(!std::is_convertible_v<std::function<void()>, Handler>);
+static_assert(!std::is_convertible_v<void (*)(), Handler>);
+
+TEST_F(NodeHandleTest, ACallBackWithoutAnOwnerIsAskedForByName)
+{
+    int calls = 0;
+    Handler lasting = withoutOwner([&calls] { ++calls; });
+    Node* panel = Node::create();
+    scene()->addChild(panel);
+    Handler owned(panel, [&calls] { calls += 10; });
+    EXPECT_FALSE(lasting.hasOwner());
+    EXPECT_TRUE(owned.hasOwner());
+    panel->removeFromParent();
+    lasting();
+    owned();
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace

@@ -102,11 +102,11 @@ TEST_F(NodeTest, CallbackReplacingTheSceneItRunsInIsSafe)
     Scene* next = nullptr;
     probe->runAction(then(wait(0.05f), call([probe, &next] {
         next = Scene::create();
-        Director::getInstance()->replaceScene(next);
+        Director::getInstance().replaceScene(next);
         probe->setPosition(1, 2); // the old scene's nodes live on to the end of the frame
     }), call([&journal] { journal.push_back("continued"); })));
     step(5);
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    EXPECT_EQ(Director::getInstance().getRunningScene(), next);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "old exit"), journal.end());
     EXPECT_NE(std::find(journal.begin(), journal.end(), "old freed"), journal.end());
 }
@@ -218,14 +218,14 @@ class FixedHeight : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(FixedHeight, TheDesignHeightFillsTheScreenAndTheWidthFollowsItsShape)
 {
-    auto* director = Director::getInstance();
-    director->setDesignResolutionSize(720, 1280);
-    director->setFrameSize(Size(GetParam().width, GetParam().height));
-    EXPECT_FLOAT_EQ(director->getVisibleSize().height, 1280);
-    EXPECT_NEAR(director->getVisibleSize().width, GetParam().visibleWidth, 0.1);
-    EXPECT_EQ(director->getVisibleOrigin(), Vec2(0, 0));
-    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1.0f);
-    director->setFrameSize(Size(720, 1280));
+    auto& director = Director::getInstance();
+    director.setDesignResolutionSize(720, 1280);
+    director.setFrameSize(Size(GetParam().width, GetParam().height));
+    EXPECT_FLOAT_EQ(director.getVisibleSize().height, 1280);
+    EXPECT_NEAR(director.getVisibleSize().width, GetParam().visibleWidth, 0.1);
+    EXPECT_EQ(director.getVisibleOrigin(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 1.0f);
+    director.setFrameSize(Size(720, 1280));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FixedHeight,

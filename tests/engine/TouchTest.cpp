@@ -23,7 +23,7 @@ std::shared_ptr<EventListenerTouchOneByOne> listenOn(Node* node, std::vector<std
         return claim;
     };
     listener->onTouchEnded = [&journal, id](Touch*, Event*) { journal.push_back(id + " ended"); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
     return listener;
 }
 
@@ -72,7 +72,7 @@ TEST_F(TouchTest, ButtonActsOnlyWhenTheTouchEndsInsideIt)
 {
     std::vector<std::string> journal;
     makeButton(scene(), Vec2(360, 640), journal, "b");
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     events->dispatchTouch(EventDispatcher::TouchPhase::Began, Vec2(360, 640));
     events->dispatchTouch(EventDispatcher::TouchPhase::Moved, Vec2(600, 640));
     events->dispatchTouch(EventDispatcher::TouchPhase::Ended, Vec2(600, 640));
@@ -130,7 +130,7 @@ TEST_F(TouchTest, ADragInAListViewCancelsTheTouchOfAButtonInsideIt)
     Rect first = rows[0]->getWorldBoundingBox();
     EXPECT_NEAR(first.getMaxY(), 400, 1e-3);
 
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     Vec2 start(first.getMidX(), first.getMidY());
     events->dispatchTouch(EventDispatcher::TouchPhase::Began, start);
     events->dispatchTouch(EventDispatcher::TouchPhase::Moved, start + Vec2(0, 30));
@@ -158,11 +158,11 @@ TEST_F(TouchTest, KeysReachEveryKeyboardListenerOfTheRunningScene)
     scene()->addChild(node);
     auto keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&codes](KeyCode code, Event*) { codes.push_back(static_cast<int>(code)); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
-    Director::getInstance()->getEventDispatcher()->pressKey(KeyCode::KEY_BACK);
-    Director::getInstance()->getEventDispatcher()->pressKey(KeyCode::KEY_Z);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
+    Director::getInstance().getEventDispatcher()->pressKey(KeyCode::KEY_BACK);
+    Director::getInstance().getEventDispatcher()->pressKey(KeyCode::KEY_Z);
     node->removeFromParent();
-    Director::getInstance()->getEventDispatcher()->pressKey(KeyCode::KEY_X);
+    Director::getInstance().getEventDispatcher()->pressKey(KeyCode::KEY_X);
     EXPECT_EQ(codes, (std::vector<int>{6, 149}));
 }
 

@@ -27,7 +27,7 @@ class WidgetTouch : public harness::EngineTest, public ::testing::WithParamInter
 TEST_P(WidgetTouch, ANodeThatCannotBeInvertedOrWhoseParentIsHiddenTakesNoTouch)
 {
     std::vector<std::string> heard;
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     auto floor = EventListenerTouchOneByOne::create();
     floor->setSwallowTouches(true);
     floor->onTouchBegan = [&](Touch*, Event*) {

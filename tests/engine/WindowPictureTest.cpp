@@ -31,21 +31,21 @@ protected:
 #endif
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "opengl", 1);
-        Director::getInstance()->reset();
-        Director::getInstance()->setDesignResolutionSize(720, 1280);
-        Director::getInstance()->setFrameSize(Size(720, 1280));
+        Director::getInstance().reset();
+        Director::getInstance().setDesignResolutionSize(720, 1280);
+        Director::getInstance().setFrameSize(Size(720, 1280));
         FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
         window = std::make_unique<backend::Window>(backend::WindowOptions{});
         if (!window->ok() || !window->renderer()->untexturedMatchesTexels()) GTEST_SKIP() << "no OpenGL renderer here";
         scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->setDrawEachFrame(false);
+        Director::getInstance().runWithScene(scene);
+        Director::getInstance().setDrawEachFrame(false);
     }
     void TearDown() override
     {
         unsetenv("SDL_RENDER_DRIVER");
         Sprite::setOneColourUntextured(true);
-        Director::getInstance()->reset();
+        Director::getInstance().reset();
         TextureCache::getInstance().removeAll();
         backend::releaseFonts();
         window.reset();
@@ -53,8 +53,8 @@ protected:
     std::vector<uint8_t> Draw(bool untextured)
     {
         Sprite::setOneColourUntextured(untextured);
-        Director::getInstance()->stepFrame(1.0f / 60);
-        Director::getInstance()->drawScene();
+        Director::getInstance().stepFrame(1.0f / 60);
+        Director::getInstance().drawScene();
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(window->sdlRenderer(), &w, &h);
         std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);

@@ -37,19 +37,19 @@ protected:
         // which keeps allocations past shutdown and fails the leak check.)
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        Director::getInstance()->reset();
-        Director::getInstance()->setDesignResolutionSize(720, 1280);
-        Director::getInstance()->setFrameSize(Size(720, 1280));
+        Director::getInstance().reset();
+        Director::getInstance().setDesignResolutionSize(720, 1280);
+        Director::getInstance().setFrameSize(Size(720, 1280));
         FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
         backend::WindowOptions options; // 540 x 960: three quarters of the design size
         window = std::make_unique<backend::Window>(options);
         ASSERT_TRUE(window->ok());
         scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
+        Director::getInstance().runWithScene(scene);
     }
     void TearDown() override
     {
-        Director::getInstance()->reset();
+        Director::getInstance().reset();
         TextureCache::getInstance().removeAll();
         backend::releaseFonts();
         window.reset();
@@ -119,7 +119,7 @@ TEST_F(WindowTest, KeysArriveWithTheGamesKeyCodes)
     auto keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [&](KeyCode c, Event*) { seen.push_back({static_cast<int>(c), true}); };
     keys->onKeyReleased = [&](KeyCode c, Event*) { seen.push_back({static_cast<int>(c), false}); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
     for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_c, SDLK_v, SDLK_x, SDLK_z, SDLK_F5}) {
         key(SDL_KEYDOWN, sym);
         key(SDL_KEYUP, sym);
@@ -141,7 +141,7 @@ TEST_F(WindowTest, TypingGoesToTheFieldThatHasTheKeyboard)
     std::vector<int> keysSeen;
     auto keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [&](KeyCode c, Event*) { keysSeen.push_back(static_cast<int>(c)); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
     auto* field = TextField::create("fonts/GodoB.ttf", 30, Size(400, 60));
     field->setPosition(360, 640);
     scene->addChild(field);
@@ -233,8 +233,8 @@ TEST_F(WindowTest, DrawsAFrame)
     sprite->setColor(Color3B(200, 30, 40));
     sprite->setPosition(360, 640);
     scene->addChild(sprite);
-    Director::getInstance()->stepFrame(1.0f / 60);
-    EXPECT_GE(Director::getInstance()->getRenderer()->drawCallsLastFrame(), 1);
+    Director::getInstance().stepFrame(1.0f / 60);
+    EXPECT_GE(Director::getInstance().getRenderer()->drawCallsLastFrame(), 1);
     const std::string path = "/tmp/frostel-window-test.png";
     ASSERT_TRUE(window->saveScreenshot(path));
     SDL_Surface* shot = SDL_LoadBMP(path.c_str()); // not a BMP: just checks it is not one

@@ -33,7 +33,7 @@ TEST_F(BGLayerTest, StarsStayInTheUpperSkyWhereverTheyReappear)
     ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_NE(game()->m_pBGLayer, nullptr);
     EXPECT_EQ(game()->m_pBGLayer->getLocalZOrder(), CMainScene::Z_BACKGROUND);
-    const Size v = Director::getInstance()->getVisibleSize();
+    const Size v = Director::getInstance().getVisibleSize();
     std::vector<Sprite*> stars = Sprites("ui/star_icon_32.png");
     ASSERT_EQ(stars.size(), CBGLayer::STAR_COUNT);
     std::vector<Vec2> first;
@@ -56,7 +56,7 @@ TEST_F(BGLayerTest, StarsStayInTheUpperSkyWhereverTheyReappear)
 TEST_F(BGLayerTest, MountainsStandOnTheGroundLineBeyondTheEdges)
 {
     ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
-    const Size v = Director::getInstance()->getVisibleSize();
+    const Size v = Director::getInstance().getVisibleSize();
     const float ground = 0.4f * v.height;
     auto sky = Sprites("bg/bg_sky.png");
     ASSERT_EQ(sky.size(), 1u);

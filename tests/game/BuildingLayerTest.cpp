@@ -14,12 +14,12 @@ using gametest::GameLayersTest;
 
 class BuildingLayerTest : public GameLayersTest {
 protected:
-    float W() const { return Director::getInstance()->getVisibleSize().width; }
-    float G() const { return 0.4f * Director::getInstance()->getVisibleSize().height; }
+    float W() const { return Director::getInstance().getVisibleSize().width; }
+    float G() const { return 0.4f * Director::getInstance().getVisibleSize().height; }
     float X() const { return 0.35f * W(); }
 };
 
-std::string HouseImage(unsigned counter) { return CDataManager::m_pInstance->GetHouseFileName(counter % 5); }
+std::string HouseImage(unsigned counter) { return CDataManager::GetInstance().GetHouseFileName(counter % 5); }
 
 TEST_F(BuildingLayerTest, FirstHouseTakesTheFrontOfTheQueue)
 {
@@ -32,7 +32,7 @@ TEST_F(BuildingLayerTest, FirstHouseTakesTheFrontOfTheQueue)
     const unsigned kind = static_cast<unsigned>(street->m_pHouse[0]->getUserValue());
     EXPECT_EQ(game->m_nCurPresent, kind);
     // The HUD's strip was filled from the queue before the street took its front.
-    EXPECT_EQ(Hud()->m_pIconPicture[0]->getImagePath(), CDataManager::m_pInstance->GetPresentFileName(kind));
+    EXPECT_EQ(Hud()->m_pIconPicture[0]->getImagePath(), CDataManager::GetInstance().GetPresentFileName(kind));
     // All three houses of the new street ask for that kind, and show the next three images.
     for (unsigned slot = 0; slot < 3; ++slot) {
         EXPECT_EQ(street->m_pHouse[slot]->getUserValue(), static_cast<int>(kind));

@@ -17,7 +17,7 @@ using gametest::GameLayersTest;
 
 class EffectorLayerTest : public GameLayersTest {
 protected:
-    Size VS() const { return Director::getInstance()->getVisibleSize(); }
+    Size VS() const { return Director::getInstance().getVisibleSize(); }
     Vec2 HitPoint() const { return Vec2(0.5f * VS().width - 0.1389f * VS().width, 0.6f * VS().height); }
 
     // A game in play whose start show has left the screen.
@@ -69,7 +69,7 @@ TEST_F(EffectorLayerTest, OnlyTheRightTapInTheEarlyWindowEndsTheStartShow)
     float now = 1.0f / 60;
     StepTo(now, 0.9f);
     Answer(); // before the window: ignored, the game is still paused
-    EXPECT_EQ(CPlayerManager::m_pInstance->m_nPresentCount, 0u);
+    EXPECT_EQ(CPlayerManager::GetInstance().m_nPresentCount, 0u);
 
     StepTo(now, 1.15f);
     Answer(false);
@@ -80,7 +80,7 @@ TEST_F(EffectorLayerTest, OnlyTheRightTapInTheEarlyWindowEndsTheStartShow)
     Answer();
     EXPECT_FALSE(game->m_bPause);
     EXPECT_FALSE(game->m_bWaitFirstAnswer);
-    EXPECT_EQ(CPlayerManager::m_pInstance->m_nPresentCount, 1u);
+    EXPECT_EQ(CPlayerManager::GetInstance().m_nPresentCount, 1u);
 }
 
 // After an early answer the player may pause at once; the show's end must not lift that
@@ -315,10 +315,10 @@ TEST_P(HitSparks, GrowInNumberReachAndColourWithTheCombo)
     const SparkCase& c = GetParam();
     QuietGame();
     CEffectorLayer* fx = Effects();
-    CPlayerManager::m_pInstance->m_nComboCount = c.combo;
+    CPlayerManager::GetInstance().m_nComboCount = c.combo;
     const size_t children = fx->getChildrenCount();
     // The score's hook is what plays the sparks.
-    CPlayerManager::m_pInstance->AddScore(100);
+    CPlayerManager::GetInstance().AddScore(100);
 
     std::vector<Sprite*> flying;
     for (Sprite* mark : fx->m_pHitMark)
@@ -356,7 +356,7 @@ TEST_F(EffectorLayerTest, EveryBlockOfSixHitsThanksWithEachVoiceTwice)
     AudioEngine::clearJournal();
     std::map<std::string, SOUND_KIND> voices;
     for (SOUND_KIND kind : {SOUND_KIND_THANKS_1, SOUND_KIND_THANKS_2, SOUND_KIND_THANKS_3})
-        voices[CSoundManager::m_pInstance->GetSoundFilePath(kind)] = kind;
+        voices[CSoundManager::GetInstance().GetSoundFilePath(kind)] = kind;
 
     for (int hit = 0; hit < 12; ++hit) {
         Answer();
@@ -421,8 +421,8 @@ TEST_F(EffectorLayerTest, ARightAnswerInTheComboWindowRingsTheEndOfTheComboBar)
 TEST_F(EffectorLayerTest, SantaCoinFliesToTheCounterWhichThenShowsTheBalance)
 {
     QuietGame();
-    CPlayerManager::m_pInstance->AddSantaCoin(7);
-    const std::string balance = std::to_string(CPlayerManager::m_pInstance->GetSantaCoin());
+    CPlayerManager::GetInstance().AddSantaCoin(7);
+    const std::string balance = std::to_string(CPlayerManager::GetInstance().GetSantaCoin());
     const size_t children = Effects()->getChildrenCount();
     Effects()->SantaCoinEffect();
     ASSERT_EQ(Effects()->getChildrenCount(), children + 6); // the coin and five sparks

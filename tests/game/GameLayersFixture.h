@@ -12,8 +12,8 @@
 #include "game/UILayer.h"
 #include "harness/GameTest.h"
 // The harness holds these by unique pointer; a fixture deriving from it needs them whole.
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -33,7 +33,7 @@ public:
     CMainScene* StartGame(unsigned comboKeepItems = 0)
     {
         boot("game-quick", [comboKeepItems] {
-            CPlayerManager::m_pInstance->m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
+            CPlayerManager::GetInstance().m_nItemCount[ITEM_KIND_COMBO_KEEP] = comboKeepItems;
         });
         step();
         return GetScene();
@@ -52,7 +52,7 @@ public:
     CEffectorLayer* Effects() const { return GetScene()->m_pEffectorLayer; }
     CBuildingLayer* Street() const { return GetScene()->m_pBuildingLayer; }
     engine::Button* PresentButton(unsigned kind) const { return Hud()->m_pPresentButton[kind]; }
-    engine::Node* RunningScene() const { return engine::Director::getInstance()->getRunningScene(); }
+    engine::Node* RunningScene() const { return engine::Director::getInstance().getRunningScene(); }
 
     // Taps the button of the kind the current house asks for (or another shown one).
     void Answer(bool right = true)
@@ -82,7 +82,7 @@ public:
     // How often a sound of the game was started since the journal was last cleared.
     static int PlayCount(SOUND_KIND kind)
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         const auto& journal = engine::AudioEngine::journal();
         return static_cast<int>(std::count_if(journal.begin(), journal.end(), [&](const engine::AudioJournalEntry& e) {
             return e.op == engine::AudioJournalEntry::Op::Play && e.path.size() >= path.size() &&

@@ -35,7 +35,7 @@ public:
 
     int Played(SOUND_KIND kind) const
     {
-        const std::string path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& e : AudioEngine::journal()) n += e.op == AudioJournalEntry::Op::Play && e.path == path;
         return n;
@@ -74,30 +74,33 @@ TEST_F(GameStartSeqLayerTest, PlayedToItsEndTheIntroHandsOverWithAPuff)
     EXPECT_TRUE(waitUntilPlaying(2.0f));
 }
 
-TEST_F(GameStartSeqLayerTest, ATapSkipsTheIntroAndStartsTheGameOnce)
+struct SkipCase {
+    const char* name;
+    float seconds;  // into the intro
+};
+
+class IntroSkip : public GameStartSeqLayerTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(IntroSkip, ATapSkipsTheIntroAndStartsTheGameOnce)
 {
-    struct Case {
-        const char* when;
-        float seconds;
-    } cases[] = {{"in the first frame", 0.0f}, {"just before it ends", 1.8f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.when);
-        shutDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(boot("game"));
-        stepSeconds(c.seconds);
-        ASSERT_NE(Intro(), nullptr);
-        tap(Vec2(360, 640));
-        EXPECT_EQ(Intro(), nullptr);
-        EXPECT_EQ(Streets(), 1);
-        EXPECT_TRUE(game()->m_bPause) << "the start show has begun at once";
-        stepSeconds(0.5f);
-        EXPECT_EQ(Streets(), 1) << "the intro's own hand-over is gone with it";
-        EXPECT_EQ(Puffs(), 0) << "no puff for a skipped intro";
-        EXPECT_EQ(Played(SOUND_KIND_COSTUME_CHANGE), 0);
-        EXPECT_TRUE(waitUntilPlaying(1.5f));
-        EXPECT_FALSE(game()->m_bGameOver) << "the skipping tap is no answer";
-    }
+    const SkipCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("game"));
+    stepSeconds(c.seconds);
+    ASSERT_NE(Intro(), nullptr);
+    tap(Vec2(360, 640));
+    EXPECT_EQ(Intro(), nullptr);
+    EXPECT_EQ(Streets(), 1);
+    EXPECT_TRUE(game()->m_bPause) << "the start show has begun at once";
+    stepSeconds(0.5f);
+    EXPECT_EQ(Streets(), 1) << "the intro's own hand-over is gone with it";
+    EXPECT_EQ(Puffs(), 0) << "no puff for a skipped intro";
+    EXPECT_EQ(Played(SOUND_KIND_COSTUME_CHANGE), 0);
+    EXPECT_TRUE(waitUntilPlaying(1.5f));
+    EXPECT_FALSE(game()->m_bGameOver) << "the skipping tap is no answer";
 }
+
+INSTANTIATE_TEST_SUITE_P(EarlyAndLate, IntroSkip,
+                         ::testing::Values(SkipCase{"InTheFirstFrame", 0.0f}, SkipCase{"JustBeforeItEnds", 1.8f}),
+                         [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,12 +2,10 @@
 // pair of glyphs, however far the score, the coins and the combo count go.
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Label.h"
-#include "game/HudGlyphs.h"
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
 #include "player/PlayerManager.h"
 
-#include <limits>
 
 namespace {
 using namespace engine;
@@ -20,27 +18,15 @@ TEST_F(HudGlyphsTest, NoFrameOfPlayMeasuresAGlyph)
     ASSERT_TRUE(waitUntilPlaying());
     headless().drawFrame();
     const long before = glyphMeasurementsMade();
-    // Right answers as fast as they are taken, every frame drawn: the combo's count runs
-    // past a hundred and the score into thousands, through every digit and comma.
+    // Right answers as fast as they are taken, the frame after each drawn: the combo's count
+    // runs past a hundred and the score into thousands, through every digit and comma.
     for (int answer = 0; answer < 160; ++answer) {
         ASSERT_TRUE(answerRightWhenPossible()) << "answer " << answer;
-        headless().drawFrame();
         step();
         headless().drawFrame();
     }
     EXPECT_GT(player()->GetComboCount(), 150u);
     EXPECT_EQ(glyphMeasurementsMade(), before);
-}
-
-TEST_F(HudGlyphsTest, TheLogoMeasuresTheHudsNumbers)
-{
-    ASSERT_NO_FATAL_FAILURE(boot("logo"));
-    const long before = glyphMeasurementsMade();
-    stepSeconds(3.6f);
-    EXPECT_GT(glyphMeasurementsMade(), before) << "measured while the logo showed";
-    const long after = glyphMeasurementsMade();
-    EXPECT_TRUE(MeasureHudGlyphsAhead(std::numeric_limits<double>::infinity()));
-    EXPECT_EQ(glyphMeasurementsMade(), after) << "nothing was left for the game to measure";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "game/UILayer.h"
+#include "harness/CaseName.h"
 #include "harness/GameTest.h"
 #include "overlays/PopUpLayer.h"
 #include "player/PlayerManager.h"
@@ -120,126 +121,140 @@ TEST_F(MainSceneTest, ABrokenComboStartsAgainFromNothing)
     EXPECT_EQ(Combo(), 1u);
 }
 
-TEST_F(MainSceneTest, AFastLevelMultipliesThePointsOfEveryLaterPresent)
-{
-    struct Case {
-        int framesApart;   // between the 20 answers of level 1
-        bool bonus;
-        float rate;
-    } cases[] = {
-        {12, true, 4.0f},   // 20 presents in 4 s
-        {6, true, 5.0f},    // in 2 s: a tenth of a second a present
-        {32, false, 0.0f},  // in 10.7 s: slower than half a second a present
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.framesApart);
-        shutDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
-        ASSERT_TRUE(waitUntilPlaying());
-        // The level clock runs from the moment play goes on; each answer lands c.framesApart
-        // frames after the previous one.
-        for (int i = 0; i < 20; ++i) {
-            step(c.framesApart);
-            ASSERT_TRUE(answerRight()) << i;
-        }
-        ASSERT_EQ(game()->m_nLevel, 2u);
-        const auto& rates = game()->m_mapBonusRate;
-        ASSERT_EQ(rates.count(1), c.bonus ? 1u : 0u);
-        if (!c.bonus) {
-            ASSERT_NO_FATAL_FAILURE(AnswerRight(1));
-            EXPECT_TRUE(game()->m_mapBonusScore.empty());
-            continue;
-        }
-        const float rate = rates.at(1);
-        EXPECT_NEAR(rate, c.rate, 0.01f);
+struct FastLevelCase {
+    int framesApart;   // between the 20 answers of level 1
+    bool bonus;
+    float rate;
+};
 
-        // Level 2 presents score 100 x rate base points; the level's bonus entry keeps what
-        // lies above the base 100.
-        const float base = 100.0f * rate;
-        unsigned bonus = 0;
-        for (int i = 0; i < 3; ++i) {
-            const unsigned combo = Combo();
-            const unsigned before = Score();
-            ASSERT_TRUE(answerRightWhenPossible());
-            const unsigned points = static_cast<unsigned>(base);
-            const unsigned comboBonus = static_cast<unsigned>(static_cast<float>(points) * static_cast<float>(combo) * 0.1f);
-            EXPECT_EQ(Score() - before, points + comboBonus);
-            bonus = static_cast<unsigned>(static_cast<float>(bonus) + (base - 100.0f));
-            EXPECT_EQ(game()->m_mapBonusScore.at(2), bonus);
-            step();
-        }
-        EXPECT_NEAR(static_cast<float>(game()->m_mapBonusScore.at(2)), 3 * (c.rate - 1) * 100, 3.0f);
+class FastLevel : public MainSceneTest, public ::testing::WithParamInterface<FastLevelCase> {};
+
+TEST_P(FastLevel, AFastLevelMultipliesThePointsOfEveryLaterPresent)
+{
+    const FastLevelCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_TRUE(waitUntilPlaying());
+    // The level clock runs from the moment play goes on; each answer lands c.framesApart
+    // frames after the previous one.
+    for (int i = 0; i < 20; ++i) {
+        step(c.framesApart);
+        ASSERT_TRUE(answerRight()) << i;
     }
-}
+    ASSERT_EQ(game()->m_nLevel, 2u);
+    const auto& rates = game()->m_mapBonusRate;
+    ASSERT_EQ(rates.count(1), c.bonus ? 1u : 0u);
+    if (!c.bonus) {
+        ASSERT_NO_FATAL_FAILURE(AnswerRight(1));
+        EXPECT_TRUE(game()->m_mapBonusScore.empty());
+        return;
+    }
+    const float rate = rates.at(1);
+    EXPECT_NEAR(rate, c.rate, 0.01f);
 
-TEST_F(MainSceneTest, TheDetailWindowAddsUpToTheScore)
-{
-    struct Case {
-        const char* what;
-        int level1Apart, level2Apart, level3Answers;  // frames between answers
-    } cases[] = {
-        {"a fast first level, then some of the second", 6, 6, 0},
-        {"a fast first level, a slow second, some of the third", 6, 32, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        shutDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
-        ASSERT_TRUE(waitUntilPlaying());
-        ASSERT_NO_FATAL_FAILURE(AnswerRight(20, c.level1Apart));
-        ASSERT_NO_FATAL_FAILURE(AnswerRight(c.level3Answers ? 32 : 6, c.level2Apart));
-        ASSERT_NO_FATAL_FAILURE(AnswerRight(c.level3Answers, 6));
-        ASSERT_EQ(game()->m_mapBonusRate.count(1), 1u);
-        ASSERT_EQ(game()->m_mapBonusRate.count(2), 0u);
-        ASSERT_EQ(game()->m_nLevel, c.level3Answers ? 3u : 2u);
-        ASSERT_NO_FATAL_FAILURE(EndGame());
-        ASSERT_TRUE(WaitForResults());
-        ASSERT_TRUE(press("DetailButton"));
+    // Level 2 presents score 100 x rate base points; the level's bonus entry keeps what
+    // lies above the base 100.
+    const float base = 100.0f * rate;
+    unsigned bonus = 0;
+    for (int i = 0; i < 3; ++i) {
+        const unsigned combo = Combo();
+        const unsigned before = Score();
+        ASSERT_TRUE(answerRightWhenPossible());
+        const unsigned points = static_cast<unsigned>(base);
+        const unsigned comboBonus = static_cast<unsigned>(static_cast<float>(points) * static_cast<float>(combo) * 0.1f);
+        EXPECT_EQ(Score() - before, points + comboBonus);
+        bonus = static_cast<unsigned>(static_cast<float>(bonus) + (base - 100.0f));
+        EXPECT_EQ(game()->m_mapBonusScore.at(2), bonus);
         step();
-        auto* total = dynamic_cast<Label*>(findVisible("DetailTotalText"));
-        ASSERT_NE(total, nullptr);
-        EXPECT_EQ(total->getString(), FormatWithCommas(Score()));
     }
+    EXPECT_NEAR(static_cast<float>(game()->m_mapBonusScore.at(2)), 3 * (c.rate - 1) * 100, 3.0f);
 }
 
-TEST_F(MainSceneTest, ALongComboIsKeptByAnItemWhenItsWindowCloses)
+const FastLevelCase kFastLevelCases[] = {
+    {12, true, 4.0f},   // 20 presents in 4 s
+    {6, true, 5.0f},    // in 2 s: a tenth of a second a present
+    {32, false, 0.0f},  // in 10.7 s: slower than half a second a present
+};
+
+INSTANTIATE_TEST_SUITE_P(AnswersApart, FastLevel, ::testing::ValuesIn(kFastLevelCases),
+                         [](const ::testing::TestParamInfo<FastLevelCase>& info) {
+                             return std::to_string(info.param.framesApart) + "FramesApart";
+                         });
+
+struct DetailWindowCase {
+    const char* what;
+    int level1Apart, level2Apart, level3Answers;  // frames between answers
+};
+
+class DetailWindow : public MainSceneTest, public ::testing::WithParamInterface<DetailWindowCase> {};
+
+TEST_P(DetailWindow, TheDetailWindowAddsUpToTheScore)
 {
-    struct Case {
-        const char* what;
-        int combo;
-        unsigned items;
-        bool switchOff;
-        bool kept;
-    } cases[] = {
-        {"a combo of 10 is not worth an item", 10, 1, false, false},
-        {"a combo of 11 is", 11, 1, false, true},
-        {"not with the switch off", 11, 1, true, false},
-        {"not without an item", 11, 0, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        shutDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = c.items; }));
-        ASSERT_TRUE(waitUntilPlaying());
-        if (c.switchOff) {
-            ASSERT_TRUE(press(CUILayer::ITEM_SWITCH_NAME));
-            ASSERT_FALSE(game()->m_pUILayer->m_bItemSlotOn);
-        }
-        ASSERT_NO_FATAL_FAILURE(AnswerRight(c.combo));
-        ASSERT_EQ(Combo(), static_cast<unsigned>(c.combo));
-        stepSeconds(0.5f);
-        EXPECT_EQ(player()->GetItemCount(ITEM_KIND_COMBO_KEEP), c.kept ? c.items - 1 : c.items);
-        EXPECT_EQ(Combo(), c.kept ? static_cast<unsigned>(c.combo) : 0u);
-        EXPECT_EQ(game()->m_bComboKept, c.kept);
-        // However long the pause in tapping, the next answer goes on with a kept combo.
-        stepSeconds(1.0f);
-        ASSERT_TRUE(answerRight());
-        EXPECT_EQ(Combo(), c.kept ? static_cast<unsigned>(c.combo + 1) : 0u);
-    }
+    const DetailWindowCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_TRUE(waitUntilPlaying());
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(20, c.level1Apart));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(c.level3Answers ? 32 : 6, c.level2Apart));
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(c.level3Answers, 6));
+    ASSERT_EQ(game()->m_mapBonusRate.count(1), 1u);
+    ASSERT_EQ(game()->m_mapBonusRate.count(2), 0u);
+    ASSERT_EQ(game()->m_nLevel, c.level3Answers ? 3u : 2u);
+    ASSERT_NO_FATAL_FAILURE(EndGame());
+    ASSERT_TRUE(WaitForResults());
+    ASSERT_TRUE(press("DetailButton"));
+    step();
+    auto* total = dynamic_cast<Label*>(findVisible("DetailTotalText"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->getString(), FormatWithCommas(Score()));
 }
+
+const DetailWindowCase kDetailWindowCases[] = {
+    {"a fast first level, then some of the second", 6, 6, 0},
+    {"a fast first level, a slow second, some of the third", 6, 32, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(FastAndSlowLevels, DetailWindow, ::testing::ValuesIn(kDetailWindowCases),
+                         harness::NameByWhat());
+
+struct ComboKeepCase {
+    const char* what;
+    int combo;
+    unsigned items;
+    bool switchOff;
+    bool kept;
+};
+
+class ComboKeep : public MainSceneTest, public ::testing::WithParamInterface<ComboKeepCase> {};
+
+TEST_P(ComboKeep, ALongComboIsKeptByAnItemWhenItsWindowCloses)
+{
+    const ComboKeepCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nItemCount[ITEM_KIND_COMBO_KEEP] = c.items; }));
+    ASSERT_TRUE(waitUntilPlaying());
+    if (c.switchOff) {
+        ASSERT_TRUE(press(CUILayer::ITEM_SWITCH_NAME));
+        ASSERT_FALSE(game()->m_pUILayer->m_bItemSlotOn);
+    }
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(c.combo));
+    ASSERT_EQ(Combo(), static_cast<unsigned>(c.combo));
+    stepSeconds(0.5f);
+    EXPECT_EQ(player()->GetItemCount(ITEM_KIND_COMBO_KEEP), c.kept ? c.items - 1 : c.items);
+    EXPECT_EQ(Combo(), c.kept ? static_cast<unsigned>(c.combo) : 0u);
+    EXPECT_EQ(game()->m_bComboKept, c.kept);
+    // However long the pause in tapping, the next answer goes on with a kept combo.
+    stepSeconds(1.0f);
+    ASSERT_TRUE(answerRight());
+    EXPECT_EQ(Combo(), c.kept ? static_cast<unsigned>(c.combo + 1) : 0u);
+}
+
+const ComboKeepCase kComboKeepCases[] = {
+    {"a combo of 10 is not worth an item", 10, 1, false, false},
+    {"a combo of 11 is", 11, 1, false, true},
+    {"not with the switch off", 11, 1, true, false},
+    {"not without an item", 11, 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(ComboItemsAndSwitch, ComboKeep, ::testing::ValuesIn(kComboKeepCases),
+                         harness::NameByWhat());
 
 TEST_F(MainSceneTest, AtMostThreeItemsKeepCombosInOneGame)
 {
@@ -324,40 +339,44 @@ TEST_F(MainSceneTest, APauseKeepsTheTimeLeftForThePresent)
     EXPECT_LT(game()->m_fRemainTime, before) << "and the clock runs again";
 }
 
-TEST_F(MainSceneTest, TheTimerRunningOutEndsTheGameLikeAWrongAnswerButQuietly)
+// A game ends by a wrong answer or by the timer running out; only the wrong answer buzzes.
+class GameOverWay : public MainSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameOverWay, TheTimerRunningOutEndsTheGameLikeAWrongAnswerButQuietly)
 {
-    for (bool wrongAnswer : {false, true}) {
-        SCOPED_TRACE(wrongAnswer ? "wrong answer" : "time out");
-        shutDown();
-        SetUp();
-        ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
-        ASSERT_TRUE(waitUntilPlaying());
-        ASSERT_NO_FATAL_FAILURE(AnswerRight(3));
-        const size_t ranked = player()->GetRankData().size();
-        AudioEngine::clearJournal();
-        if (wrongAnswer)
-            ASSERT_TRUE(answerWrong());
-        else
-            ASSERT_TRUE(stepUntil([this] { return game()->m_bGameOver; }, 8.0f));
-        EXPECT_TRUE(game()->m_bGameOver);
-        EXPECT_NE(game()->getChildByName("CRankingLayer"), nullptr);
-        EXPECT_EQ(player()->GetRankData().size(), ranked + 1) << "the score enters the ranking";
-        bool bad = false, scream = false;
-        const std::string badPath = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_BAD);
-        const std::string screamPath = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_SCREAM);
-        for (const auto& e : AudioEngine::journal()) {
-            bad |= e.path == badPath;
-            scream |= e.path == screamPath;
-        }
-        EXPECT_EQ(bad, wrongAnswer);
-        EXPECT_TRUE(scream);
-        // Nothing answers any more.
-        const unsigned before = Score();
-        EXPECT_FALSE(answerRight());
-        tapNode(game()->m_pUILayer->m_pPresentButton[game()->m_nCurPresent]);
-        EXPECT_EQ(Score(), before);
+    const bool wrongAnswer = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_TRUE(waitUntilPlaying());
+    ASSERT_NO_FATAL_FAILURE(AnswerRight(3));
+    const size_t ranked = player()->GetRankData().size();
+    AudioEngine::clearJournal();
+    if (wrongAnswer)
+        ASSERT_TRUE(answerWrong());
+    else
+        ASSERT_TRUE(stepUntil([this] { return game()->m_bGameOver; }, 8.0f));
+    EXPECT_TRUE(game()->m_bGameOver);
+    EXPECT_NE(game()->getChildByName("CRankingLayer"), nullptr);
+    EXPECT_EQ(player()->GetRankData().size(), ranked + 1) << "the score enters the ranking";
+    bool bad = false, scream = false;
+    const std::string badPath = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_BAD);
+    const std::string screamPath = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_SCREAM);
+    for (const auto& e : AudioEngine::journal()) {
+        bad |= e.path == badPath;
+        scream |= e.path == screamPath;
     }
+    EXPECT_EQ(bad, wrongAnswer);
+    EXPECT_TRUE(scream);
+    // Nothing answers any more.
+    const unsigned before = Score();
+    EXPECT_FALSE(answerRight());
+    tapNode(game()->m_pUILayer->m_pPresentButton[game()->m_nCurPresent]);
+    EXPECT_EQ(Score(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(WrongAnswerOrTimeOut, GameOverWay, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WrongAnswer" : "TimeOut");
+                         });
 
 TEST_F(MainSceneTest, AContinueGivesThreeSecondsMoreAndOnlyOnce)
 {
@@ -610,7 +629,7 @@ TEST_F(MainSceneTest, TheAudioSectionListsWhatWasHeardWithItsFrame)
     ASSERT_TRUE(all["inspectors"].HasMember("audio"));
     const auto& audio = all["inspectors"]["audio"];
     ASSERT_TRUE(audio.IsArray());
-    const std::string music = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_158);
+    const std::string music = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_158);
     ASSERT_GT(audio.Size(), 0u);
     const auto& first = audio[0];
     EXPECT_EQ(first["op"].GetString(), std::string("play"));
@@ -647,7 +666,7 @@ TEST_F(MainSceneTest, TapsOnTheResultsBeforeTheirButtonsArriveDoNothing)
     ASSERT_NO_FATAL_FAILURE(EndGame());
     // The buttons wait, invisible and stacked in the middle of the screen, before they fly
     // out; a player still tapping away must not be taken off to the menu.
-    const Size v = Director::getInstance()->getVisibleSize();
+    const Size v = Director::getInstance().getVisibleSize();
     for (int i = 0; i < 50; ++i) {
         tap(Vec2(0.5f * v.width, 0.55f * v.height - 63));
         step(2);

@@ -26,7 +26,7 @@ public:
         stepSeconds(0.2f);  // the buttons have flown in
     }
 
-    bool Muted() const { return CDataManager::m_pInstance->GetConfig().IsSoundMute(); }
+    bool Muted() const { return CDataManager::GetInstance().GetConfig().IsSoundMute(); }
 };
 
 TEST_F(PauseLayerTest, ItPausesTheGameAndTurnsTheMusicDownWhileOpen)
@@ -36,8 +36,8 @@ TEST_F(PauseLayerTest, ItPausesTheGameAndTurnsTheMusicDownWhileOpen)
     CPauseLayer* pause = Pause();
     EXPECT_TRUE(game()->m_bPause);
     EXPECT_FALSE(game()->m_pUILayer->m_pPauseButton->isVisible()) << "no pause button while paused";
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 0.25f);
-    const Size visible = Director::getInstance()->getVisibleSize();
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 0.25f);
+    const Size visible = Director::getInstance().getVisibleSize();
     EXPECT_NEAR(pause->m_pResumeButton->getPositionX(), 0.5f * visible.width, 0.01f);
     EXPECT_NEAR(pause->m_pResumeButton->getPositionY(), 0.58f * visible.height, 0.01f);
     EXPECT_NEAR(pause->m_pSoundButton->getPositionX(), 0.25f * visible.width, 0.01f);
@@ -56,7 +56,7 @@ TEST_F(PauseLayerTest, ItPausesTheGameAndTurnsTheMusicDownWhileOpen)
     EXPECT_EQ(Pause(), nullptr);
     EXPECT_FALSE(game()->m_bPause);
     EXPECT_TRUE(game()->m_pUILayer->m_pPauseButton->isVisible());
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 1.0f);
 }
 
 TEST_F(PauseLayerTest, TheSoundButtonFlipsTheSettingAndSavesItEachTime)
@@ -76,7 +76,7 @@ TEST_F(PauseLayerTest, TheSoundButtonFlipsTheSettingAndSavesItEachTime)
 
 TEST_F(PauseLayerTest, AMutedGameOpensTheOverlayWithTheMuteMark)
 {
-    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [] { CDataManager::m_pInstance->GetConfig().SetSoundMute(true); }));
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [] { CDataManager::GetInstance().GetConfig().SetSoundMute(true); }));
     ASSERT_NO_FATAL_FAILURE(OpenPause());
     EXPECT_EQ(Pause()->m_pSoundIcon->getImagePath(), "ui/no_sound_icon_128.png");
 }

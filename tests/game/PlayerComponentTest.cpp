@@ -89,7 +89,7 @@ protected:
         m_fixture.write("data/costume.json", catalogue());
         FileUtils::getInstance().setSearchPaths({m_fixture.path(), FROSTEL_TEST_ASSETS});
         CDataManager::Create()->LoadCostumeData();
-        ASSERT_EQ(CDataManager::m_pInstance->GetCostumeTable().size(), 14u);
+        ASSERT_EQ(CDataManager::GetInstance().GetCostumeTable().size(), 14u);
         CPlayerManager::Create()->Init();
     }
     void TearDown() override
@@ -216,7 +216,7 @@ TEST_F(PlayerComponentTest, TryingOnAHatOverAWornOneIsNotSaved)
     EXPECT_EQ(drawn(), (std::vector<std::string>{kBody, kHead, "costume/hat_beanie.png", "costume/hat_beanie_pom.png",
                                                  kThorn, kEar}));
     EXPECT_EQ(player->m_nTempCostume, 102u);
-    EXPECT_EQ(CPlayerManager::m_pInstance->GetEquiped(COSTUME_PART_HAT), 101u);
+    EXPECT_EQ(CPlayerManager::GetInstance().GetEquiped(COSTUME_PART_HAT), 101u);
 
     player->EquipCostumeTemporal(0);
     step();
@@ -232,7 +232,7 @@ TEST_F(PlayerComponentTest, TryOnOutlastsEquippingAndTakingOff)
     step();
     EXPECT_TRUE(shows("costume/glasses_round.png"));
     EXPECT_TRUE(shows("costume/hat_santa.png"));
-    EXPECT_EQ(CPlayerManager::m_pInstance->GetEquiped(COSTUME_PART_GLASSES), 0u);
+    EXPECT_EQ(CPlayerManager::GetInstance().GetEquiped(COSTUME_PART_GLASSES), 0u);
 
     // Taking off the (empty) glasses slot does not end the try-on either.
     player->UnEquipCostume(COSTUME_PART_GLASSES);
@@ -263,7 +263,7 @@ TEST_F(PlayerComponentTest, AnimatedCostumeShowsEachImageForATenthOfASecond)
                               "costume/hat_crown_1.png"};
     step(3);
     for (const char* path : expected) {
-        EXPECT_EQ(crown->getImagePath(), path) << "at frame " << Director::getInstance()->getTotalFrames();
+        EXPECT_EQ(crown->getImagePath(), path) << "at frame " << Director::getInstance().getTotalFrames();
         EXPECT_EQ(crown->getTextureRect().size, firstRect.size);
         step(6);
     }
@@ -301,8 +301,8 @@ TEST_F(PlayerComponentTest, CostumesThatCannotBeDrawnAreSkipped)
     // An old save wearing a costume the catalogue has dropped, and an animation with no images.
     tempDir().write("player_data.json", "{\"santa_coin\":5,\"equip_cos_hat\":999,\"equip_cos_glasses\":201,"
                                         "\"equip_cos_nose\":502,\"hasCostumes\":[201,999]}");
-    CPlayerManager::m_pInstance->LoadData();
-    ASSERT_EQ(CPlayerManager::m_pInstance->GetEquiped(COSTUME_PART_HAT), 999u);
+    CPlayerManager::GetInstance().LoadData();
+    ASSERT_EQ(CPlayerManager::GetInstance().GetEquiped(COSTUME_PART_HAT), 999u);
     LogCapture log;
     CPlayerComponent* player = makePlayer();
     EXPECT_EQ(drawn(), (std::vector<std::string>{kBody, kHead, "costume/glasses_round.png", kThorn, kEar}));

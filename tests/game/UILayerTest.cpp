@@ -78,14 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UILayerTest, ATapAnswersWithTheButtonsKindAndTheReleaseRestoresItsScale)
 {
     PlayingGame();
-    const unsigned before = CPlayerManager::m_pInstance->m_nPresentCount;
+    const unsigned before = CPlayerManager::GetInstance().m_nPresentCount;
     Button* button = PresentButton(Game()->m_nCurPresent);
     const Rect box = button->getWorldBoundingBox();
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
 
     events->dispatchTouch(EventDispatcher::TouchPhase::Began, Vec2(box.getMidX(), box.getMidY()));
     EXPECT_NEAR(button->getScale(), 0.9f, 1e-5f);
-    EXPECT_EQ(CPlayerManager::m_pInstance->m_nPresentCount, before + 1);
+    EXPECT_EQ(CPlayerManager::GetInstance().m_nPresentCount, before + 1);
     EXPECT_EQ(Hud()->m_pScoreLabel->getString(), "100");
     events->dispatchTouch(EventDispatcher::TouchPhase::Ended, Vec2(box.getMidX(), box.getMidY()));
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
@@ -94,14 +94,14 @@ TEST_F(UILayerTest, ATapAnswersWithTheButtonsKindAndTheReleaseRestoresItsScale)
 TEST_F(UILayerTest, ScoreTextGroupsDigits)
 {
     StartGame();
-    CPlayerManager::m_pInstance->AddScore(1234567);
+    CPlayerManager::GetInstance().AddScore(1234567);
     EXPECT_EQ(Hud()->m_pScoreLabel->getString(), "1,234,567");
 }
 
 TEST_F(UILayerTest, BarsFollowTheRatiosOfTheirClocks)
 {
     CMainScene* game = PlayingGame();
-    const float W = Director::getInstance()->getVisibleSize().width;
+    const float W = Director::getInstance().getVisibleSize().width;
     const float timeFull = (0.97f * W - 10) / 32, comboFull = 0.97f * W / 32;
 
     stepSeconds(1.0f);
@@ -127,7 +127,7 @@ TEST_F(UILayerTest, StripShowsTheCurrentHouseAndFourAheadAndStepsOn)
     CMainScene* game = PlayingGame();
     const unsigned current = game->m_nCurPresent;
     const std::vector<unsigned> ahead(game->m_vecNextPresent.begin(), game->m_vecNextPresent.begin() + 4);
-    const std::string& image = CDataManager::m_pInstance->GetPresentFileName(current);
+    const std::string& image = CDataManager::GetInstance().GetPresentFileName(current);
     EXPECT_EQ(Hud()->m_pIconPicture[0]->getImagePath(), image);
     for (unsigned k = 0; k < 5; ++k) EXPECT_EQ(Hud()->m_pIconFrame[k]->getOpacity(), 255) << k;
     EXPECT_EQ(Hud()->m_pIconFrame[5]->getOpacity(), 0);
@@ -135,12 +135,12 @@ TEST_F(UILayerTest, StripShowsTheCurrentHouseAndFourAheadAndStepsOn)
 
     Answer();
     stepSeconds(0.25f);
-    const float W = Director::getInstance()->getVisibleSize().width;
+    const float W = Director::getInstance().getVisibleSize().width;
     EXPECT_NEAR(Hud()->m_pIconFrame[0]->getPositionX(), W / 2 - 0.1389f * W, 0.01f);
     EXPECT_NEAR(Hud()->m_pIconFrame[0]->getScale(), 0.7f, 1e-4f);
-    EXPECT_EQ(Hud()->m_pIconPicture[0]->getImagePath(), CDataManager::m_pInstance->GetPresentFileName(ahead[0]));
+    EXPECT_EQ(Hud()->m_pIconPicture[0]->getImagePath(), CDataManager::GetInstance().GetPresentFileName(ahead[0]));
     for (unsigned k = 1; k < 5; ++k)
-        EXPECT_EQ(Hud()->m_pIconPicture[k]->getImagePath(), CDataManager::m_pInstance->GetPresentFileName(game->m_vecNextPresent[k - 1]));
+        EXPECT_EQ(Hud()->m_pIconPicture[k]->getImagePath(), CDataManager::GetInstance().GetPresentFileName(game->m_vecNextPresent[k - 1]));
     for (unsigned k = 0; k < 5; ++k) EXPECT_EQ(Hud()->m_pIconFrame[k]->getDisplayedOpacity(), 255) << k;
     EXPECT_EQ(Hud()->m_pIconFrame[5]->getOpacity(), 0);
 }
@@ -148,8 +148,8 @@ TEST_F(UILayerTest, StripShowsTheCurrentHouseAndFourAheadAndStepsOn)
 TEST_F(UILayerTest, StripEndsWhereTheFirstLevelEnds)
 {
     CMainScene* game = PlayingGame();
-    const unsigned levelEnd = CDataManager::m_pInstance->GetCounterToLevelUp(1);
-    while (CPlayerManager::m_pInstance->m_nPresentCount + 3 < levelEnd) {
+    const unsigned levelEnd = CDataManager::GetInstance().GetCounterToLevelUp(1);
+    while (CPlayerManager::GetInstance().m_nPresentCount + 3 < levelEnd) {
         Answer();
         step();
     }
@@ -292,8 +292,8 @@ TEST_P(DevKeys, PressAndReleaseActAsATouchOnTheirButton)
 
     std::vector<float> scales;
     for (Button* b : Hud()->m_pPresentButton) scales.push_back(b->getScale());
-    auto* events = Director::getInstance()->getEventDispatcher();
-    const unsigned delivered = CPlayerManager::m_pInstance->m_nPresentCount;
+    auto* events = Director::getInstance().getEventDispatcher();
+    const unsigned delivered = CPlayerManager::GetInstance().m_nPresentCount;
     const bool right = c.kind >= 0 && static_cast<unsigned>(c.kind) == Game()->m_nCurPresent;
 
     events->dispatchKey(c.key, true);
@@ -302,10 +302,10 @@ TEST_P(DevKeys, PressAndReleaseActAsATouchOnTheirButton)
         EXPECT_NEAR(PresentButton(k)->getScale(), want, 1e-5f) << k;
     }
     if (c.kind < 0) {
-        EXPECT_EQ(CPlayerManager::m_pInstance->m_nPresentCount, delivered);
+        EXPECT_EQ(CPlayerManager::GetInstance().m_nPresentCount, delivered);
         EXPECT_FALSE(Game()->m_bGameOver);
     } else if (right) {
-        EXPECT_EQ(CPlayerManager::m_pInstance->m_nPresentCount, delivered + 1);
+        EXPECT_EQ(CPlayerManager::GetInstance().m_nPresentCount, delivered + 1);
     } else {
         EXPECT_TRUE(Game()->m_bGameOver);
     }
@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DevKeys,
 TEST_F(UILayerTest, SantaCoinCounterShowsTheBalanceAfterItsPulse)
 {
     StartGame();
-    CPlayerManager::m_pInstance->AddSantaCoin(1234);
-    const unsigned balance = CPlayerManager::m_pInstance->GetSantaCoin();
+    CPlayerManager::GetInstance().AddSantaCoin(1234);
+    const unsigned balance = CPlayerManager::GetInstance().GetSantaCoin();
     Hud()->UpdateSantaCoinText();
     stepSeconds(0.25f);
     Label* label = Hud()->m_pSantaCoinLabel;

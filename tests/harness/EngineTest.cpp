@@ -11,22 +11,22 @@ using namespace engine;
 
 void EngineTest::SetUp()
 {
-    auto* director = Director::getInstance();
-    director->reset();
-    director->setDesignResolutionSize(720, 1280);
-    director->setFrameSize(Size(720, 1280));
+    auto& director = Director::getInstance();
+    director.reset();
+    director.setDesignResolutionSize(engine::DESIGN_SIZE.width, engine::DESIGN_SIZE.height);
+    director.setFrameSize(engine::DESIGN_SIZE);
     FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
     FileUtils::getInstance().setWritablePath(m_dir.path());
     Random::seed(12345);
     AudioEngine::reset();
     m_headless = std::make_unique<backend::Headless>();
     m_scene = Scene::create();
-    director->runWithScene(m_scene);
+    director.runWithScene(m_scene);
 }
 
 void EngineTest::TearDown()
 {
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     m_scene = nullptr;
     m_headless.reset();
     TextureCache::getInstance().removeAll();
@@ -36,12 +36,12 @@ void EngineTest::TearDown()
 
 void EngineTest::step(int frames, float dt)
 {
-    for (int i = 0; i < frames; ++i) Director::getInstance()->stepFrame(dt);
+    for (int i = 0; i < frames; ++i) Director::getInstance().stepFrame(dt);
 }
 
 void EngineTest::stepSeconds(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-void EngineTest::tap(Vec2 p) { Director::getInstance()->getEventDispatcher()->tap(p); }
+void EngineTest::tap(Vec2 p) { Director::getInstance().getEventDispatcher()->tap(p); }
 
 void EngineTest::tapNode(const Node* node)
 {

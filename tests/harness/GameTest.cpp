@@ -2,8 +2,7 @@
 
 #include "platform/SimulatedAdNetwork.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
@@ -15,8 +14,8 @@
 #include "engine/tooling/SceneDump.h"
 #include "engine/tooling/ScriptCommands.h"
 #include "game/MainScene.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 
 namespace harness {
@@ -41,21 +40,21 @@ GameTest::~GameTest() = default;
 
 void GameTest::SetUp()
 {
-    auto* director = Director::getInstance();
-    director->reset();
+    auto& director = Director::getInstance();
+    director.reset();
     FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
     FileUtils::getInstance().setWritablePath(m_dir.path());
     Random::seed(kSeed);
     AudioEngine::reset();
     // The ad network is the process's; every test meets it fresh, answering as it should.
-    platform::SimulatedAdNetwork::instance().reset();
-    platform::SimulatedAdNetwork::instance().setMode(platform::AdNetworkMode::Normal);
+    platform::SimulatedAdNetwork::getInstance().reset();
+    platform::SimulatedAdNetwork::getInstance().setMode(platform::AdNetworkMode::Normal);
     m_headless = std::make_unique<backend::Headless>();
     // The desktop's stand-in for the phone's Java side, in English, as the program has it;
     // its links are never opened from a test.
     auto activity = std::make_shared<platform::DesktopActivity>();
     activity->setLanguage("en");
-    activity->setExitHandler([] { Director::getInstance()->end(); });
+    activity->setExitHandler([] { Director::getInstance().end(); });
     activity->setUrlOpener([](const std::string&) { return true; });
     platform::setJavaActivity(activity);
 }
@@ -65,10 +64,10 @@ void GameTest::TearDown() { shutDown(); }
 void GameTest::shutDown()
 {
     m_driver.reset();
-    platform::SimulatedAdNetwork::instance().setAppLifecycle(nullptr);
-    platform::SimulatedAdNetwork::instance().reset();
+    platform::SimulatedAdNetwork::getInstance().setAppLifecycle(nullptr);
+    platform::SimulatedAdNetwork::getInstance().reset();
     m_app.reset();
-    Director::getInstance()->reset();
+    Director::getInstance().reset();
     m_headless.reset();
     TextureCache::getInstance().removeAll();
     backend::releaseFonts();
@@ -79,10 +78,10 @@ void GameTest::shutDown()
 void GameTest::boot(const std::string& scene, const std::function<void()>& prepare)
 {
     ASSERT_TRUE(m_headless && m_headless->ok()) << "no headless renderer";
-    // No first scene from the app itself: `prepare` runs between the loading and the scene.
-    m_app = std::make_unique<frostel::AppDelegate>(FROSTEL_TEST_ASSETS, "");
+    // No first scene yet: `prepare` runs between the loading and the scene.
+    m_app = MakeTestProgram();
     // A video takes the app away while it plays, as in the headless program.
-    platform::SimulatedAdNetwork::instance().setAppLifecycle([app = m_app.get()](bool background) {
+    platform::SimulatedAdNetwork::getInstance().setAppLifecycle([app = m_app.get()](bool background) {
         if (background)
             app->applicationDidEnterBackground();
         else
@@ -91,13 +90,13 @@ void GameTest::boot(const std::string& scene, const std::function<void()>& prepa
     m_app->applicationDidFinishLaunching();
     if (prepare) prepare();
     ASSERT_TRUE(m_app->startScene(scene)) << "no scene named " << scene;
-    m_driver = std::make_unique<frostel::ScriptDriver>(*m_app, *m_headless);
+    m_driver = std::make_unique<engine::ScriptDriver>(*m_app, *m_headless);
 }
 
 void GameTest::step(int frames)
 {
-    auto* director = Director::getInstance();
-    for (int i = 0; i < frames; ++i) director->stepFrame(kFrame);
+    auto& director = Director::getInstance();
+    for (int i = 0; i < frames; ++i) director.stepFrame(kFrame);
 }
 
 void GameTest::stepSeconds(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
@@ -112,7 +111,7 @@ bool GameTest::stepUntil(const std::function<bool()>& condition, float maxSecond
     return false;
 }
 
-void GameTest::tap(Vec2 point) { Director::getInstance()->getEventDispatcher()->tap(point); }
+void GameTest::tap(Vec2 point) { Director::getInstance().getEventDispatcher()->tap(point); }
 
 void GameTest::tapNode(const Node* node)
 {
@@ -131,24 +130,24 @@ bool GameTest::press(const std::string& name)
 
 Node* GameTest::findVisible(const std::string& name) const
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = Director::getInstance().getRunningScene();
     return scene ? firstVisible(scene, name) : nullptr;
 }
 
 Node* GameTest::find(const std::string& name) const
 {
-    Scene* scene = Director::getInstance()->getRunningScene();
+    Scene* scene = Director::getInstance().getRunningScene();
     return scene ? scene->findDescendantByName(name) : nullptr;
 }
 
-void GameTest::pressKey(KeyCode code) { Director::getInstance()->getEventDispatcher()->pressKey(code); }
-void GameTest::keyDown(KeyCode code) { Director::getInstance()->getEventDispatcher()->dispatchKey(code, true); }
-void GameTest::keyUp(KeyCode code) { Director::getInstance()->getEventDispatcher()->dispatchKey(code, false); }
+void GameTest::pressKey(KeyCode code) { Director::getInstance().getEventDispatcher()->pressKey(code); }
+void GameTest::keyDown(KeyCode code) { Director::getInstance().getEventDispatcher()->dispatchKey(code, true); }
+void GameTest::keyUp(KeyCode code) { Director::getInstance().getEventDispatcher()->dispatchKey(code, false); }
 
 bool GameTest::runScriptLine(const std::string& line, std::string* error)
 {
     std::string message;
-    bool ok = m_driver && m_driver->runCommand(frostel::splitWords(line), message);
+    bool ok = m_driver && m_driver->runCommand(engine::splitWords(line), message);
     if (error) *error = message;
     return ok;
 }

@@ -11,13 +11,16 @@
 //       ASSERT_TRUE(press("PauseButton")); // taps the first visible node of that name
 //   }
 //
-// Each test gets the real AppDelegate (managers, data and saves), the built assets, a
+// Each test gets the program its test program links (harness/TestProgram.h: the real
+// AppDelegate for the app's tests, the screens it links for a screen's; managers, data and
+// saves either way), the built assets, a
 // fresh temporary writable directory (tempDir(); write save files there before boot())
 // and the random generator seeded with kSeed. `boot`'s `prepare` runs once the player's
 // saved state is loaded and before the first scene opens (give the player coins or items
 // there). The app is torn down in TearDown the way the program ends, so whatever the
 // scene saves on its way out is in tempDir() afterwards; shutDown() does it mid-test.
 #include "harness/TempDir.h"
+#include "harness/TestProgram.h"
 
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
@@ -31,15 +34,12 @@
 
 namespace engine {
 class Node;
+class ScriptDriver;
 namespace backend {
 class Headless;
 }
 } // namespace engine
 
-namespace frostel {
-class AppDelegate;
-class ScriptDriver;
-} // namespace frostel
 
 class CMainScene;
 class CPlayerManager;
@@ -100,13 +100,13 @@ public:
     bool screenshot(const std::string& path);
     TempDir& tempDir() { return m_dir; }
     engine::backend::Headless& headless() { return *m_headless; }
-    frostel::AppDelegate& app() { return *m_app; }
+    TestProgram& app() { return *m_app; }
 
 private:
     TempDir m_dir;
     std::unique_ptr<engine::backend::Headless> m_headless;
-    std::unique_ptr<frostel::AppDelegate> m_app;
-    std::unique_ptr<frostel::ScriptDriver> m_driver;
+    std::unique_ptr<TestProgram> m_app;
+    std::unique_ptr<engine::ScriptDriver> m_driver;
 };
 
 } // namespace harness

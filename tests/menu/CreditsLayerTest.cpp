@@ -2,8 +2,8 @@
 // game is really made with, in each language) and how they close.
 #include "menu/CreditsLayer.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Label.h"
@@ -108,7 +108,7 @@ TEST_F(CreditsLayerTest, TheCreditsAreaOpensThemWithTheVersionLine)
     bool exact = false;
     for (const std::string& text : shownTexts()) exact |= text == "Version : 1.104";
     EXPECT_TRUE(exact);
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 0.25f);
 }
 
 TEST_F(CreditsLayerTest, ATapAnywhereClosesThemWithItsSoundAndReachesNothingBelow)
@@ -124,41 +124,53 @@ TEST_F(CreditsLayerTest, ATapAnywhereClosesThemWithItsSoundAndReachesNothingBelo
     step();
     EXPECT_EQ(credits(), nullptr);
     EXPECT_FALSE(menu()->IsStarting());
-    const std::string& closeSound = CSoundManager::m_pInstance->GetSoundFilePath(SOUND_KIND_CLOSE_PANEL);
+    const std::string& closeSound = CSoundManager::GetInstance().GetSoundFilePath(SOUND_KIND_CLOSE_PANEL);
     int closes = 0;
     for (const AudioJournalEntry& e : AudioEngine::journal())
         closes += e.op == AudioJournalEntry::Op::Play && e.path == closeSound;
     EXPECT_EQ(closes, 1);
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 1.0f);
 }
 
-TEST_F(CreditsLayerTest, TheyNameTheFontsInUseAndEverySoundToolOfTheShippedCredits)
+struct CreditsNamesCase {
+    LANGUAGE_KIND language;
+    const char* otherTextFont;  // the font of the other languages, which must not be named
+};
+
+class CreditsNames : public CreditsLayerTest, public ::testing::WithParamInterface<CreditsNamesCase> {};
+
+TEST_P(CreditsNames, TheyNameTheFontsInUseAndEverySoundToolOfTheShippedCredits)
 {
     const ShippedCredits shipped = readShippedCredits();
     ASSERT_EQ(shipped.fontByPath.size(), 3u) << "the fonts table of assets/CREDITS.md was not read";
     ASSERT_GE(shipped.soundTools.size(), 2u) << "the sound tools of assets/CREDITS.md were not read";
-    struct Case {
-        LANGUAGE_KIND language;
-        const char* otherTextFont;  // the font of the other languages, which must not be named
-    } cases[] = {{LANGUAGE_KIND_KR, "fonts/GodoB.ttf"}, {LANGUAGE_KIND_US, "fonts/GodoB.ttf"},
-                 {LANGUAGE_KIND_JP, "fonts/BMJUA_ttf.ttf"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        ASSERT_NO_FATAL_FAILURE(boot("menu", [&] { CDataManager::m_pInstance->LoadTextData(c.language); }));
-        step();
-        ASSERT_TRUE(press("CreditsArea"));
-        step();
-        ASSERT_NE(credits(), nullptr);
-        const std::string& textFont = CDataManager::m_pInstance->GetFontPath();
-        EXPECT_TRUE(shows(shipped.fontByPath.at(textFont))) << textFont;
-        EXPECT_TRUE(shows(shipped.fontByPath.at("fonts/helsinki.ttf")));
-        EXPECT_FALSE(shows(shipped.fontByPath.at(c.otherTextFont)));
-        for (const std::string& tool : shipped.soundTools) EXPECT_TRUE(shows(tool)) << tool;
-        EXPECT_TRUE(shows(GetText(28)));
-        EXPECT_TRUE(shows(GetText(29)));
-        shutDown();
-        SetUp();
-    }
+    const CreditsNamesCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("menu", [&] { CDataManager::GetInstance().LoadTextData(c.language); }));
+    step();
+    ASSERT_TRUE(press("CreditsArea"));
+    step();
+    ASSERT_NE(credits(), nullptr);
+    const std::string& textFont = CDataManager::GetInstance().GetFontPath();
+    EXPECT_TRUE(shows(shipped.fontByPath.at(textFont))) << textFont;
+    EXPECT_TRUE(shows(shipped.fontByPath.at("fonts/helsinki.ttf")));
+    EXPECT_FALSE(shows(shipped.fontByPath.at(c.otherTextFont)));
+    for (const std::string& tool : shipped.soundTools) EXPECT_TRUE(shows(tool)) << tool;
+    EXPECT_TRUE(shows(GetText(28)));
+    EXPECT_TRUE(shows(GetText(29)));
 }
+
+const CreditsNamesCase kCreditsNamesCases[] = {
+    {LANGUAGE_KIND_KR, "fonts/GodoB.ttf"},
+    {LANGUAGE_KIND_US, "fonts/GodoB.ttf"},
+    {LANGUAGE_KIND_JP, "fonts/BMJUA_ttf.ttf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ByLanguage, CreditsNames, ::testing::ValuesIn(kCreditsNamesCases),
+                         [](const ::testing::TestParamInfo<CreditsNamesCase>& info) {
+                             const LANGUAGE_KIND language = info.param.language;
+                             return std::string(language == LANGUAGE_KIND_KR   ? "Korean"
+                                                : language == LANGUAGE_KIND_US ? "English"
+                                                                               : "Japanese");
+                         });
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Random.h"
-#include "app/AppDelegate.h"
+#include "harness/TestProgram.h"
 #include "MenuLayerTest.h"
 #include "harness/EngineTest.h"
 #include "harness/GameTest.h"
@@ -45,7 +45,7 @@ protected:
     }
     int timesPlayed(SOUND_KIND kind) const
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& e : AudioEngine::journal())
             if (e.op == AudioJournalEntry::Op::Play && e.path.find(path) != std::string::npos) ++n;
@@ -294,7 +294,7 @@ TEST_F(FreeGiftLayerTest, ChristmasPopUpHandsOverAThousandCoinsOncePerYear)
 {
     Clock::setStepped(true);
     // Wired as the menu wires it.
-    player().SetXMasPresentHandler([this] {
+    player().SetXMasPresentHandler(m_menu, [this] {
         const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
         GetFreeGift(m_menu, false, &present);
     });
@@ -326,7 +326,7 @@ TEST_F(FreeGiftLayerTest, ChristmasPopUpHandsOverAThousandCoinsOncePerYear)
     // Later the same season, the present is not due again.
     Clock::setNow(*Clock::parseLocal("2026-12-30T09:00:00"));
     EXPECT_FALSE(player().CheckGetXMasPresent());
-    player().SetXMasPresentHandler([this] {
+    player().SetXMasPresentHandler(m_menu, [this] {
         const FREE_GIFT_TYPE present = FREE_GIFT_TYPE_COIN_1000;
         GetFreeGift(m_menu, false, &present);
     });
@@ -341,45 +341,6 @@ TEST_F(FreeGiftLayerTest, ChristmasPopUpHandsOverAThousandCoinsOncePerYear)
     ASSERT_NE(reveal(), nullptr);
     EXPECT_EQ(player().GetSantaCoin(), 2000u);
     player().SetXMasPresentHandler({});
-}
-
-// --- the whole game: a video's reward -------------------------------------------------------
-
-class GiftFromAVideoTest : public harness::GameTest {};
-
-TEST_F(GiftFromAVideoTest, AVideoWatchedToTheEndEarnsOneAdRewardWhenTheGameComesBack)
-{
-    ASSERT_NO_FATAL_FAILURE(boot("menu"));
-    step();
-    ASSERT_NE(GetMenuScene(), nullptr);
-    auto holdings = [this] {
-        return std::vector<unsigned>{player()->GetSantaCoin(), player()->GetItemCount(ITEM_KIND_CONTINUE),
-                                     player()->GetItemCount(ITEM_KIND_COMBO_KEEP)};
-    };
-    const auto before = holdings();
-
-    // What the ad network reports when the video ends, then the way back to the game.
-    player()->SetWaitForVideoAdsReturn(true);
-    app().applicationDidEnterBackground();
-    app().applicationWillEnterForeground();
-    step();
-    auto* reveal = GetMenuScene()->getChildByName<CFreeGiftLayer*>("CFreeGiftLayer");
-    ASSERT_NE(reveal, nullptr);
-    FREE_GIFT_RATE_MAP ads;
-    FillRateMap_AdsReward(ads);
-    EXPECT_TRUE(ads.count(reveal->GetGiftType())) << "a gift of the ad-reward table";
-    const auto after = holdings();
-    EXPECT_NE(after, before);
-
-    // Once: the next return from the background brings nothing more.
-    stepSeconds(3.1f);
-    tap(Vec2(360, 640));
-    step();
-    app().applicationDidEnterBackground();
-    app().applicationWillEnterForeground();
-    step();
-    EXPECT_EQ(GetMenuScene()->getChildByName("CFreeGiftLayer"), nullptr);
-    EXPECT_EQ(holdings(), after);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ protected:
     }
     int timesPlayed(SOUND_KIND kind) const
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& e : AudioEngine::journal())
             if (e.op == AudioJournalEntry::Op::Play && e.path.find(path) != std::string::npos) ++n;
@@ -80,11 +80,11 @@ TEST_F(ItemShopLayerTest, OpensOnTheFirstItemAndATapSelectsTheOther)
     EXPECT_FALSE(pulses(1));
     EXPECT_EQ(label("ItemNameLabel"), "Continue");
     EXPECT_EQ(label("ItemPriceLabel"), "Price : 100");
-    EXPECT_EQ(label("ItemDescLabel"), CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE)->desc);
+    EXPECT_EQ(label("ItemDescLabel"), CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE)->desc);
     EXPECT_EQ(count(0), "x0");
     EXPECT_EQ(count(1), "x4");
     EXPECT_EQ(label("CoinLabel"), "0");
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 0.3f);
 
     tapNode(itemButton(1));
     step();
@@ -97,7 +97,7 @@ TEST_F(ItemShopLayerTest, OpensOnTheFirstItemAndATapSelectsTheOther)
 
     ASSERT_NO_FATAL_FAILURE(press("BackButton"));
     EXPECT_EQ(m_menu->getChildByName("CItemShopLayer"), nullptr);
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 1.0f);
 }
 
 TEST_F(ItemShopLayerTest, BuyingWithExactlyEnoughCoinsAndWithOneCoinShort)
@@ -147,13 +147,13 @@ TEST_F(ItemShopLayerTest, DescriptionsWrapInsideThePanelInEveryLanguage)
 {
     for (LANGUAGE_KIND language : {LANGUAGE_KIND_KR, LANGUAGE_KIND_US, LANGUAGE_KIND_JP}) {
         SCOPED_TRACE(language);
-        CDataManager::m_pInstance->LoadTextData(language);
+        CDataManager::GetInstance().LoadTextData(language);
         openShop();
         for (int kind : {0, 1}) {
             tapNode(itemButton(kind));
             step();
             auto* desc = m_shop->getChildByName<Label*>("ItemDescLabel");
-            EXPECT_EQ(desc->getString(), CDataManager::m_pInstance->GetItemInfo(kind)->desc);
+            EXPECT_EQ(desc->getString(), CDataManager::GetInstance().GetItemInfo(kind)->desc);
             EXPECT_GE(desc->getLines().size(), 2u) << "the descriptions are longer than one line";
             EXPECT_LE(desc->getContentSize().width, 520.0f);
         }
@@ -169,7 +169,7 @@ TEST_F(ItemShopFromTheMenuTest, ASecondBuyTheCoinsNoLongerCoverChangesNothing)
 {
     unsigned price = 0;
     boot("menu", [&] {
-        price = static_cast<unsigned>(CDataManager::m_pInstance->GetItemInfo(ITEM_KIND_CONTINUE)->cost);
+        price = static_cast<unsigned>(CDataManager::GetInstance().GetItemInfo(ITEM_KIND_CONTINUE)->cost);
         player()->m_nSantaCoin = price + price / 2;
     });
     ASSERT_TRUE(press("ShopButton"));

@@ -4,6 +4,7 @@
 #include "harness/EngineTest.h"
 
 #include "data/DataManager.h"
+#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
@@ -17,7 +18,7 @@ protected:
         EngineTest::SetUp();
         prepareAssets();
         CDataManager::Create()->LoadCostumeData();
-        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
+        CDataManager::GetInstance().LoadTextData(LANGUAGE_KIND_US);
         CSoundManager::Create()->InitData();
         CPlayerManager::Create()->Init();
         m_menu = engine::make<engine::Layer>();
@@ -25,6 +26,8 @@ protected:
     }
     void TearDown() override
     {
+        // The screens leave before the managers go, as when the program ends.
+        engine::Director::getInstance().reset();
         CPlayerManager::Release();
         CSoundManager::Release();
         CDataManager::Release();
@@ -33,7 +36,7 @@ protected:
     // A test's own data files go on the search path here, before the managers load.
     virtual void prepareAssets() {}
 
-    CPlayerManager& player() { return *CPlayerManager::m_pInstance; }
+    CPlayerManager& player() { return CPlayerManager::GetInstance(); }
 
     engine::Layer* m_menu = nullptr;
 };

@@ -4,8 +4,8 @@
 // bottom row of a player who has rated the game.
 #include "menu/MenuScene.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
@@ -20,7 +20,7 @@
 #include "menu/ItemShopLayer.h"
 #include "menu/ShopLayer.h"
 #include "overlays/PopUpLayer.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -48,7 +48,7 @@ protected:
     }
     int timesPlayed(SOUND_KIND kind) const
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const AudioJournalEntry& e : AudioEngine::journal())
             if (e.op == AudioJournalEntry::Op::Play && e.path == path) ++n;
@@ -87,34 +87,40 @@ TEST_F(MenuSceneTest, FirstTapOnTheStartAreaOpensTheTutorialWhoseEndStartsTheGam
     EXPECT_EQ(GetMenuScene(), nullptr);
 }
 
-TEST_F(MenuSceneTest, OneTapStartsWithTheIntroAfterTheFadeAndASecondTapStartsAtOnceWithout)
+struct StartTapsCase {
+    bool secondTap;
+    float secondsToGame;  // at most
+    bool quickStart;
+};
+
+class StartTaps : public MenuSceneTest, public ::testing::WithParamInterface<StartTapsCase> {};
+
+TEST_P(StartTaps, OneTapStartsWithTheIntroAfterTheFadeAndASecondTapStartsAtOnceWithout)
 {
-    struct Case {
-        bool secondTap;
-        float secondsToGame;  // at most
-        bool quickStart;
-    } cases[] = {{false, 0.85f, false}, {true, 0.0f, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.secondTap ? "double tap" : "single tap");
-        bootMenu([&] { seenTutorial(); });
+    const StartTapsCase& c = GetParam();
+    bootMenu([&] { seenTutorial(); });
+    ASSERT_TRUE(press("StartArea"));
+    step();
+    ASSERT_TRUE(menu()->IsStarting());
+    EXPECT_FALSE(has("CTutorialLayer"));
+    // The menu's buttons stop answering while it fades, except the start area.
+    EXPECT_FALSE(menu()->m_pSoundButton->isEnabled());
+    stepSeconds(0.3f);
+    ASSERT_EQ(game(), nullptr);
+    if (c.secondTap) {
         ASSERT_TRUE(press("StartArea"));
-        step();
-        ASSERT_TRUE(menu()->IsStarting());
-        EXPECT_FALSE(has("CTutorialLayer"));
-        // The menu's buttons stop answering while it fades, except the start area.
-        EXPECT_FALSE(menu()->m_pSoundButton->isEnabled());
-        stepSeconds(0.3f);
-        ASSERT_EQ(game(), nullptr);
-        if (c.secondTap) {
-            ASSERT_TRUE(press("StartArea"));
-        }
-        ASSERT_TRUE(stepUntil([&] { return game() != nullptr; }, c.secondsToGame));
-        EXPECT_EQ(game()->m_bQuickStart, c.quickStart);
-        EXPECT_EQ(timesPlayed(SOUND_KIND_START_CLICK), c.secondTap ? 2 : 1);
-        shutDown();
-        SetUp();
     }
+    ASSERT_TRUE(stepUntil([&] { return game() != nullptr; }, c.secondsToGame));
+    EXPECT_EQ(game()->m_bQuickStart, c.quickStart);
+    EXPECT_EQ(timesPlayed(SOUND_KIND_START_CLICK), c.secondTap ? 2 : 1);
 }
+
+const StartTapsCase kStartTapsCases[] = {{false, 0.85f, false}, {true, 0.0f, true}};
+
+INSTANTIATE_TEST_SUITE_P(SingleAndDoubleTap, StartTaps, ::testing::ValuesIn(kStartTapsCases),
+                         [](const ::testing::TestParamInfo<StartTapsCase>& info) {
+                             return std::string(info.param.secondTap ? "DoubleTap" : "SingleTap");
+                         });
 
 TEST_F(MenuSceneTest, TheShopPanelClosesOnATapOutsideItAndOnTheStartAreaButNotOnItself)
 {
@@ -262,14 +268,14 @@ TEST_F(MenuSceneTest, TheSoundButtonSwitchesTheMuteMarkAndTheSettingAndClicksWhe
     ASSERT_FALSE(menu()->m_pMuteMark->isVisible());
     ASSERT_TRUE(press("SoundButton"));
     EXPECT_TRUE(menu()->m_pMuteMark->isVisible());
-    EXPECT_TRUE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_TRUE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_NE(tempDir().read("config.json").find("true"), std::string::npos);
     const int clicksMuted = timesPlayed(SOUND_KIND_CLICK);
     EXPECT_EQ(clicksMuted, 0);
 
     ASSERT_TRUE(press("SoundButton"));
     EXPECT_FALSE(menu()->m_pMuteMark->isVisible());
-    EXPECT_FALSE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_FALSE(CDataManager::GetInstance().GetConfig().IsSoundMute());
     EXPECT_EQ(timesPlayed(SOUND_KIND_CLICK), 1);
 }
 
@@ -337,7 +343,7 @@ TEST_F(MenuSceneTest, OnChristmasTheMenusPopUpHandsOverThePresentOnce)
 TEST_F(MenuSceneTest, APlayerWhoHasRatedSeesThreeBottomButtonsAndTheVideoButtonWaitsForTheAdNetwork)
 {
     bootMenu([&] { player()->m_bEvaluated = true; });
-    const float w = Director::getInstance()->getVisibleSize().width;
+    const float w = Director::getInstance().getVisibleSize().width;
     EXPECT_EQ(findVisible("RateButton"), nullptr);
     EXPECT_FLOAT_EQ(menu()->m_pSoundButton->getPositionX(), 0.17f * w);
     EXPECT_FLOAT_EQ(menu()->m_pRankButton->getPositionX(), 0.5f * w);
@@ -373,32 +379,6 @@ TEST_F(MenuSceneTest, QuittingAsksFirstAndEndsTheProgramOnYes)
         }
     }
     platform::setJavaActivity(previous);
-}
-
-TEST_F(MenuSceneTest, AVideoWatchedWhileAwayEarnsItsGiftOnTheMenuOnceWhenTheAppComesBack)
-{
-    bootMenu();
-    app().applicationDidEnterBackground();
-    ASSERT_FALSE(AudioEngine::journal().empty());
-    EXPECT_EQ(AudioEngine::journal().back().op, AudioJournalEntry::Op::PauseAll);
-    player()->m_bWaitForVideoAdsReturn = true;
-    app().applicationWillEnterForeground();
-    step();
-    auto* reveal = dynamic_cast<CFreeGiftLayer*>(menu()->getChildByName("CFreeGiftLayer"));
-    ASSERT_NE(reveal, nullptr);
-    // From the table of ad rewards, none of which is a small coin gift.
-    EXPECT_GE(reveal->GetGiftType(), FREE_GIFT_TYPE_ITEM_CONTINUE);
-    EXPECT_FALSE(player()->IsWaitForVideoAdsReturn());
-
-    // Coming back again without a new video brings nothing more.
-    stepSeconds(3.1f);
-    tap(Vec2(360, 640));
-    step();
-    ASSERT_FALSE(has("CFreeGiftLayer"));
-    app().applicationDidEnterBackground();
-    app().applicationWillEnterForeground();
-    step();
-    EXPECT_FALSE(has("CFreeGiftLayer"));
 }
 
 } // namespace

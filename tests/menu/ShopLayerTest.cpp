@@ -127,7 +127,7 @@ protected:
     bool groupMark(int id) const { return markShown(visible(m_shop, "ItemsBtn", id)); }
     int timesPlayed(SOUND_KIND kind) const
     {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& e : AudioEngine::journal())
             if (e.op == AudioJournalEntry::Op::Play && e.path.find(path) != std::string::npos) ++n;
@@ -289,7 +289,7 @@ TEST_F(ShopLayerTest, TryingOnShowsOnlyOnThePreviewAndEndsWithTheDetailWindow)
     step();
     EXPECT_EQ(m_menu->getChildByName("CShopLayer"), nullptr);
     EXPECT_EQ(tempDir().read(CPlayerManager::PLAYER_FILE), saved) << "trying on saves nothing";
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 1.0f);
 }
 
 TEST_F(ShopLayerTest, PuttingOnAndTakingOffMovesTheEquippedMarks)
@@ -379,7 +379,7 @@ protected:
     }
     void tapCell(const char* name, int value)
     {
-        Node* cell = findCell(Director::getInstance()->getRunningScene(), name, value);
+        Node* cell = findCell(Director::getInstance().getRunningScene(), name, value);
         ASSERT_NE(cell, nullptr) << name << " " << value;
         tapNode(cell);
         step();
@@ -390,7 +390,7 @@ TEST_F(ShopFromTheMenuTest, BoughtWithExactlyItsPriceThenWornAndStillWornAfterTh
 {
     unsigned price = 0;
     boot("menu", [&] {
-        price = static_cast<unsigned>(CDataManager::m_pInstance->GetCostumeData(101)->cost);
+        price = static_cast<unsigned>(CDataManager::GetInstance().GetCostumeData(101)->cost);
         player()->m_nSantaCoin = price;
     });
     ASSERT_GT(price, 0u);

@@ -3,8 +3,8 @@
 // game's parts where the pages point at them.
 #include "menu/TutorialLayer.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Button.h"
@@ -79,40 +79,53 @@ TEST_F(TutorialLayerTest, FromTheHelpButtonItClosesWithoutAGameAndTheFlagStaysSe
     EXPECT_NE(menu(), nullptr);
 }
 
-TEST_F(TutorialLayerTest, PageOneShowsItsPartsInTurnAndTheJapaneseExplanationsAreSmaller)
-{
-    struct Case {
-        LANGUAGE_KIND language;
-        float lineSize, hintSize;
-    } cases[] = {{LANGUAGE_KIND_US, 35, 38}, {LANGUAGE_KIND_KR, 35, 38}, {LANGUAGE_KIND_JP, 28, 30.4f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        ASSERT_NO_FATAL_FAILURE(openFromHelp([&] { CDataManager::m_pInstance->LoadTextData(c.language); }));
-        ASSERT_NE(pageLabel(GetText(33)), nullptr);
-        EXPECT_FLOAT_EQ(pageLabel(GetText(33))->getFontSize(), 40);
-        tutorial()->m_nPage = 1;
-        tutorial()->SetTutorialPage(1);
+struct PageOneCase {
+    LANGUAGE_KIND language;
+    float lineSize, hintSize;
+};
 
-        const std::string first = "1 : " + GetText(34);
-        Label* line = pageLabel(first);
-        ASSERT_NE(line, nullptr);
-        EXPECT_NEAR(line->getFontSize(), c.lineSize, 1e-4);
-        EXPECT_NEAR(pageLabel(GetText(39))->getFontSize(), c.hintSize, 1e-4);
-        EXPECT_NEAR(pageLabel(GetText(40))->getFontSize(), c.hintSize, 1e-4);
-        // "1" pops up at 0.2 s, its line at 0.5 s, the last hint at 6.5 s.
-        EXPECT_FALSE(pageLabel("1")->isVisible());
-        stepSeconds(0.3f);
-        EXPECT_TRUE(pageLabel("1")->isVisible());
-        EXPECT_FALSE(line->isVisible());
-        stepSeconds(0.3f);
-        EXPECT_TRUE(line->isVisible());
-        EXPECT_FALSE(pageLabel(GetText(40))->isVisible());
-        stepSeconds(6.0f);
-        EXPECT_TRUE(pageLabel(GetText(40))->isVisible());
-        shutDown();
-        SetUp();
-    }
+class PageOne : public TutorialLayerTest, public ::testing::WithParamInterface<PageOneCase> {};
+
+TEST_P(PageOne, PageOneShowsItsPartsInTurnAndTheJapaneseExplanationsAreSmaller)
+{
+    const PageOneCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openFromHelp([&] { CDataManager::GetInstance().LoadTextData(c.language); }));
+    ASSERT_NE(pageLabel(GetText(33)), nullptr);
+    EXPECT_FLOAT_EQ(pageLabel(GetText(33))->getFontSize(), 40);
+    tutorial()->m_nPage = 1;
+    tutorial()->SetTutorialPage(1);
+
+    const std::string first = "1 : " + GetText(34);
+    Label* line = pageLabel(first);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->getFontSize(), c.lineSize, 1e-4);
+    EXPECT_NEAR(pageLabel(GetText(39))->getFontSize(), c.hintSize, 1e-4);
+    EXPECT_NEAR(pageLabel(GetText(40))->getFontSize(), c.hintSize, 1e-4);
+    // "1" pops up at 0.2 s, its line at 0.5 s, the last hint at 6.5 s.
+    EXPECT_FALSE(pageLabel("1")->isVisible());
+    stepSeconds(0.3f);
+    EXPECT_TRUE(pageLabel("1")->isVisible());
+    EXPECT_FALSE(line->isVisible());
+    stepSeconds(0.3f);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(pageLabel(GetText(40))->isVisible());
+    stepSeconds(6.0f);
+    EXPECT_TRUE(pageLabel(GetText(40))->isVisible());
 }
+
+const PageOneCase kPageOneCases[] = {
+    {LANGUAGE_KIND_US, 35, 38},
+    {LANGUAGE_KIND_KR, 35, 38},
+    {LANGUAGE_KIND_JP, 28, 30.4f},
+};
+
+INSTANTIATE_TEST_SUITE_P(ByLanguage, PageOne, ::testing::ValuesIn(kPageOneCases),
+                         [](const ::testing::TestParamInfo<PageOneCase>& info) {
+                             const LANGUAGE_KIND language = info.param.language;
+                             return std::string(language == LANGUAGE_KIND_KR   ? "Korean"
+                                                : language == LANGUAGE_KIND_US ? "English"
+                                                                               : "Japanese");
+                         });
 
 // The picture is the game at 0.64 of its size: what the pages point at in its points must
 // be where the game draws those parts.

@@ -2,8 +2,8 @@
 // that nothing below it takes a touch while it is open.
 #include "overlays/PopUpLayer.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "data/DataManager.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Button.h"
@@ -14,7 +14,7 @@
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
 #include "platform/SimulatedAdNetwork.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 #include "player/PlayerManager.h"
 #include "sound/SoundManager.h"
 
@@ -66,7 +66,7 @@ protected:
     }
     void start(LANGUAGE_KIND language = LANGUAGE_KIND_US)
     {
-        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [language] { CDataManager::m_pInstance->LoadTextData(language); }));
+        ASSERT_NO_FATAL_FAILURE(boot("game-quick", [language] { CDataManager::GetInstance().LoadTextData(language); }));
         ASSERT_TRUE(waitUntilPlaying());
     }
     CPopUpLayer* open(POPUP_KIND kind)
@@ -174,12 +174,12 @@ TEST_F(PopUpLayerTest, VideoAdYesAsksForTheVideoAndCloses)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     CPopUpLayer* popUp = open(POPUP_KIND_VIDEO_AD);
-    const unsigned placements = platform::SimulatedAdNetwork::instance().placementsCreated();
+    const unsigned placements = platform::SimulatedAdNetwork::getInstance().placementsCreated();
     tapNode(popUp->GetYesButton());
     step();
     // A new "VideoAds" placement is asked for, with the activity's context.
     EXPECT_EQ(m_activity->calls("GetActivityContext"), 1);
-    EXPECT_EQ(platform::SimulatedAdNetwork::instance().placementsCreated(), placements + 1);
+    EXPECT_EQ(platform::SimulatedAdNetwork::getInstance().placementsCreated(), placements + 1);
     EXPECT_EQ(popUpCount(), 0);
 }
 
@@ -188,11 +188,11 @@ TEST_F(PopUpLayerTest, XmasPresentOkGrantsThePresentThenCloses)
     Clock::setNow(*Clock::parseLocal("2026-12-26T10:00:00"));
     ASSERT_NO_FATAL_FAILURE(start());
     int reveals = 0;
-    player()->SetXMasPresentHandler([&] {
+    player()->SetXMasPresentHandler(engine::withoutOwner([&] {
         // The gift reveal opens while the pop-up is still up: granted, then closed.
         EXPECT_EQ(popUpCount(), 1);
         ++reveals;
-    });
+    }));
     CPopUpLayer* popUp = open(POPUP_KIND_XMAS_PRESENT);
     tapNode(popUp->GetOkButton());
     step();
@@ -207,7 +207,7 @@ TEST_F(PopUpLayerTest, XmasPresentClosedWithTheBackKeyIsNotGranted)
     Clock::setNow(*Clock::parseLocal("2026-12-26T10:00:00"));
     ASSERT_NO_FATAL_FAILURE(start());
     int reveals = 0;
-    player()->SetXMasPresentHandler([&] { ++reveals; });
+    player()->SetXMasPresentHandler(engine::withoutOwner([&] { ++reveals; }));
     open(POPUP_KIND_XMAS_PRESENT);
     pressKey(KeyCode::KEY_BACK);
     step();
@@ -269,7 +269,7 @@ TEST_P(PopUpLanguages, MessageSizeAndFont)
     auto* message = dynamic_cast<Label*>(popUp->findDescendantByName("PopUpMessage"));
     ASSERT_NE(message, nullptr);
     EXPECT_FLOAT_EQ(message->getFontSize(), GetParam() == LANGUAGE_KIND_JP ? 45 : 50);
-    EXPECT_EQ(message->getFontFile(), CDataManager::m_pInstance->GetFontPath());
+    EXPECT_EQ(message->getFontFile(), CDataManager::GetInstance().GetFontPath());
     EXPECT_LE(message->getContentSize().width, 520);
 }
 
@@ -294,7 +294,7 @@ TEST_F(PopUpLayerTest, OpeningAndClosingPlayTheWindowSounds)
     tapNode(popUp->GetOkButton());
     step();
     auto played = [&](SOUND_KIND kind) {
-        const std::string& path = CSoundManager::m_pInstance->GetSoundFilePath(kind);
+        const std::string& path = CSoundManager::GetInstance().GetSoundFilePath(kind);
         int n = 0;
         for (const auto& entry : AudioEngine::journal())
             n += entry.op == AudioJournalEntry::Op::Play && entry.path.size() >= path.size() &&

@@ -13,7 +13,7 @@
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
 #include "menu/MenuScene.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "player/PlayerManager.h"
 #include "results/RankingLayer.h"
 

@@ -2,8 +2,8 @@
 // menu, offers its close button only after 10 s, and closes on request.
 #include "overlays/WaitLayer.h"
 
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
 #include "engine/nodes/Button.h"
 #include "engine/nodes/Label.h"
@@ -53,7 +53,7 @@ TEST_F(WaitLayerTest, CloseButtonIsOfferedOnlyAfterTenSeconds)
     CWaitLayer* wait = overlay();
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->getLocalZOrder(), 2000);
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 0.25f);
 
     Button* close = wait->GetCloseButton();
     const Rect box = close->getWorldBoundingBox();
@@ -72,7 +72,7 @@ TEST_F(WaitLayerTest, CloseButtonIsOfferedOnlyAfterTenSeconds)
     EXPECT_EQ(overlayCount(), 1) << "it fades out for 0.1 s";
     stepSeconds(0.15f);
     EXPECT_EQ(overlayCount(), 0);
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 1.0f);
 }
 
 TEST_F(WaitLayerTest, OpensOnceAndClosesOnRequest)
@@ -87,7 +87,7 @@ TEST_F(WaitLayerTest, OpensOnceAndClosesOnRequest)
     ShowWaitLayer(false);
     stepSeconds(0.15f);
     EXPECT_EQ(overlayCount(), 0);
-    EXPECT_FLOAT_EQ(CSoundManager::m_pInstance->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(CSoundManager::GetInstance().GetMusicVolume(), 1.0f);
 }
 
 // Saying yes to a video on the menu puts the menu on hold until the video is back.

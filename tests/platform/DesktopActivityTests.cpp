@@ -2,9 +2,9 @@
 // way the game reaches it.
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 
 #include "ShareTexts.h"

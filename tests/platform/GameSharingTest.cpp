@@ -2,7 +2,7 @@
 #include "harness/EngineTest.h"
 
 #include "platform/GameSharing.h"
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include <functional>
 #include <memory>
@@ -41,7 +41,7 @@ protected:
 TEST_P(GameSharingCalls, ACallBackSetByALayerIsNotCalledOnceTheLayerHasLeft)
 {
     const ServiceCall& c = GetParam();
-    auto* director = engine::Director::getInstance();
+    auto& director = engine::Director::getInstance();
     engine::Node* layer = engine::Node::create();
     scene()->addChild(layer);
     int calls = 0;
@@ -52,7 +52,7 @@ TEST_P(GameSharingCalls, ACallBackSetByALayerIsNotCalledOnceTheLayerHasLeft)
     c.deliver();
     EXPECT_EQ(calls, 1);
 
-    director->replaceScene(engine::Scene::create());
+    director.replaceScene(engine::Scene::create());
     step(); // the old scene and its layer are freed
     c.deliver();
     EXPECT_EQ(calls, 1);
@@ -61,7 +61,7 @@ TEST_P(GameSharingCalls, ACallBackSetByALayerIsNotCalledOnceTheLayerHasLeft)
     // Without an owner, the call-back lasts through changes of scene.
     int plain = 0;
     c.setPlain([&plain] { ++plain; });
-    director->replaceScene(engine::Scene::create());
+    director.replaceScene(engine::Scene::create());
     step();
     c.deliver();
     EXPECT_EQ(plain, 1);
@@ -79,11 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                         // The Java side answers on its own thread; the next frame hands it over.
                         GameSharing::requestIsBeingProcessed = true;
                         GameSharing::callCppCallback();
-                        engine::Director::getInstance()->stepFrame(1.0f / 60.0f);
+                        engine::Director::getInstance().stepFrame(1.0f / 60.0f);
                     }},
         ServiceCall{"ErrorHandler",
                     [](engine::Node* o, std::function<void()> f) { GameSharing::SetErrorHandler(o, std::move(f)); },
-                    [](std::function<void()> f) { GameSharing::SetErrorHandler(std::move(f)); },
+                    [](std::function<void()> f) { GameSharing::SetErrorHandler(engine::withoutOwner(std::move(f))); },
                     [] { GameSharing::ShowLeaderboards(0); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

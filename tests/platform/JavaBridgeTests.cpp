@@ -2,8 +2,8 @@
 // form does not match the method's signature.
 #include "engine/services/Log.h"
 #include "platform/GameSharing.h"
-#include "platform/JavaBridge.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/PlatformBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST_F(BridgeRules, NothingInstalledSkipsEveryCallAsAMissingMethod)
     EXPECT_TRUE(log.contains("GetLocalizeData getStaticMethodInfo error"));
     EXPECT_FALSE(GameSharing::IsGPGAvailable());
     int reported = 0;
-    GameSharing::SetErrorHandler([&reported] { ++reported; });
+    GameSharing::SetErrorHandler(engine::withoutOwner([&reported] { ++reported; }));
     GameSharing::ShowLeaderboards(0);
     EXPECT_EQ(reported, 1);
     LinkToMarket();
@@ -112,7 +112,7 @@ TEST_F(BridgeRules, HandlerThatReplacesItselfKeepsItsCapturesUntilItReturns)
         {"score call-back",
          [](std::function<void()> f) { GameSharing::RequestCurrentScoreFromLeaderboard(0, std::move(f)); },
          [] { GameSharing::RequestCurrentScoreFromLeaderboard(0, [] {}); }, [] { GameSharing::OnScoreReady(); }},
-        {"error handler", [](std::function<void()> f) { GameSharing::SetErrorHandler(std::move(f)); },
+        {"error handler", [](std::function<void()> f) { GameSharing::SetErrorHandler(engine::withoutOwner(std::move(f))); },
          [] { GameSharing::SetErrorHandler(nullptr); }, [] { GameSharing::ShowAchievementsUI(); }},
     };
     for (const auto& c : cases) {

@@ -2,7 +2,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "platform/GameSharing.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "platform/ShareMessages.h"
 #include "platform/jni/JniActivity.h"
 #include "platform/jni/JniStrings.h"
@@ -322,7 +322,7 @@ TEST_F(JniBridge, UnavailableServiceCallsTheErrorHandlerExceptForSubmit)
 {
     java.setBool("gpgSupported", false);
     int reported = 0;
-    GameSharing::SetErrorHandler([&reported] { ++reported; });
+    GameSharing::SetErrorHandler(engine::withoutOwner([&reported] { ++reported; }));
     GameSharing::SubmitScore(1234, 0);
     EXPECT_EQ(reported, 0);
     GameSharing::ShowLeaderboards(0);

@@ -4,7 +4,7 @@
 #include "engine/services/FrameSync.h"
 #include "engine/services/Log.h"
 #include "engine/services/MainThreadQueue.h"
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
@@ -33,7 +33,7 @@ protected:
         network().setAppLifecycle([this](bool background) {
             events.push_back(background ? "background"
                                         : std::string("foreground, reward due: ") +
-                                              (CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn() ? "yes" : "no"));
+                                              (CPlayerManager::GetInstance().IsWaitForVideoAdsReturn() ? "yes" : "no"));
         });
     }
     void TearDown() override
@@ -45,7 +45,7 @@ protected:
         platform::setJavaActivity(previousActivity);
         harness::EngineTest::TearDown();
     }
-    static SimulatedAdNetwork& network() { return SimulatedAdNetwork::instance(); }
+    static SimulatedAdNetwork& network() { return SimulatedAdNetwork::getInstance(); }
     void connect()
     {
         InitTabJoy();
@@ -127,7 +127,7 @@ TEST_F(VideoAdsTest, AVideoWatchedToTheEndMakesTheRewardDueBeforeTheGameComesBac
     stepSeconds(1.1f); // request 0.5 s, load 0.5 s, then it plays
     EXPECT_TRUE(network().isVideoPlaying());
     EXPECT_EQ(events, std::vector<std::string>{"background"});
-    EXPECT_FALSE(CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn());
+    EXPECT_FALSE(CPlayerManager::GetInstance().IsWaitForVideoAdsReturn());
     stepSeconds(3.1f);
     EXPECT_EQ(events, (std::vector<std::string>{"background", "foreground, reward due: yes"}));
     EXPECT_EQ(networkLines(),
@@ -140,10 +140,10 @@ TEST_F(VideoAdsTest, TwoVideosInARowUseTwoPlacementsAndEachMakesARewardDue)
 {
     connect();
     for (int video = 0; video < 2; ++video) {
-        CPlayerManager::m_pInstance->SetWaitForVideoAdsReturn(false);
+        CPlayerManager::GetInstance().SetWaitForVideoAdsReturn(false);
         SeeVideoAds();
         stepSeconds(4.5f);
-        EXPECT_TRUE(CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn()) << video;
+        EXPECT_TRUE(CPlayerManager::GetInstance().IsWaitForVideoAdsReturn()) << video;
     }
     EXPECT_EQ(network().placementsCreated(), 2u);
     EXPECT_EQ(log.count("[12321] onVideoComplete"), 2);
@@ -168,7 +168,7 @@ TEST_P(VideoAdsFailure, EndsAsThePlayerWouldSeeIt)
     stepSeconds(6);
     EXPECT_EQ(networkLines(), GetParam().lines);
     EXPECT_EQ(events, GetParam().events);
-    EXPECT_EQ(CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn(), GetParam().rewardDue);
+    EXPECT_EQ(CPlayerManager::GetInstance().IsWaitForVideoAdsReturn(), GetParam().rewardDue);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,7 +196,7 @@ TEST_F(VideoAdsTest, AnswersOnTheWorkerChangeNothingUntilTheMainThreadRunsItsQue
         {
             thread = std::this_thread::get_id();
             engine::MainThreadQueue::getInstance().post([] {
-                CPlayerManager::m_pInstance->SetWaitForVideoAdsReturn(true);
+                CPlayerManager::GetInstance().SetWaitForVideoAdsReturn(true);
             });
         }
     } recorder;
@@ -204,10 +204,10 @@ TEST_F(VideoAdsTest, AnswersOnTheWorkerChangeNothingUntilTheMainThreadRunsItsQue
     engine::FrameSync::advance(1.5); // the frame clock moves; the queue has not run yet
     EXPECT_EQ(recorder.thread, network().workerThread());
     EXPECT_NE(recorder.thread, std::this_thread::get_id());
-    EXPECT_FALSE(CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn());
+    EXPECT_FALSE(CPlayerManager::GetInstance().IsWaitForVideoAdsReturn());
     EXPECT_EQ(engine::MainThreadQueue::getInstance().pending(), 1u);
     engine::MainThreadQueue::getInstance().drain();
-    EXPECT_TRUE(CPlayerManager::m_pInstance->IsWaitForVideoAdsReturn());
+    EXPECT_TRUE(CPlayerManager::GetInstance().IsWaitForVideoAdsReturn());
 
     // The same for the game's own listeners: the video button waits for the queue too.
     network().reset();

@@ -39,8 +39,8 @@ protected:
         m_assets.write("data/item_info_us.json",
                        R"({"itemInfo":[{"itemID":0,"cost":30,"name":"Continue"},{"itemID":1,"cost":20,"name":"Keep"}]})");
         CDataManager::Create();
-        CDataManager::m_pInstance->LoadCostumeData();
-        CDataManager::m_pInstance->LoadTextData(LANGUAGE_KIND_US);
+        CDataManager::GetInstance().LoadCostumeData();
+        CDataManager::GetInstance().LoadTextData(LANGUAGE_KIND_US);
         m_player = CPlayerManager::Create();
     }
     void TearDown() override
@@ -92,8 +92,8 @@ TEST_F(PlayerManagerTest, ComboBonusIsComputedInSinglePrecision)
         m_player->m_nComboCount = c.combo;
         unsigned shown = 0;
         int hits = 0;
-        m_player->SetScoreChangedHandler([&](unsigned score) { shown = score; });
-        m_player->SetHitEffectHandler([&] { ++hits; });
+        m_player->SetScoreChangedHandler(engine::withoutOwner([&](unsigned score) { shown = score; }));
+        m_player->SetHitEffectHandler(engine::withoutOwner([&] { ++hits; }));
         m_player->AddScore(c.points);
         EXPECT_EQ(m_player->m_nComboBonus, c.bonus) << c.points << " at combo " << c.combo;
         EXPECT_EQ(m_player->m_nScore, c.points + c.bonus);
@@ -348,7 +348,7 @@ TEST_F(PlayerManagerTest, FreeGiftWaitIsNeverLongerThanFiveMinutesWhenTheClockWa
 TEST_F(PlayerManagerTest, ChristmasPresentComesOncePerYearFromThe25th)
 {
     int opened = 0;
-    m_player->SetXMasPresentHandler([&] { ++opened; });
+    m_player->SetXMasPresentHandler(engine::withoutOwner([&] { ++opened; }));
     struct Case {
         const char* date;
         bool due;
@@ -391,7 +391,7 @@ TEST_F(PlayerManagerTest, ChristmasPresentWithoutAGiftScreenStaysDue)
 TEST_F(PlayerManagerTest, VideoAdsReturnClosesTheWaitOverlayEitherWay)
 {
     std::vector<bool> shown;
-    m_player->SetWaitLayerHandler([&](bool show) { shown.push_back(show); });
+    m_player->SetWaitLayerHandler(engine::withoutOwner([&](bool show) { shown.push_back(show); }));
     m_player->SetWaitForVideoAdsReturn(true);
     EXPECT_TRUE(m_player->m_bWaitForVideoAdsReturn);
     m_player->SetWaitForVideoAdsReturn(false);
@@ -575,7 +575,7 @@ TEST_F(PlayerManagerTest, AFailedWriteIsLoggedAndTheStateStays)
     m_player->Equip(COSTUME_PART_NECK, 101);
     m_player->AddRankData(250);
     m_player->SaveRankData();
-    CDataManager::m_pInstance->GetConfig().SetSoundMute(true);
+    CDataManager::GetInstance().GetConfig().SetSoundMute(true);
     m_player->AddRankData(260);
     EXPECT_TRUE(m_player->NameNewRankEntry("Cupid")) << "named in memory, though not on disk";
     EXPECT_TRUE(log.contains("last_name.txt: the name could not be saved"));
@@ -590,7 +590,7 @@ TEST_F(PlayerManagerTest, AFailedWriteIsLoggedAndTheStateStays)
     EXPECT_EQ(m_player->GetItemCount(ITEM_KIND_CONTINUE), 1u);
     EXPECT_EQ(m_player->GetEquiped(COSTUME_PART_NECK), 101u);
     EXPECT_EQ(m_player->m_vecRankData.size(), 2u);
-    EXPECT_TRUE(CDataManager::m_pInstance->GetConfig().IsSoundMute());
+    EXPECT_TRUE(CDataManager::GetInstance().GetConfig().IsSoundMute());
 }
 
 TEST_F(PlayerManagerTest, ASaveReplacesTheOldFileWhole)
@@ -635,7 +635,7 @@ protected:
 TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
 {
     const Hook& hook = GetParam();
-    auto* director = engine::Director::getInstance();
+    auto& director = engine::Director::getInstance();
     engine::Node* layer = engine::Node::create();
     scene()->addChild(layer);
     int calls = 0;
@@ -647,7 +647,7 @@ TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
     EXPECT_EQ(calls, 1);
 
     engine::Scene* next = engine::Scene::create();
-    director->replaceScene(next);
+    director.replaceScene(next);
     step(); // the old scene and the layer are freed
     hook.deliver(*m_player);
     EXPECT_EQ(calls, 1) << "the layer that set it has gone";
@@ -665,7 +665,7 @@ TEST_P(PlayerManagerHooks, AHookSetByALayerIsDroppedWhenTheLayerLeavesTheScene)
     // The app's own hook has no owner and lasts through every change of scene.
     int appCalls = 0;
     hook.setPlain(*m_player, [&appCalls] { ++appCalls; });
-    director->replaceScene(engine::Scene::create());
+    director.replaceScene(engine::Scene::create());
     step();
     hook.deliver(*m_player);
     EXPECT_EQ(appCalls, 1);
@@ -678,15 +678,15 @@ INSTANTIATE_TEST_SUITE_P(
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) {
                  p.SetScoreChangedHandler(o, [f](unsigned) { f(); });
              },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetScoreChangedHandler([f](unsigned) { f(); }); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetScoreChangedHandler(engine::withoutOwner([f](unsigned) { f(); })); },
              [](CPlayerManager& p) { p.AddScore(10); }},
         Hook{"HitEffect",
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) { p.SetHitEffectHandler(o, f); },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetHitEffectHandler(f); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetHitEffectHandler(engine::withoutOwner(f)); },
              [](CPlayerManager& p) { p.AddScore(10); }},
         Hook{"XMasPresent",
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) { p.SetXMasPresentHandler(o, f); },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetXMasPresentHandler(f); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetXMasPresentHandler(engine::withoutOwner(f)); },
              [](CPlayerManager& p) {
                  p.m_nXmasPresentGetYear = 0; // due again, each time it is asked for
                  p.GetXMasPresent();
@@ -695,7 +695,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](CPlayerManager& p, engine::Node* o, std::function<void()> f) {
                  p.SetWaitLayerHandler(o, [f](bool) { f(); });
              },
-             [](CPlayerManager& p, std::function<void()> f) { p.SetWaitLayerHandler([f](bool) { f(); }); },
+             [](CPlayerManager& p, std::function<void()> f) { p.SetWaitLayerHandler(engine::withoutOwner([f](bool) { f(); })); },
              [](CPlayerManager& p) { p.SetWaitForVideoAdsReturn(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

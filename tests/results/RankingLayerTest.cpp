@@ -11,14 +11,15 @@
 #include "engine/services/TextInput.h"
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
-#include "app/AppDelegate.h"
-#include "app/ScriptDriver.h"
+#include "harness/TestProgram.h"
+#include "engine/tooling/ScriptDriver.h"
 #include "engine/backend/Headless.h"
+#include "harness/CaseName.h"
 #include "harness/GameTest.h"
 #include "overlays/RankingListLayer.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
-#include "platform/PlatformBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
+#include "bridge/PlatformBridge.h"
 #include "player/PlayerManager.h"
 #include "results/ContinuePopUpLayer.h"
 
@@ -207,35 +208,39 @@ TEST_F(RankingLayerTest, DecliningShowsTheResultsAndSpendsNothing)
 }
 
 // The game goes on only once the payment went through; a payment that fails (the balance
-// is gone by the time the button is tapped) shows the results instead.
-TEST_F(RankingLayerTest, NoContinueWithoutTheItemSpent)
+// is gone by the time the button is tapped) shows the results and takes nothing.
+struct FailedPaymentCase {
+    const char* what;
+    const char* button;
+    unsigned items, coins;            // at the game over: enough for the offer
+    unsigned itemsAtTap, coinsAtTap;  // what is left when the button is tapped
+};
+
+class FailedPayment : public RankingLayerTest, public ::testing::WithParamInterface<FailedPaymentCase> {};
+
+TEST_P(FailedPayment, ShowsTheResultsInsteadOfContinuing)
 {
-    playToGameOver(1, 0);
+    const FailedPaymentCase& c = GetParam();
+    playToGameOver(c.items, c.coins);
     stepSeconds(kShake + 0.1f);
     ASSERT_NE(offer(), nullptr);
-    player()->m_nItemCount[ITEM_KIND_CONTINUE] = 0;
-    ASSERT_TRUE(press("ContinueItemButton"));
+    player()->m_nItemCount[ITEM_KIND_CONTINUE] = c.itemsAtTap;
+    player()->m_nSantaCoin = c.coinsAtTap;
+    ASSERT_TRUE(press(c.button));
     step();
     EXPECT_TRUE(game()->m_bGameOver);
     EXPECT_TRUE(game()->m_bCanContinue);
     ASSERT_NE(results(), nullptr);
     EXPECT_TRUE(results()->IsRankUICreated());
     EXPECT_EQ(offer(), nullptr);
+    EXPECT_EQ(player()->GetItemCount(ITEM_KIND_CONTINUE), c.itemsAtTap);
+    EXPECT_EQ(player()->GetSantaCoin(), c.coinsAtTap);
 }
 
-TEST_F(RankingLayerTest, NoContinueWithoutTheCoinsSpent)
-{
-    playToGameOver(0, 110);
-    stepSeconds(kShake + 0.1f);
-    ASSERT_NE(offer(), nullptr);
-    player()->m_nSantaCoin = 109;
-    ASSERT_TRUE(press("ContinueCoinButton"));
-    step();
-    EXPECT_EQ(player()->GetSantaCoin(), 109u);
-    EXPECT_TRUE(game()->m_bGameOver);
-    ASSERT_NE(results(), nullptr);
-    EXPECT_TRUE(results()->IsRankUICreated());
-}
+INSTANTIATE_TEST_SUITE_P(ItemOrCoinsGone, FailedPayment,
+                         ::testing::Values(FailedPaymentCase{"the item gone", "ContinueItemButton", 1, 0, 0, 0},
+                                           FailedPaymentCase{"a coin short", "ContinueCoinButton", 0, 110, 0, 109}),
+                         harness::NameByWhat());
 
 // --- the back key ----------------------------------------------------------------------
 
@@ -348,30 +353,42 @@ TEST_F(RankingLayerTest, DetailsListEveryLevelThatEarnedBonusPoints)
 
 // --- the best score --------------------------------------------------------------------
 
-TEST_F(RankingLayerTest, NewMarkerOnlyForABeatenBest)
-{
-    playToGameOver(0, 0, 1);
-    stepSeconds(kShake + 1.9f);
-    ASSERT_NE(find("NewRecordLabel"), nullptr);
-    EXPECT_FALSE(find("NewRecordLabel")->isVisible()) << "shown 2 s into the results";
-    stepSeconds(0.2f);
-    EXPECT_TRUE(find("NewRecordLabel")->isVisible());
-    EXPECT_EQ(text("ScoreText"), "100");
-    EXPECT_EQ(text("BestScoreText"), "100");
-}
+// "New" shows 2 s into the results, and only for a score above the best the game started
+// with; the best shown is the higher of the two.
+struct BestCase {
+    unsigned bestBefore;
+    bool newMarker;
+    const char* bestShown;
+};
 
-TEST_F(RankingLayerTest, NoNewMarkerForAScoreEqualToTheBest)
+class NewRecord : public RankingLayerTest, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(NewRecord, MarkerOnlyForABeatenBest)
 {
-    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nBestScore = 100; }));
+    const BestCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick", [&] { player()->m_nBestScore = c.bestBefore; }));
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_TRUE(answerRightWhenPossible());
     ASSERT_TRUE(waitUntilPlaying());
     ASSERT_TRUE(answerWrong());
-    stepSeconds(kShake + kButtonsArrived + 1.0f);
+    step();
+    stepSeconds(kShake + 1.9f);
     ASSERT_NE(find("NewRecordLabel"), nullptr);
-    EXPECT_FALSE(find("NewRecordLabel")->isVisible());
-    EXPECT_EQ(text("BestScoreText"), "100");
+    EXPECT_FALSE(find("NewRecordLabel")->isVisible()) << "not before 2 s into the results";
+    stepSeconds(0.2f);
+    EXPECT_EQ(find("NewRecordLabel")->isVisible(), c.newMarker);
+    stepSeconds(kButtonsArrived);
+    EXPECT_EQ(find("NewRecordLabel")->isVisible(), c.newMarker);
+    EXPECT_EQ(text("ScoreText"), "100");
+    EXPECT_EQ(text("BestScoreText"), c.bestShown);
 }
+
+INSTANTIATE_TEST_SUITE_P(ScoreOf100, NewRecord,
+                         ::testing::Values(BestCase{0, true, "100"}, BestCase{99, true, "100"},
+                                           BestCase{100, false, "100"}, BestCase{101, false, "101"}),
+                         [](const ::testing::TestParamInfo<BestCase>& info) {
+                             return "BestWas" + std::to_string(info.param.bestBefore);
+                         });
 
 // --- leaving ---------------------------------------------------------------------------
 

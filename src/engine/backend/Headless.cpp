@@ -23,19 +23,19 @@ Headless::Headless(Size pixels) : m_size(pixels)
         return;
     }
     setCurrentRenderer(m_sdl);
-    auto* director = Director::getInstance();
-    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
+    auto& director = Director::getInstance();
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director.getDesignResolutionSize());
     m_renderer->setTargetFormat(m_surface->format->format);
-    director->setRenderer(m_renderer.get());
-    director->setDrawEachFrame(false);
+    director.setRenderer(m_renderer.get());
+    director.setDrawEachFrame(false);
     AudioEngine::useSilentBackend();
     Clock::setStepped(true);
 }
 
 Headless::~Headless()
 {
-    auto* director = Director::getInstance();
-    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    auto& director = Director::getInstance();
+    if (director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
     m_renderer.reset();
     if (m_sdl) {
         SDL_DestroyRenderer(m_sdl);
@@ -48,7 +48,7 @@ Headless::~Headless()
 void Headless::drawFrame()
 {
     if (!m_renderer) return;
-    Director::getInstance()->drawScene();
+    Director::getInstance().drawScene();
 }
 
 bool Headless::saveScreenshot(const std::string& path)

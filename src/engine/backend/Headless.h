@@ -16,7 +16,7 @@ class SdlRenderer;
 class Headless {
 public:
     // `pixels`: the size of the picture a screenshot makes.
-    explicit Headless(Size pixels = Size(720, 1280));
+    explicit Headless(Size pixels = DESIGN_SIZE);
     ~Headless();
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;

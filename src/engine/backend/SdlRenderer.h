@@ -87,7 +87,7 @@ private:
 
     SDL_Renderer* m_renderer;
     Size m_design;
-    int m_outW = 720, m_outH = 1280;
+    int m_outW = static_cast<int>(DESIGN_SIZE.width), m_outH = static_cast<int>(DESIGN_SIZE.height);
     float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;

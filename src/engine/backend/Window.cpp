@@ -47,8 +47,8 @@ Window::Window(const WindowOptions& options)
         return;
     }
     setCurrentRenderer(m_sdl);
-    auto* director = Director::getInstance();
-    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director->getDesignResolutionSize());
+    auto& director = Director::getInstance();
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, director.getDesignResolutionSize());
     // The window's rasteriser pays for every pixel of every quad: the street's sky is drawn
     // only where the ground does not cover it.
     m_renderer->setSkipHidden(true);
@@ -56,8 +56,8 @@ Window::Window(const WindowOptions& options)
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
         m_renderer->setTargetFormat(SDL_GetWindowPixelFormat(m_window));
-    director->setRenderer(m_renderer.get());
-    director->setDrawEachFrame(true);
+    director.setRenderer(m_renderer.get());
+    director.setDrawEachFrame(true);
 
     // Text input (and the input method's window) only while a field has the keyboard, so
     // the game's letter keys stay keys the rest of the time.
@@ -70,8 +70,8 @@ Window::Window(const WindowOptions& options)
         // The design space's fixed height fills the window: points scale by the height.
         int w = 1, h = 1;
         SDL_GetWindowSize(window, &w, &h);
-        const float scale = static_cast<float>(h) / Director::getInstance()->getDesignResolutionSize().height;
-        const float offsetX = (static_cast<float>(w) - Director::getInstance()->getVisibleSize().width * scale) / 2;
+        const float scale = static_cast<float>(h) / Director::getInstance().getDesignResolutionSize().height;
+        const float offsetX = (static_cast<float>(w) - Director::getInstance().getVisibleSize().width * scale) / 2;
         SDL_Rect r{static_cast<int>(offsetX + area.origin.x * scale),
                    static_cast<int>(static_cast<float>(h) - (area.origin.y + area.size.height) * scale),
                    static_cast<int>(area.size.width * scale), static_cast<int>(area.size.height * scale)};
@@ -92,8 +92,8 @@ Window::Window(const WindowOptions& options)
 Window::~Window()
 {
     TextInput::setPlatformHook(nullptr);
-    auto* director = Director::getInstance();
-    if (director->getRenderer() == m_renderer.get()) director->setRenderer(nullptr);
+    auto& director = Director::getInstance();
+    if (director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
     if (m_audioOpen) {
         AudioEngine::useSilentBackend(); // frees the SdlAudio and its sounds
         SdlAudio::close();
@@ -139,7 +139,7 @@ void Window::updateBackground(Application& app)
     if (background == m_background) return;
     m_background = background;
     if (background) {
-        Director::getInstance()->getEventDispatcher()->cancelTouch();
+        Director::getInstance().getEventDispatcher()->cancelTouch();
         m_mouseDown = false;
         app.applicationDidEnterBackground();
     } else {
@@ -168,7 +168,7 @@ KeyCode keyCodeOf(SDL_Keycode sym)
 
 bool Window::handleEvent(const SDL_Event& e, Application& app)
 {
-    auto* events = Director::getInstance()->getEventDispatcher();
+    auto* events = Director::getInstance().getEventDispatcher();
     switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
@@ -330,7 +330,7 @@ bool Window::saveScreenshot(const std::string& path)
     SDL_GetRendererOutputSize(m_sdl, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!shot) return false;
-    Director::getInstance()->drawScene();
+    Director::getInstance().drawScene();
     bool ok = SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
               IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) log("screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());

@@ -13,11 +13,11 @@
 
 namespace engine {
 
-Director* Director::getInstance()
+Director& Director::getInstance()
 {
     // Never destroyed: nodes still alive at exit unregister themselves through it.
     static Director* instance = new Director();
-    return instance;
+    return *instance;
 }
 
 void Director::setDesignResolutionSize(float width, float height)
@@ -46,6 +46,14 @@ void Director::runWithScene(Scene* scene)
         scene->onEnter();
         scene->onEnterTransitionDidFinish();
     }
+}
+
+void Director::showScene(Scene* scene)
+{
+    if (m_running)
+        replaceScene(scene);
+    else
+        runWithScene(scene);
 }
 
 void Director::replaceScene(Scene* scene)

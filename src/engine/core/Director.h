@@ -22,7 +22,8 @@ class Renderer;
 
 class Director {
 public:
-    static Director* getInstance();
+    // The one director, for the whole run.
+    static Director& getInstance();
 
     // The scene graph is laid out in design points: a fixed height, and as much width as
     // the frame's aspect gives.
@@ -52,6 +53,9 @@ public:
     // rest of the event (a button's end and its click) play out in the scene the player
     // touched. Asked for twice in one dispatch, the last scene asked for comes.
     void replaceScene(Scene* scene);
+    // The first scene of a run, or the next one: replaces the running scene, or runs this
+    // one when there is none yet.
+    void showScene(Scene* scene);
     Scene* getRunningScene() const { return m_running; }
     // The event dispatcher calls this once a dispatch has returned.
     void applyPendingScene();
@@ -104,9 +108,9 @@ private:
     Director() = default;
     void switchTo(Scene* scene);
 
-    Size m_design{720, 1280};
-    Size m_frame{720, 1280};
-    Size m_visible{720, 1280};
+    Size m_design = DESIGN_SIZE;
+    Size m_frame = DESIGN_SIZE;
+    Size m_visible = DESIGN_SIZE;
     double m_interval = 1.0 / 60.0;
     float m_lastDelta = 0;
     uint64_t m_frames = 0;

@@ -51,7 +51,7 @@ void EventDispatcher::compact()
 
 std::vector<std::shared_ptr<EventListener>> EventDispatcher::listenersInOrder() const
 {
-    Director::getInstance()->updateGlobalOrder();
+    Director::getInstance().updateGlobalOrder();
     std::vector<std::shared_ptr<EventListener>> ordered;
     for (auto& l : m_listeners)
         if (!l->m_removed && l->m_enabled && l->m_node && l->m_node->isRunning()) ordered.push_back(l);
@@ -111,7 +111,7 @@ bool EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location)
     }
     --m_dispatching;
     compact();
-    if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+    if (m_dispatching == 0) Director::getInstance().applyPendingScene();
     return claimed;
 }
 
@@ -139,7 +139,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed)
     }
     --m_dispatching;
     compact();
-    if (m_dispatching == 0) Director::getInstance()->applyPendingScene();
+    if (m_dispatching == 0) Director::getInstance().applyPendingScene();
 }
 
 void EventDispatcher::tap(Vec2 location)

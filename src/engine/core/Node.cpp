@@ -15,17 +15,17 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 Node::Node() : m_life(std::make_shared<NodeLife>(NodeLife{this, 0}))
 {
-    Director::getInstance()->adoptOrphan(this);
+    Director::getInstance().adoptOrphan(this);
 }
 
 Node::~Node()
 {
     m_life->node = nullptr;
-    auto* director = Director::getInstance();
-    director->forgetOrphan(this);
-    director->getScheduler()->forgetNode(this);
-    director->getActionManager()->forgetTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    auto& director = Director::getInstance();
+    director.forgetOrphan(this);
+    director.getScheduler()->forgetNode(this);
+    director.getActionManager()->forgetTarget(this);
+    director.getEventDispatcher()->removeEventListenersForTarget(this);
     for (auto& c : m_components) c->onRemove();
     m_components.clear();
     for (Node* child : m_children) {
@@ -44,7 +44,7 @@ void Node::attach(Node* child, int localZOrder)
         // Moving a node between parents keeps it (and its actions) alive.
         child->removeFromParentAndCleanup(false);
     }
-    Director::getInstance()->forgetOrphan(child);
+    Director::getInstance().forgetOrphan(child);
     child->m_parent = this;
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = ++g_arrivalCounter;
@@ -79,7 +79,7 @@ void Node::detachChild(std::vector<Node*>::iterator it, bool cleanup)
     if (child->m_running) child->onExit();
     if (cleanup) child->cleanup();
     child->m_parent = nullptr;
-    Director::getInstance()->adoptOrphan(child);
+    Director::getInstance().adoptOrphan(child);
     onChildrenChanged();
 }
 
@@ -245,9 +245,9 @@ Color3B Node::getDisplayedColor() const
 void Node::onEnter()
 {
     m_running = true;
-    auto* director = Director::getInstance();
-    director->getScheduler()->resumeTarget(this);
-    director->getActionManager()->resumeTarget(this);
+    auto& director = Director::getInstance();
+    director.getScheduler()->resumeTarget(this);
+    director.getActionManager()->resumeTarget(this);
     for (auto& c : m_components) c->onEnter();
     // Children added while entering enter themselves; walk a copy.
     auto children = getChildren();
@@ -262,9 +262,9 @@ void Node::onExit()
     m_running = false;
     // Call-backs this node set with the managers end here.
     ++m_life->exits;
-    auto* director = Director::getInstance();
-    director->getScheduler()->pauseTarget(this);
-    director->getActionManager()->pauseTarget(this);
+    auto& director = Director::getInstance();
+    director.getScheduler()->pauseTarget(this);
+    director.getActionManager()->pauseTarget(this);
     for (auto& c : m_components) c->onExit();
     auto children = m_children;
     for (Node* child : children)
@@ -273,15 +273,15 @@ void Node::onExit()
 
 void Node::cleanup()
 {
-    auto* director = Director::getInstance();
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getScheduler()->unscheduleAll(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    auto& director = Director::getInstance();
+    director.getActionManager()->removeAllActionsFromTarget(this);
+    director.getScheduler()->unscheduleAll(this);
+    director.getEventDispatcher()->removeEventListenersForTarget(this);
     for (Node* child : m_children) child->cleanup();
 }
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+void Node::scheduleUpdate() { Director::getInstance().getScheduler()->scheduleUpdate(this); }
+void Node::unscheduleUpdate() { Director::getInstance().getScheduler()->unscheduleUpdate(this); }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key)
 {
@@ -290,7 +290,7 @@ void Node::schedule(std::function<void(float)> callback, float interval, const s
 
 void Node::schedule(std::function<void(float)> callback, float interval, int repeat, float delay, const std::string& key)
 {
-    Director::getInstance()->getScheduler()->schedule(this, std::move(callback), interval, repeat, delay, key);
+    Director::getInstance().getScheduler()->schedule(this, std::move(callback), interval, repeat, delay, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key)
@@ -298,23 +298,23 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     schedule(std::move(callback), 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler()->unschedule(this, key); }
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->unscheduleAll(this); }
+void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler()->unschedule(this, key); }
+void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler()->unscheduleAll(this); }
 
 Action* Node::runAction(std::shared_ptr<Action> action)
 {
-    return Director::getInstance()->getActionManager()->addAction(std::move(action), this, !m_running);
+    return Director::getInstance().getActionManager()->addAction(std::move(action), this, !m_running);
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return Director::getInstance()->getActionManager()->getActionByTag(tag, this); }
+void Node::stopAllActions() { Director::getInstance().getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { Director::getInstance().getActionManager()->removeAction(action); }
+void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { Director::getInstance().getActionManager()->removeAllActionsByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return Director::getInstance().getActionManager()->getActionByTag(tag, this); }
 
 size_t Node::getNumberOfRunningActions() const
 {
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+    return Director::getInstance().getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
 
 void Node::addComponent(Component* component)
@@ -322,7 +322,7 @@ void Node::addComponent(Component* component)
     if (!component) return;
     component->m_owner = this;
     m_components.emplace_back(component);
-    Director::getInstance()->getScheduler()->setComponentsUpdated(this, true);
+    Director::getInstance().getScheduler()->setComponentsUpdated(this, true);
     component->onAdd();
     if (m_running) component->onEnter();
 }
@@ -340,7 +340,7 @@ bool Node::removeComponent(const std::string& name)
         if ((*it)->getName() == name) {
             (*it)->onRemove();
             m_components.erase(it);
-            if (m_components.empty()) Director::getInstance()->getScheduler()->setComponentsUpdated(this, false);
+            if (m_components.empty()) Director::getInstance().getScheduler()->setComponentsUpdated(this, false);
             return true;
         }
     return false;

@@ -49,12 +49,10 @@ public:
 
     OwnedCallback() = default;
     OwnedCallback(std::nullptr_t) {}
-    // Without an owner (what a plain std::function assigned to it means).
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, OwnedCallback> &&
-                                                      std::is_constructible_v<Function, F>>>
-    OwnedCallback(F&& f) : OwnedCallback(nullptr, Function(std::forward<F>(f)))
-    {
-    }
+    // A call-back that no node owns must be asked for by this name: a lambda does not turn
+    // into one by itself, so `SetHandler([this] {...})` cannot compile and quietly lose the
+    // node that `this` is.
+    static OwnedCallback withoutOwner(Function f) { return OwnedCallback(nullptr, std::move(f)); }
     // A null owner is no owner.
     OwnedCallback(Node* owner, Function f)
     {
@@ -98,5 +96,19 @@ private:
     mutable std::shared_ptr<const NodeLife> m_owner;
     unsigned m_exitsWhenSet = 0;
 };
+
+namespace detail {
+template <typename F> struct CallbackOf;
+template <typename R, typename... Args> struct CallbackOf<std::function<R(Args...)>> {
+    using type = OwnedCallback<R(Args...)>;
+};
+} // namespace detail
+
+// A call-back no node owns, from any function: `SetWaitLayerHandler(withoutOwner(show))`.
+template <typename F> auto withoutOwner(F&& f)
+{
+    std::function function(std::forward<F>(f));
+    return detail::CallbackOf<decltype(function)>::type::withoutOwner(std::move(function));
+}
 
 } // namespace engine

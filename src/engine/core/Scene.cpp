@@ -9,7 +9,7 @@ bool Scene::init()
 {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Director::getInstance().getVisibleSize());
     return true;
 }
 
@@ -17,13 +17,13 @@ bool Layer::init()
 {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(Director::getInstance().getVisibleSize());
     return true;
 }
 
 LayerColor* LayerColor::create(const Color4B& color)
 {
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = Director::getInstance().getVisibleSize();
     return create(color, visible.width, visible.height);
 }
 

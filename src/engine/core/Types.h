@@ -30,6 +30,10 @@ struct Size {
     constexpr bool operator==(const Size&) const = default;
 };
 
+// The board every screen is laid out on, portrait, in points: what the director starts
+// with, what the headless back end draws 1:1 and what the program sets at launch.
+inline constexpr Size DESIGN_SIZE{720, 1280};
+
 struct Rect {
     Vec2 origin;
     Size size;

@@ -18,6 +18,16 @@ ImageView* ImageView::create(const std::string& path)
     return view;
 }
 
+ImageView* ImageView::createPlate(const std::string& path, const Size& size, const Vec2& position, const Color3B& color)
+{
+    auto* plate = create(path);
+    plate->setScale9Enabled(true);
+    plate->setContentSize(size);
+    plate->setPosition(position);
+    plate->setColor(color);
+    return plate;
+}
+
 void ImageView::loadTexture(const std::string& path)
 {
     m_path = path;

@@ -9,6 +9,9 @@ class ImageView : public Widget {
 public:
     static ImageView* create();
     static ImageView* create(const std::string& path);
+    // A nine-slice plate of the image stretched to `size`, tinted `color`, at `position`:
+    // the rounded panels, frames and their dark copies the screens are built of.
+    static ImageView* createPlate(const std::string& path, const Size& size, const Vec2& position, const Color3B& color);
     void loadTexture(const std::string& path);
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return m_scale9; }

@@ -36,7 +36,7 @@ void Widget::registerListener()
     m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
     m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
     m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
+    Director::getInstance().getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_listener, this);
     m_registered = true;
 }
 

@@ -40,7 +40,7 @@ void record(AudioJournalEntry entry)
     if (journal.capacity() < AudioEngine::kJournalLimit) journal.reserve(AudioEngine::kJournalLimit);
     if (journal.size() >= AudioEngine::kJournalLimit)
         journal.erase(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(AudioEngine::kJournalLimit / 2));
-    entry.frame = Director::getInstance()->getTotalFrames();
+    entry.frame = Director::getInstance().getTotalFrames();
     journal.push_back(std::move(entry));
 }
 

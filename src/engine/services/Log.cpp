@@ -1,5 +1,6 @@
 #include "engine/services/Log.h"
 
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -52,6 +53,12 @@ LogCapture::LogCapture()
 }
 
 LogCapture::~LogCapture() { setLogSink(std::move(m_previous)); }
+
+void fatal(const char* message)
+{
+    log("fatal: %s", message);
+    std::abort();
+}
 
 bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
 

@@ -8,6 +8,9 @@
 namespace engine {
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A fault the program cannot go on from (a service asked for outside its lifetime): the
+// line is logged and the program stops at once, in every build.
+[[noreturn]] void fatal(const char* message);
 
 using LogSink = std::function<void(const std::string& line)>;
 // Replaces the sink; an empty function restores stderr. Returns the previous sink.

@@ -76,9 +76,9 @@ std::string dumpState()
     JsonText out;
     out.StartObject();
     out.Key("frame");
-    out.Uint64(Director::getInstance()->getTotalFrames());
+    out.Uint64(Director::getInstance().getTotalFrames());
     out.Key("scene");
-    if (const Scene* scene = Director::getInstance()->getRunningScene())
+    if (const Scene* scene = Director::getInstance().getRunningScene())
         writeNodeTree(scene, out);
     else
         out.Null();

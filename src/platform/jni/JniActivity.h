@@ -1,6 +1,6 @@
 #pragma once
 // The activity on a phone: static methods of the Java activity class called through JNI.
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include <jni.h>
 

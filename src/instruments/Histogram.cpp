@@ -1,4 +1,4 @@
-#include "app/Histogram.h"
+#include "instruments/Histogram.h"
 
 #include <algorithm>
 #include <cmath>

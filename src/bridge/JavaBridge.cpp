@@ -1,4 +1,4 @@
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include "engine/services/Log.h"
 

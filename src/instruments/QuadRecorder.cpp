@@ -1,4 +1,4 @@
-#include "app/QuadRecorder.h"
+#include "instruments/QuadRecorder.h"
 
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
@@ -35,7 +35,7 @@ QuadRecorder::QuadRecorder(Renderer& inner, const std::string& path, int every, 
         log("quad recording: cannot write %s", path.c_str());
         return;
     }
-    const Size design = Director::getInstance()->getDesignResolutionSize();
+    const Size design = Director::getInstance().getDesignResolutionSize();
     put("FROSTELQ", 8);
     put(kVersion);
     put(design.width);
@@ -63,7 +63,7 @@ void QuadRecorder::beginFrame(Color4B clear)
         m_frameIds.clear();
         m_copyNs = 0;
         m_frame.push_back('F');
-        append(m_frame, static_cast<uint64_t>(Director::getInstance()->getTotalFrames()));
+        append(m_frame, static_cast<uint64_t>(Director::getInstance().getTotalFrames()));
         append(m_frame, clear);
         m_beganNs = nowNs();
     }

@@ -1,4 +1,4 @@
-#include "platform/PlatformBridge.h"
+#include "bridge/PlatformBridge.h"
 
 #include "engine/services/Log.h"
 

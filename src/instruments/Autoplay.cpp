@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "instruments/Autoplay.h"
 
 #include "data/ItemInfo.h"
 #include "engine/core/Director.h"
@@ -6,6 +6,7 @@
 #include "engine/nodes/Widget.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/ScriptCommands.h"
+#include "flow/LayerNames.h"
 #include "game/GameStartSeqLayer.h"
 #include "game/MainScene.h"
 #include "game/PauseLayer.h"
@@ -32,8 +33,8 @@ constexpr uint32_t kSeedSalt = 0x5eed'a11e;
 
 // Names it looks for every frame, made once: a name too long for a string's own buffer
 // would cost an allocation a frame, and the benchmarks count those.
-const std::string kResults = "CRankingLayer";
-const std::string kOffer = "CContinuePopUpLayer";
+const std::string kResults = layer_name::RESULTS;
+const std::string kOffer = layer_name::CONTINUE_OFFER;
 const std::string kItemButton = "ContinueItemButton";
 const std::string kCloseButton = "CloseButton";
 const std::string kRetryButton = "RetryButton";
@@ -68,7 +69,7 @@ Node* tappable(Node* node)
         if (!widget->isEnabled() || !widget->isTouchEnabled()) return nullptr;
         const Rect box = node->getWorldBoundingBox();
         const Vec2 centre(box.getMidX(), box.getMidY());
-        const Size visible = Director::getInstance()->getVisibleSize();
+        const Size visible = Director::getInstance().getVisibleSize();
         if (centre.x < 0 || centre.y < 0 || centre.x > visible.width || centre.y > visible.height) return nullptr;
         if (!widget->hitTest(centre)) return nullptr;
     }
@@ -78,10 +79,8 @@ Node* tappable(Node* node)
 void tapCentre(Node* node)
 {
     const Rect box = node->getWorldBoundingBox();
-    Director::getInstance()->getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
+    Director::getInstance().getEventDispatcher()->tap(Vec2(box.getMidX(), box.getMidY()));
 }
-
-CPlayerManager* Player() { return CPlayerManager::m_pInstance; }
 
 } // namespace
 
@@ -157,14 +156,14 @@ void Autoplay::start(const AutoplaySettings& settings)
     m_on = true;
     m_seen = {};
     m_waited = 0;
-    Director::getInstance()->addInputSource(kInputSource, [this](float dt) { frame(dt); });
+    Director::getInstance().addInputSource(kInputSource, [this](float dt) { frame(dt); });
 }
 
 void Autoplay::stop()
 {
     if (!m_on) return;
     m_on = false;
-    Director::getInstance()->removeInputSource(kInputSource);
+    Director::getInstance().removeInputSource(kInputSource);
 }
 
 double Autoplay::nextUnit() { return static_cast<double>(m_rng()) / 4294967296.0; }
@@ -177,7 +176,7 @@ Autoplay::Sight Autoplay::look() const
 
     if (Node* results = game->getChildByName(kResults)) {
         if (Node* offer = results->getChildByName(kOffer)) {
-            const bool hasItem = Player() && Player()->HasItem(ITEM_KIND_CONTINUE);
+            const bool hasItem = CPlayerManager::GetInstance().HasItem(ITEM_KIND_CONTINUE);
             if (Node* button = tappable(findNamed(offer, hasItem ? kItemButton : kCloseButton)))
                 sight = {Aim::Offer, offer, 0, button};
             return sight;
@@ -199,14 +198,14 @@ Autoplay::Sight Autoplay::look() const
     if (game->getChildByName(kIntro) || game->m_bGameOver || !game->m_bPlaying) return sight;
     if (game->m_bPause && !game->m_bWaitFirstAnswer) return sight;
     if (Node* button = game->FindTappablePresentButton(game->m_nCurPresent))
-        sight = {Aim::Answer, game, Player() ? Player()->GetPresentCount() : 0, button};
+        sight = {Aim::Answer, game, CPlayerManager::GetInstance().GetPresentCount(), button};
     return sight;
 }
 
 void Autoplay::frame(float dt)
 {
     if (CMainScene* game = GetScene()) m_counts.highestLevel = std::max(m_counts.highestLevel, game->m_nLevel);
-    if (Player()) m_counts.longestCombo = std::max(m_counts.longestCombo, Player()->GetComboCount());
+    m_counts.longestCombo = std::max(m_counts.longestCombo, CPlayerManager::GetInstance().GetComboCount());
     const Sight sight = look();
     if (sight.aim != m_seen.aim || sight.where != m_seen.where || sight.presentCount != m_seen.presentCount) {
         // Something new to react to: the reaction time starts now.
@@ -227,7 +226,7 @@ void Autoplay::act(const Sight& sight)
     switch (sight.aim) {
     case Aim::Nothing: return;
     case Aim::Offer:
-        ++(Player() && Player()->HasItem(ITEM_KIND_CONTINUE) ? m_counts.continues : m_counts.declines);
+        ++(CPlayerManager::GetInstance().HasItem(ITEM_KIND_CONTINUE) ? m_counts.continues : m_counts.declines);
         break;
     case Aim::Retry: ++m_counts.retries; break;
     case Aim::Resume: ++m_counts.resumes; break;

@@ -1,6 +1,5 @@
-#include "app/FrameReport.h"
+#include "instruments/FrameReport.h"
 
-#include "app/CIScene.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
@@ -8,6 +7,7 @@
 #include "engine/services/Log.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/JsonWriter.h"
+#include "flow/LayerNames.h"
 #include "flow/SceneFlow.h"
 #include "game/MainScene.h"
 
@@ -80,14 +80,14 @@ std::pair<long, long> residentKb()
 FrameReport::Phase currentPhase()
 {
     if (CMainScene* game = GetScene()) {
-        if (game->getChildByName("CRankingLayer")) return FrameReport::Phase::Results;
+        if (game->getChildByName(layer_name::RESULTS)) return FrameReport::Phase::Results;
         if (game->m_bPlaying && !game->m_bPause && !game->m_bGameOver) return FrameReport::Phase::Play;
         return FrameReport::Phase::Show;
     }
     if (GetMenuLayer()) return FrameReport::Phase::Menu;
-    if (Scene* scene = Director::getInstance()->getRunningScene())
+    if (Scene* scene = Director::getInstance().getRunningScene())
         for (Node* child : scene->getChildren())
-            if (dynamic_cast<CCIScene*>(child)) return FrameReport::Phase::Logo;
+            if (std::strcmp(child->typeName(), "CCIScene") == 0) return FrameReport::Phase::Logo;
     return FrameReport::Phase::Other;
 }
 
@@ -171,8 +171,8 @@ void FrameReport::frameEnded(bool leaveOut)
     const int64_t processCpu = clockNs(CLOCK_PROCESS_CPUTIME_ID);
     const int64_t threadCpu = clockNs(CLOCK_THREAD_CPUTIME_ID);
     const uint64_t allocations = g_allocations ? g_allocations() : 0;
-    auto* director = Director::getInstance();
-    const bool drawn = director->isDrawingEachFrame() && director->getRenderer();
+    auto& director = Director::getInstance();
+    const bool drawn = director.isDrawingEachFrame() && director.getRenderer();
 
     Sample s;
     s.frame = m_frames++;
@@ -180,9 +180,9 @@ void FrameReport::frameEnded(bool leaveOut)
     s.threadCpuMs = static_cast<float>(threadCpu - m_threadCpuNs) / 1e6f;
     s.processCpuMs = static_cast<float>(processCpu - m_processCpuNs) / 1e6f;
     s.allocations = static_cast<uint32_t>(allocations - m_allocations);
-    s.drawCalls = drawn ? director->getRenderer()->drawCallsLastFrame() : -1;
+    s.drawCalls = drawn ? director.getRenderer()->drawCallsLastFrame() : -1;
     s.phase = currentPhase();
-    const float dt = director->getDeltaTime();
+    const float dt = director.getDeltaTime();
     m_gameSeconds += dt;
     m_drawn += drawn;
     bool menuFirstSecond = false;

@@ -9,7 +9,7 @@
 //
 // The frame's wait for the next one is not work and is left out. The first frame is
 // start-up (loading); it is reported there, not among the frames.
-#include "app/Histogram.h"
+#include "instruments/Histogram.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // Android contexts. The data manager asks for the language, so this sits below it; the
 // share messages, which are made of texts, are in ShareMessages.h. All are called on the
 // main thread; a Java method that cannot be found skips its call.
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // no game service on the desktop: its methods log what they would do, and a sign-in
 // request is answered by the program's own stand-in. Shares go to the
 // clipboard, the store page to the system's URL handler.
-#include "platform/JavaBridge.h"
+#include "bridge/JavaBridge.h"
 
 #include <functional>
 #include <map>

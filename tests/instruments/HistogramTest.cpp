@@ -1,5 +1,5 @@
 // The frame report's distributions: a fixed size, and percentiles close to the exact ones.
-#include "app/Histogram.h"
+#include "instruments/Histogram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The asset gallery as someone working on the art uses it.
 #include "harness/EngineTest.h"
 
-#include "app/GalleryScene.h"
+#include "instruments/GalleryScene.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/nodes/ListView.h"
 
@@ -30,7 +30,7 @@ TEST_F(GalleryTest, ListsImagesFontsAndSoundsOfTheAssetTree)
 TEST_F(GalleryTest, TappingASoundsRowPlaysIt)
 {
     auto* gallery = frostel::CGalleryScene::create(FROSTEL_TEST_ASSETS);
-    Director::getInstance()->replaceScene(gallery);
+    Director::getInstance().replaceScene(gallery);
     auto* list = dynamic_cast<ListView*>(gallery->getChildByName("GalleryList"));
     ASSERT_NE(list, nullptr);
     const std::string sound = "sound/android/jfxr/coin5.ogg";

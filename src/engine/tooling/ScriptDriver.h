@@ -16,9 +16,6 @@ class Application;
 namespace backend {
 class Headless;
 }
-} // namespace engine
-
-namespace frostel {
 
 // The window a script plays in: what its commands do there.
 class ScriptScreen {
@@ -30,8 +27,8 @@ public:
     virtual bool isOpen() const = 0;
     virtual bool saveScreenshot(const std::string& path) = 0;
     // Through the window's own mouse and keyboard events.
-    virtual void tap(engine::Vec2 point) = 0;
-    virtual void pressKey(engine::KeyCode code) = 0;
+    virtual void tap(Vec2 point) = 0;
+    virtual void pressKey(KeyCode code) = 0;
     // Away from the screen and back, as losing and regaining the focus.
     virtual void setBackground(bool background) = 0;
     // As the window's close button: the loop ends at the quit event.
@@ -48,8 +45,8 @@ public:
     // How long `until` waits when the line does not say.
     static constexpr float kDefaultUntilSeconds = 30;
 
-    ScriptDriver(engine::Application& app, engine::backend::Headless& headless);
-    ScriptDriver(engine::Application& app, ScriptScreen& screen);
+    ScriptDriver(Application& app, backend::Headless& headless);
+    ScriptDriver(Application& app, ScriptScreen& screen);
     // Checks what can be checked before anything runs: the values of every `wait` and
     // `until`. False with "NAME:LINE: what is wrong" in `error`.
     static bool checkText(const std::string& text, const std::string& name, std::string& error);
@@ -75,8 +72,8 @@ public:
 private:
     bool interrupted() const { return m_interrupt && *m_interrupt; }
 
-    engine::Application& m_app;
-    engine::backend::Headless* m_headless = nullptr;
+    Application& m_app;
+    backend::Headless* m_headless = nullptr;
     ScriptScreen* m_screen = nullptr;
     bool m_quit = false;
     const volatile std::sig_atomic_t* m_interrupt = nullptr;
@@ -85,4 +82,4 @@ private:
 
 std::vector<std::string> splitWords(const std::string& line);
 
-} // namespace frostel
+} // namespace engine

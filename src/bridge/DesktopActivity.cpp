@@ -1,4 +1,4 @@
-#include "platform/DesktopActivity.h"
+#include "bridge/DesktopActivity.h"
 
 #include "engine/services/Log.h"
 #include "engine/services/System.h"

@@ -1,4 +1,4 @@
-#include "app/GalleryScene.h"
+#include "instruments/GalleryScene.h"
 
 #include "data/DataManager.h"
 #include "game/PlayerComponent.h"
@@ -24,7 +24,7 @@ constexpr float kRowHeight = 120;
 constexpr float kThumb = 100;
 constexpr float kCharacterRowHeight = 270;
 constexpr float kCharacterColumn = 300;  // width kept for the character at the row's left
-const char* kCaptionFont = "fonts/BMJUA_ttf.ttf";
+const char* kCaptionFont = CDataManager::KOREAN_FONT;
 
 std::string extensionOf(const fs::path& p)
 {
@@ -82,7 +82,7 @@ void CGalleryScene::onEnter()
 {
     Scene::onEnter();
     if (m_pList) return;
-    const Size visible = Director::getInstance()->getVisibleSize();
+    const Size visible = Director::getInstance().getVisibleSize();
     addChild(LayerColor::create(Color4B(27, 42, 74, 255)), -1);
 
     auto* title = caption("Frostel asset gallery", 40);
@@ -153,8 +153,8 @@ void CGalleryScene::onEnter()
 
 void CGalleryScene::addCharacterRows(float rowWidth)
 {
-    const CDataManager& data = *CDataManager::m_pInstance;
-    const CPlayerManager& player = *CPlayerManager::m_pInstance;
+    const CDataManager& data = CDataManager::GetInstance();
+    const CPlayerManager& player = CPlayerManager::GetInstance();
     bool wearing = false;
     for (unsigned slot = 0; slot < COSTUME_PART_COUNT; ++slot)
         wearing = wearing || player.GetEquiped(static_cast<COSTUME_PART>(slot)) != 0;

@@ -1,4 +1,4 @@
-#include "app/ScriptDriver.h"
+#include "engine/tooling/ScriptDriver.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -18,8 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace frostel {
-using namespace engine;
+namespace engine {
 
 std::vector<std::string> splitWords(const std::string& line)
 {
@@ -110,10 +109,10 @@ void ScriptDriver::stepFrames(int frames)
         m_screen->run(frames / 60.0);
         return;
     }
-    auto* director = Director::getInstance();
-    for (int i = 0; i < frames && !director->isEnding() && !interrupted(); ++i) {
+    auto& director = Director::getInstance();
+    for (int i = 0; i < frames && !director.isEnding() && !interrupted(); ++i) {
         if (m_beforeFrame) m_beforeFrame();
-        director->stepFrame(kFrame);
+        director.stepFrame(kFrame);
         if (m_afterFrame) m_afterFrame();
     }
 }
@@ -123,8 +122,8 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     if (words.empty()) return true;
     const std::string& cmd = words[0];
     const size_t n = words.size();
-    auto* director = Director::getInstance();
-    auto* events = director->getEventDispatcher();
+    auto& director = Director::getInstance();
+    auto* events = director.getEventDispatcher();
     if (cmd == "wait") {
         float seconds;
         if (!parseWait(words, seconds, error)) return false;
@@ -142,7 +141,7 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
             if (value && value->matches(until.expected)) return true;
             // An interruption, or a window closed, is told by the caller, as after a wait.
             if (interrupted() || (m_screen && !m_screen->isOpen())) return true;
-            if (frame >= limit || director->isEnding()) {
+            if (frame >= limit || director.isEnding()) {
                 error = "until " + until.path + " " + until.expected + ": " +
                         (value ? "still " + value->shown() : std::string("the dump has no such value")) + " after " +
                         secondsText(until.seconds) + " s";
@@ -162,7 +161,7 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
     }
     if (cmd == "press") {
         if (n != 2) return error = "press takes a node name", false;
-        Scene* scene = director->getRunningScene();
+        Scene* scene = director.getRunningScene();
         Node* node = scene ? findVisible(scene, words[1]) : nullptr;
         if (!node) return error = "no visible node named " + words[1], false;
         Rect box = node->getWorldBoundingBox();
@@ -241,7 +240,7 @@ bool ScriptDriver::runCommand(const std::vector<std::string>& words, std::string
         if (m_screen)
             m_screen->close();
         else
-            director->end();
+            director.end();
         m_quit = true;
         return true;
     }
@@ -292,7 +291,7 @@ int ScriptDriver::runText(const std::string& text, const std::string& name)
             log("%s:%d: interrupted", name.c_str(), number);
             return 128 + *m_interrupt;
         }
-        if (m_quit || Director::getInstance()->isEnding() || (m_screen && !m_screen->isOpen())) break;
+        if (m_quit || Director::getInstance().isEnding() || (m_screen && !m_screen->isOpen())) break;
     }
     return 0;
 }
@@ -309,4 +308,4 @@ int ScriptDriver::runFile(const std::string& path)
     return runText(text.str(), path);
 }
 
-} // namespace frostel
+} // namespace engine

@@ -1,8 +1,9 @@
 // The game playing itself: through the touch path, from game to game, across the continue
 // offer and the results, and the same way every time for the same seed.
-#include "app/Autoplay.h"
+#include "instruments/Autoplay.h"
 #include "data/ItemInfo.h"
 #include "game/MainScene.h"
+#include "harness/CaseName.h"
 #include "harness/GameTest.h"
 #include "harness/ProgramRun.h"
 #include "harness/TempDir.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,42 +56,46 @@ TEST_F(AutoplayTest, WithAMissRateItLosesAndRetriesFromTheResults)
     EXPECT_GT(autoplayer.counts().answers, autoplayer.counts().misses);
 }
 
-TEST_F(AutoplayTest, TheContinueOfferIsPaidWithAnItemAndDeclinedWithoutOne)
+// Each case is a launch of its own with no saves: the player has only what the case gives.
+struct ContinueOfferCase {
+    const char* name;
+    unsigned items;
+    bool coinsForAContinue;
+    unsigned continues, declines;
+};
+
+class ContinueOffer : public AutoplayTest, public ::testing::WithParamInterface<ContinueOfferCase> {};
+
+TEST_P(ContinueOffer, TheContinueOfferIsPaidWithAnItemAndDeclinedWithoutOne)
 {
-    struct Case {
-        const char* name;
-        unsigned items;
-        bool coinsForAContinue;
-        unsigned continues, declines;
-    } cases[] = {
-        {"one continue item", 1, false, 1, 0},
-        {"coins but no item", 0, true, 0, 1},
-        {"nothing to pay with", 0, false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A new launch with no saves: the player has only what the case gives.
-        TearDown();
-        std::filesystem::remove_all(tempDir().path());
-        std::filesystem::create_directories(tempDir().path());
-        SetUp();
-        boot("game-quick", [&c, this] {
-            if (c.items) player()->AddItem(ITEM_KIND_CONTINUE, c.items);
-            if (c.coinsForAContinue) player()->AddSantaCoin(CContinuePopUpLayer::GetContinuePrice());
-        });
-        const unsigned coins = player()->GetSantaCoin();
-        frostel::Autoplay autoplayer(kSeed);
-        // Every answer wrong: the first game over comes with the first house.
-        ASSERT_NO_FATAL_FAILURE(autoplay("on 0.25 1"));
-        ASSERT_TRUE(stepUntil([&autoplayer] { return autoplayer.counts().retries >= 1; }, 30));
-        EXPECT_EQ(autoplayer.counts().continues, c.continues);
-        EXPECT_EQ(autoplayer.counts().declines, c.declines);
-        EXPECT_EQ(player()->GetItemCount(ITEM_KIND_CONTINUE), 0u);
-        EXPECT_GE(player()->GetSantaCoin(), coins) << "coins are never spent on a continue";
-        // A continued game ends a second time before the results: two misses for one retry.
-        EXPECT_EQ(autoplayer.counts().misses, 1 + c.continues);
-    }
+    const ContinueOfferCase& c = GetParam();
+    boot("game-quick", [&c, this] {
+        if (c.items) player()->AddItem(ITEM_KIND_CONTINUE, c.items);
+        if (c.coinsForAContinue) player()->AddSantaCoin(CContinuePopUpLayer::GetContinuePrice());
+    });
+    const unsigned coins = player()->GetSantaCoin();
+    frostel::Autoplay autoplayer(kSeed);
+    // Every answer wrong: the first game over comes with the first house.
+    ASSERT_NO_FATAL_FAILURE(autoplay("on 0.25 1"));
+    ASSERT_TRUE(stepUntil([&autoplayer] { return autoplayer.counts().retries >= 1; }, 30));
+    EXPECT_EQ(autoplayer.counts().continues, c.continues);
+    EXPECT_EQ(autoplayer.counts().declines, c.declines);
+    EXPECT_EQ(player()->GetItemCount(ITEM_KIND_CONTINUE), 0u);
+    EXPECT_GE(player()->GetSantaCoin(), coins) << "coins are never spent on a continue";
+    // A continued game ends a second time before the results: two misses for one retry.
+    EXPECT_EQ(autoplayer.counts().misses, 1 + c.continues);
 }
+
+const ContinueOfferCase kContinueOfferCases[] = {
+    {"one continue item", 1, false, 1, 0},
+    {"coins but no item", 0, true, 0, 1},
+    {"nothing to pay with", 0, false, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(ItemsAndCoins, ContinueOffer, ::testing::ValuesIn(kContinueOfferCases),
+                         [](const ::testing::TestParamInfo<ContinueOfferCase>& info) {
+                             return harness::CaseName(info.param.name);
+                         });
 
 TEST_F(AutoplayTest, OffStopsItAndTheGameRunsOutOfTime)
 {
