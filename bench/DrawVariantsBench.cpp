@@ -16,8 +16,8 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/TextureCache.h"
-#include "platform/DesktopActivity.h"
-#include "platform/JavaBridge.h"
+#include "bridge/DesktopActivity.h"
+#include "bridge/JavaBridge.h"
 
 #include <SDL.h>
 
