@@ -50,7 +50,7 @@ bench: deps
 # under Xvfb, against the floor of bare SDL. Not run by CI; takes about twice BENCH_SECONDS.
 bench-game: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DFROSTEL_BENCH=ON -DFROSTEL_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target frostel_counted floor_replay
+	cmake --build build-bench -j $(JOBS) --target frostel_counted floor_replay plain_sdl
 	python3 bench/bench_game.py --build build-bench
 
 # What a player hears: MIX_SECONDS (default 600) of autoplay in a window under Xvfb through

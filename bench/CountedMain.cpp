@@ -5,12 +5,14 @@
 // mallocs.
 #include "instruments/FrameReport.h"
 #include "app/Program.h"
+#include "engine/core/Director.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -79,5 +81,9 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 int main(int argc, char** argv)
 {
     frostel::setAllocationCounter([] { return g_allocations.load(std::memory_order_relaxed); });
+    // FROSTEL_KEEP_FREED_HEAP=1: scene changes leave freed memory with the allocator, as
+    // before they gave it back, to measure what giving it back saves.
+    if (const char* keep = std::getenv("FROSTEL_KEEP_FREED_HEAP"); keep && std::string(keep) == "1")
+        engine::Director::getInstance().setGiveBackHeap(false);
     return frostel::runProgram(argc, argv);
 }

@@ -7,7 +7,12 @@
 // What a sensible hand-written batch does and no less: upright quads get whole-pixel
 // corners (else the software rasteriser leaves gaps), quads are cut to the clip (it pays
 // for a triangle's whole area, drawn or not), turned quads too wide for its fixed point are
-// drawn in pieces, and opaque images with opaque vertices draw without blending.
+// drawn in pieces, and a quad whose texels are all opaque (judged over the rectangle of
+// its texture it shows, so an opaque image in an atlas counts as opaque) with opaque
+// vertices draws without blending. As the engine in a window does, the frame is held to
+// its end: a quad wholly under an opaque rectangle drawn after it is left out, and one of
+// which a large part is hidden is drawn under a narrower clip. Each frame's pixels (the
+// area drawn, in output pixels) are counted.
 //
 //   floor_replay RECORDING [--window WxH | --headless] [--rounds N] [--png INDEX FILE]
 //
@@ -151,17 +156,34 @@ bool load(const char* path, Recording& rec, std::string& error)
 
 struct Texture {
     SDL_Texture* texture = nullptr;
-    bool opaque = false;
+    int w = 0, h = 0;
+    // Texels with alpha below 255 above and left of each texel (a summed-area table, one
+    // row and column more), so any rectangle's opacity is four look-ups.
+    std::vector<uint32_t> seeThrough;
+    bool opaqueRect(int x0, int y0, int x1, int y1) const
+    {
+        x0 = std::clamp(x0, 0, w), x1 = std::clamp(x1, 0, w), y0 = std::clamp(y0, 0, h), y1 = std::clamp(y1, 0, h);
+        if (x0 >= x1 || y0 >= y1) return false;
+        const size_t stride = static_cast<size_t>(w) + 1;
+        auto at = [&](int x, int y) { return seeThrough[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]; };
+        return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0;
+    }
 };
 
-bool opaquePixels(const SDL_Surface* s)
+std::vector<uint32_t> seeThroughTable(const SDL_Surface* s)
 {
+    const size_t stride = static_cast<size_t>(s->w) + 1;
+    std::vector<uint32_t> table(stride * (static_cast<size_t>(s->h) + 1), 0);
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x)
-            if (row[x * 4 + 3] != 255) return false;
+        uint32_t line = 0;
+        for (int x = 0; x < s->w; ++x) {
+            line += row[x * 4 + 3] != 255;
+            table[(static_cast<size_t>(y) + 1) * stride + static_cast<size_t>(x) + 1] =
+                table[static_cast<size_t>(y) * stride + static_cast<size_t>(x) + 1] + line;
+        }
     }
-    return true;
+    return table;
 }
 
 std::map<int, Texture> makeTextures(SDL_Renderer* renderer, const Recording& rec)
@@ -186,7 +208,9 @@ std::map<int, Texture> makeTextures(SDL_Renderer* renderer, const Recording& rec
             continue;
         }
         Texture t;
-        t.opaque = opaquePixels(rgba);
+        t.w = rgba->w;
+        t.h = rgba->h;
+        t.seeThrough = seeThroughTable(rgba);
         t.texture = SDL_CreateTextureFromSurface(renderer, rgba);
         SDL_FreeSurface(rgba);
         if (t.texture) out[id] = t;
@@ -264,7 +288,9 @@ public:
         SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderFillRect(m_renderer, &area);
         m_clips.assign(1, area);
-        SDL_RenderSetClipRect(m_renderer, &area);
+        m_held.clear();
+        m_pixels = 0;
+        m_outputPixels = static_cast<long>(m.height) * static_cast<long>(std::lround(rec.designW * m.scale + 2 * m.offsetX));
     }
 
     void quad(const Quad& q)
@@ -279,12 +305,20 @@ public:
         auto found = m_textures.find(q.texture);
         SDL_Texture* texture = found == m_textures.end() ? nullptr : found->second.texture;
         if (q.texture >= 0 && !texture) return;
-        bool solid = texture && found->second.opaque;
+        // Opaque where every texel it shows is (and a quad of colour alone is).
+        bool solid = true;
+        if (texture) {
+            const Texture& t = found->second;
+            float u0 = v[0].tex_coord.x, u1 = u0, t0 = v[0].tex_coord.y, t1 = t0;
+            for (const auto& p : v) {
+                u0 = std::min(u0, p.tex_coord.x), u1 = std::max(u1, p.tex_coord.x);
+                t0 = std::min(t0, p.tex_coord.y), t1 = std::max(t1, p.tex_coord.y);
+            }
+            solid = t.opaqueRect(static_cast<int>(std::floor(u0 * t.w)), static_cast<int>(std::floor(t0 * t.h)),
+                                 static_cast<int>(std::ceil(u1 * t.w)), static_cast<int>(std::ceil(t1 * t.h)));
+        }
         for (const auto& p : v) solid = solid && p.color.a == 255;
         const SDL_BlendMode blend = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        if (!m_vertices.empty() && (texture != m_texture || blend != m_blend)) flush();
-        m_texture = texture;
-        m_blend = blend;
 
         float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
         for (const auto& p : v) {
@@ -299,17 +333,64 @@ public:
                     const float fs = static_cast<float>(s) / pieces, ft = static_cast<float>(t) / pieces;
                     return mix(mix(v[0], v[1], fs), mix(v[3], v[2], fs), ft);
                 };
-                const SDL_Vertex piece[4] = {pieces == 1 ? v[0] : at(i, j), pieces == 1 ? v[1] : at(i + 1, j),
-                                             pieces == 1 ? v[2] : at(i + 1, j + 1), pieces == 1 ? v[3] : at(i, j + 1)};
-                const int base = static_cast<int>(m_vertices.size());
-                m_vertices.insert(m_vertices.end(), piece, piece + 4);
-                for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+                Held piece{{pieces == 1 ? v[0] : at(i, j), pieces == 1 ? v[1] : at(i + 1, j),
+                            pieces == 1 ? v[2] : at(i + 1, j + 1), pieces == 1 ? v[3] : at(i, j + 1)},
+                           texture, blend, straight, m_clips.back()};
+                m_held.push_back(piece);
             }
     }
 
+    // The frame held, drawn: what an opaque rectangle drawn later hides is left out.
+    void finish()
+    {
+        const long minCover = m_outputPixels / 64, minCut = m_outputPixels / 4;
+        constexpr size_t kMostCovers = 16;
+        struct Cover {
+            size_t index;
+            SDL_Rect rect;
+        };
+        std::vector<Cover> covers;
+        for (size_t i = m_held.size(); i-- > 0 && covers.size() < kMostCovers;) {
+            const Held& p = m_held[i];
+            if (p.blend != SDL_BLENDMODE_NONE || !p.upright) continue;
+            const SDL_Rect r = bounds(p.v);
+            SDL_Rect shown;
+            if (!SDL_IntersectRect(&r, &p.clip, &shown) || static_cast<long>(shown.w) * shown.h < minCover) continue;
+            covers.push_back(Cover{i, shown});
+        }
+        SDL_Rect applied = m_held.empty() ? m_clips.front() : m_held.front().clip;
+        SDL_RenderSetClipRect(m_renderer, &applied);
+        for (size_t i = 0; i < m_held.size(); ++i) {
+            Held& p = m_held[i];
+            SDL_Rect box = bounds(p.v), shown;
+            if (!SDL_IntersectRect(&box, &p.clip, &shown)) continue;
+            const SDL_Rect drawn = shown;
+            for (const Cover& cover : covers) {
+                if (cover.index <= i || shown.w <= 0 || shown.h <= 0) break;
+                shown = uncovered(shown, cover.rect);
+            }
+            if (shown.w <= 0 || shown.h <= 0) continue;
+            if (static_cast<long>(drawn.w) * drawn.h - static_cast<long>(shown.w) * shown.h >= minCut) p.clip = shown;
+            if (!same(p.clip, applied)) {
+                flush();
+                applied = p.clip;
+                SDL_RenderSetClipRect(m_renderer, &applied);
+            }
+            m_pixels += static_cast<double>(shown.w) * shown.h;
+            if (!m_vertices.empty() && (p.texture != m_texture || p.blend != m_blend)) flush();
+            m_texture = p.texture;
+            m_blend = p.blend;
+            const int base = static_cast<int>(m_vertices.size());
+            m_vertices.insert(m_vertices.end(), p.v, p.v + 4);
+            for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+        }
+        flush();
+        m_held.clear();
+    }
+    double pixels() const { return m_pixels; }
+
     void pushClip(const SDL_FRect& r)
     {
-        flush();
         const int x0 = static_cast<int>(std::floor(m_map.offsetX + r.x * m_map.scale));
         const int x1 = static_cast<int>(std::ceil(m_map.offsetX + (r.x + r.w) * m_map.scale));
         const int y0 = static_cast<int>(std::floor(m_map.height - (m_map.offsetY + (r.y + r.h) * m_map.scale)));
@@ -317,14 +398,11 @@ public:
         SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)}, both{0, 0, 0, 0};
         if (!SDL_IntersectRect(&rect, &m_clips.back(), &both)) both = SDL_Rect{0, 0, 0, 0};
         m_clips.push_back(both);
-        SDL_RenderSetClipRect(m_renderer, &both);
     }
 
     void popClip()
     {
-        flush();
         if (m_clips.size() > 1) m_clips.pop_back();
-        SDL_RenderSetClipRect(m_renderer, &m_clips.back());
     }
 
     void flush()
@@ -343,8 +421,43 @@ public:
     int calls() const { return m_calls; }
 
 private:
+    struct Held {
+        SDL_Vertex v[4];
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        bool upright;
+        SDL_Rect clip;
+    };
+    static SDL_Rect bounds(const SDL_Vertex v[4])
+    {
+        float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+            y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+        }
+        const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+        return SDL_Rect{left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
+    }
+    static bool same(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+    // What is left of `shown` once `cover` hides its part, where that is still a rectangle.
+    static SDL_Rect uncovered(const SDL_Rect& shown, const SDL_Rect& cover)
+    {
+        const int x0 = shown.x, x1 = shown.x + shown.w, y0 = shown.y, y1 = shown.y + shown.h;
+        const int cx0 = cover.x, cx1 = cover.x + cover.w, cy0 = cover.y, cy1 = cover.y + cover.h;
+        const bool acrossX = x0 >= cx0 && x1 <= cx1, acrossY = y0 >= cy0 && y1 <= cy1;
+        if (acrossX && acrossY) return SDL_Rect{x0, y0, 0, 0};
+        if (acrossX && cy0 <= y0 && cy1 > y0) return SDL_Rect{x0, cy1, shown.w, y1 - cy1};
+        if (acrossX && cy1 >= y1 && cy0 < y1) return SDL_Rect{x0, y0, shown.w, cy0 - y0};
+        if (acrossY && cx0 <= x0 && cx1 > x0) return SDL_Rect{cx1, y0, x1 - cx1, shown.h};
+        if (acrossY && cx1 >= x1 && cx0 < x1) return SDL_Rect{x0, y0, cx0 - x0, shown.h};
+        return shown;
+    }
+
     SDL_Renderer* m_renderer;
     const std::map<int, Texture>& m_textures;
+    std::vector<Held> m_held;
+    double m_pixels = 0;
+    long m_outputPixels = 1;
     Mapping m_map{};
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
@@ -363,7 +476,7 @@ void draw(Batcher& batcher, const Frame& frame)
         case Op::PopClip: batcher.popClip(); break;
         }
     }
-    batcher.flush();
+    batcher.finish();
 }
 
 double median(std::vector<double> v)
@@ -434,6 +547,7 @@ int main(int argc, char** argv)
     using clock = std::chrono::steady_clock;
     std::vector<std::vector<double>> times(rec.frames.size());
     std::vector<int> calls(rec.frames.size());
+    std::vector<double> pixels(rec.frames.size());
     // Round by round over all the frames, so each frame is drawn on a warm renderer and the
     // rounds see the same machine.
     for (int round = 0; round < rounds; ++round)
@@ -452,6 +566,7 @@ int main(int argc, char** argv)
                 SDL_RenderFlush(renderer);
             times[i].push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count());
             calls[i] = batcher.calls();
+            pixels[i] = batcher.pixels();
             if (!window && round == 0 && static_cast<long>(i) == pngIndex && pngPath) {
                 SDL_Surface* opaque = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
                 if (!opaque || IMG_SavePNG(opaque, pngPath) != 0) std::fprintf(stderr, "floor_replay: cannot write %s\n", pngPath);
@@ -468,8 +583,8 @@ int main(int argc, char** argv)
         floorSum += floor;
         size_t quads = 0;
         for (const Op& op : f.ops) quads += op.kind == Op::Draw;
-        std::printf("%s{\"engineFrame\":%llu,\"quads\":%zu,\"engineMs\":%.4f,\"floorMs\":%.4f,\"floorCalls\":%d}",
-                    i ? "," : "", static_cast<unsigned long long>(f.engineFrame), quads, engine, floor, calls[i]);
+        std::printf("%s{\"engineFrame\":%llu,\"quads\":%zu,\"engineMs\":%.4f,\"floorMs\":%.4f,\"floorCalls\":%d,\"pixels\":%.0f}",
+                    i ? "," : "", static_cast<unsigned long long>(f.engineFrame), quads, engine, floor, calls[i], pixels[i]);
     }
     std::printf("],\"engineMs\":%.4f,\"floorMs\":%.4f,\"ratio\":%.4f}\n", engineSum, floorSum,
                 floorSum > 0 ? engineSum / floorSum : 0.0);

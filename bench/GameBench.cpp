@@ -4,13 +4,16 @@
 // 50; then ten seconds of that play are measured frame by frame:
 //  - update: the frame's taps, main-thread queue, actions and per-frame updates;
 //  - draw: drawing that frame with the headless software renderer.
-// It prints the median and the 99th percentile of each, and whether the update stays at
-// or below 1 ms at the 99th percentile.
+// It prints the median and the 99th percentile of each, whether the update stays at or
+// below 1 ms at the 99th percentile and 2 ms at most, how many glyph measurements the
+// measured frames made (the HUD's numbers are measured ahead: none), and what measuring
+// them ahead took as the game scene was made.
 #include "BenchGame.h"
 #include "app/AppDelegate.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/Headless.h"
 #include "engine/core/Director.h"
+#include "engine/nodes/Label.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Random.h"
@@ -38,6 +41,7 @@ namespace {
 constexpr int kMeasuredFrames = 600;   // ten seconds
 constexpr int kFramesPerAnswer = 6;    // ten answers a second keep the combo going
 constexpr double kUpdateTargetMs = 1.0;
+constexpr double kUpdateMaxMs = 2.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -61,7 +65,12 @@ int main()
         }
         frostel::AppDelegate app(FROSTEL_ASSET_DIR, "");
         app.applicationDidFinishLaunching();
+        const long measuredBefore = glyphMeasurementsMade();
+        const auto started = Clock::now();
         app.startScene("game-quick");
+        const double startMs = Ms(Clock::now() - started);
+        std::printf("game scene made in %.1f ms, %ld glyph measurements ahead among it\n", startMs,
+                    glyphMeasurementsMade() - measuredBefore);
         auto& director = Director::getInstance();
 
         // Into the thick of it: level 4 with a long combo.
@@ -72,6 +81,7 @@ int main()
 
         std::vector<double> update, draw;
         unsigned answered = 0;
+        const long measuredInPlay = glyphMeasurementsMade();
         for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
             auto t0 = Clock::now();
             if (frame % kFramesPerAnswer == 0) answered += bench::answerRight();
@@ -90,10 +100,11 @@ int main()
             std::printf("measured %d frames at level %u, combo %u, %u right answers\n", kMeasuredFrames, game->m_nLevel,
                         CPlayerManager::GetInstance().m_nComboCount, answered);
         }
-        const double p99 = bench::percentile(update, 0.99);
-        std::printf("update per frame: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 <= %.1f ms: %s)\n",
-                    bench::percentile(update, 0.5), p99, bench::percentile(update, 1.0), kUpdateTargetMs,
-                    p99 <= kUpdateTargetMs ? "met" : "MISSED");
+        const double p99 = bench::percentile(update, 0.99), most = bench::percentile(update, 1.0);
+        std::printf("update per frame: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 <= %.1f ms: %s, max <= %.1f ms: %s)\n",
+                    bench::percentile(update, 0.5), p99, most, kUpdateTargetMs, p99 <= kUpdateTargetMs ? "met" : "MISSED",
+                    kUpdateMaxMs, most <= kUpdateMaxMs ? "met" : "MISSED");
+        std::printf("glyph measurements in the measured frames: %ld (target 0)\n", glyphMeasurementsMade() - measuredInPlay);
         std::printf("draw per frame:   median %.3f ms, p99 %.3f ms, max %.3f ms\n", bench::percentile(draw, 0.5),
                     bench::percentile(draw, 0.99), bench::percentile(draw, 1.0));
         if (p99 > kUpdateTargetMs) code = 1;

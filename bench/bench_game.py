@@ -17,6 +17,14 @@ wall time from a frame's input to its present, without the sleep to the next fra
 report also has the main thread's CPU time and the whole process's (the rasteriser's
 threads included).
 
+In the window, a plain SDL2 + SDL_image + SDL_ttf program (plain_sdl) runs beside the
+game, on the same display for the same time: a 720 x 1280 background, 31 blended sprites
+and a line of text rendered anew each frame, as many pixels as the game's recorded play
+frames draw (told by the headless run's frames, replayed). The game's play frames are given
+as ratios of its frames, which the same machine load slowed alike; then the bare window of
+plain_sdl (--bare: cleared frames only) for the resident set's floor. The game's resident
+set is read every few seconds, for its growth after the first minute.
+
 Environment: BENCH_SECONDS (default 600) is the length of each autoplay run, game seconds
 headless and real seconds in the window; BENCH_STARTUP_RUNS (default 5) the launches per
 start-up figure. Not run by CI: it takes about twice BENCH_SECONDS.
@@ -40,6 +48,9 @@ TARGETS = {
     "ratio": 1.2,
     "draw_calls": 25,
     "peak_rss_mb": 150,
+    "plain_median_ratio": 0.95,
+    "plain_p99_ratio": 1.0,
+    "rss_growth_mb": 2.0,
     "startup_headless_ms": 150,
     "startup_window_ms": 250,
     "startup_frame_ms": 33.0,
@@ -128,8 +139,11 @@ class Bench:
         self.work = work
         self.program = os.path.join(args.build, "bench", "frostel_counted")
         self.floor = os.path.join(args.build, "bench", "floor_replay")
+        self.plain = os.path.join(args.build, "bench", "plain_sdl")
+        # Output pixels a play frame draws, from the headless run's recorded frames.
+        self.play_pixels = None
         self.assets = os.path.join(args.build, "assets")
-        for path in (self.program, self.floor, self.assets):
+        for path in (self.program, self.floor, self.plain, self.assets):
             if not os.path.exists(path):
                 sys.exit(f"bench_game: {path} is missing; build with -DFROSTEL_BENCH=ON (make bench-game does)")
         self.counter = 0
@@ -204,7 +218,37 @@ class Bench:
                 f.write(f"autoplay on {self.args.reaction} {self.args.miss_rate}\nwait {self.args.seconds}\nquit\n")
             command += ["--headless", "--draw-frames", "--script", script]
         env = self.environment(display)
-        run(command, env, os.path.join(folder, "log.txt"), self.args.seconds * 20 + 600)
+        plain = None
+        if display:
+            # The plain program beside the game, for the same time on the same display.
+            plain_command = [self.plain, "--assets", self.assets, "--window", self.args.window,
+                             "--seconds", str(self.args.seconds)]
+            if self.play_pixels:
+                w, h = (int(x) for x in self.args.window.split("x"))
+                plain_command += ["--pixels", f"{self.play_pixels * w * h / (720 * 1280):.0f}"]
+            plain = subprocess.Popen(plain_command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        rss = []
+        with open(os.path.join(folder, "log.txt"), "w") as log:
+            started = time.monotonic()
+            game = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
+            while game.poll() is None:
+                try:
+                    with open(f"/proc/{game.pid}/status") as status:
+                        for line in status:
+                            if line.startswith("VmRSS:"):
+                                rss.append((time.monotonic() - started, int(line.split()[1])))
+                except OSError:
+                    pass
+                time.sleep(2)
+        if game.returncode != 0:
+            sys.exit(f"bench_game: {' '.join(command)} ended with {game.returncode}")
+        plain_figures = bare_figures = None
+        if plain:
+            out, _ = plain.communicate(timeout=self.args.seconds + 120)
+            plain_figures = json.loads(out)
+            bare = subprocess.run([self.plain, "--bare", "--window", self.args.window, "--seconds", "10"], env=env,
+                                  capture_output=True, text=True, timeout=120)
+            bare_figures = json.loads(bare.stdout)
         floor_command = [self.floor, recording, "--rounds", "3"]
         floor_command += ["--window", self.args.window] if display else ["--headless"]
         floor = subprocess.run(floor_command, env=env, capture_output=True, text=True, timeout=3600)
@@ -212,7 +256,11 @@ class Bench:
             sys.exit(f"bench_game: the floor failed: {floor.stderr}")
         with open(os.path.join(folder, "floor.json"), "w") as f:
             f.write(floor.stdout)
-        return {"report": load(report), "floor": json.loads(floor.stdout)}
+        floor_figures = json.loads(floor.stdout)
+        if not display and floor_figures["frames"]:
+            self.play_pixels = statistics.median(f["pixels"] for f in floor_figures["frames"]) * (
+                720 * 1280 / (floor_figures["output"][0] * floor_figures["output"][1]))
+        return {"report": load(report), "floor": floor_figures, "plain": plain_figures, "bare": bare_figures, "rss": rss}
 
 
 def describe(result):
@@ -225,7 +273,22 @@ def describe(result):
     wall, calls, allocs = every["wallMs"], play["drawCalls"] or {}, play["allocations"] or {}
     auto = r.get("autoplay", {})
     s = result["startup"]
-    return {
+    plain, bare, rss = result["play"].get("plain"), result["play"].get("bare"), result["play"].get("rss") or []
+    play_wall = play["wallMs"] or {}
+    after_minute = [kb for t, kb in rss if t >= 60]
+    growth = (rss[-1][1] - after_minute[0]) / 1024 if len(after_minute) > 1 else None
+    extra = {}
+    if plain:
+        extra = {
+            "play_median": play_wall.get("median"), "play_p99": play_wall.get("p99"), "play_over33": play.get("over33ms"),
+            "plain_median": plain["wallMs"]["median"], "plain_p99": plain["wallMs"]["p99"], "plain_over33": plain["over33ms"],
+            "plain_median_ratio": play_wall.get("median", 0) / plain["wallMs"]["median"],
+            "plain_p99_ratio": play_wall.get("p99", 0) / plain["wallMs"]["p99"],
+            "plain_frames": plain["frames"], "plain_pixels": plain["pixels"],
+            "bare_rss_mb": bare["peakRssKb"] / 1024,
+            "rss_ratio": r["memory"]["peakRssKb"] / bare["peakRssKb"],
+        }
+    return {**extra, "rss_growth_mb": growth,
         "frame_median": wall["median"], "frame_p99": wall["p99"], "frame_max": wall["max"],
         "main_cpu_p99": every["threadCpuMs"]["p99"], "process_cpu_median": every["processCpuMs"]["median"],
         "process_cpu_p99": every["processCpuMs"]["p99"],
@@ -286,6 +349,21 @@ def table(headless, window, args):
         ("engine draw, median recorded frame (ms)", "engine_draw_ms", "{:.2f}", ""),
         ("floor draw, median recorded frame (ms)", "floor_draw_ms", "{:.2f}", ""),
         ("engine / floor (sum of recorded frames)", "ratio", "{:.3f}", f"<= {TARGETS['ratio']} (window) {verdict(w.get('ratio'), TARGETS['ratio'])}"),
+        ("play frame median (ms)", "play_median", "{:.2f}", ""),
+        ("play frame p99 (ms)", "play_p99", "{:.2f}", ""),
+        ("play frames over 33 ms", "play_over33", "{:d}", f"0 {verdict(w.get('play_over33'), 0)}"),
+        ("plain SDL2 program beside it: median (ms)", "plain_median", "{:.2f}", ""),
+        ("  its p99 (ms)", "plain_p99", "{:.2f}", ""),
+        ("  its frames over 33 ms", "plain_over33", "{:d}", ""),
+        ("  its frames / pixels a frame", None, None, ""),
+        ("play median / plain median", "plain_median_ratio", "{:.3f}",
+         f"<= {TARGETS['plain_median_ratio']} {verdict(w.get('plain_median_ratio'), TARGETS['plain_median_ratio'])}"),
+        ("play p99 / plain p99", "plain_p99_ratio", "{:.3f}",
+         f"<= {TARGETS['plain_p99_ratio']} {verdict(w.get('plain_p99_ratio'), TARGETS['plain_p99_ratio'])}"),
+        ("bare SDL2 GL window's peak RSS (MB)", "bare_rss_mb", "{:.1f}", ""),
+        ("peak RSS / bare window's", "rss_ratio", "{:.2f}", "1.7"),
+        ("RSS growth after the first minute (MB)", "rss_growth_mb", "{:.1f}",
+         f"<= {TARGETS['rss_growth_mb']} {verdict(w.get('rss_growth_mb'), TARGETS['rss_growth_mb'])}"),
         ("  frames recorded and replayed", "recorded", "{:d}", ""),
         ("autoplay: highest level", "level", "{:d}", "4"),
         ("autoplay: longest combo", "combo", "{:d}", ""),
@@ -302,7 +380,8 @@ def table(headless, window, args):
     print("-" * len(header))
     for label, key, form, target in rows:
         if key is None:
-            pair = ("answers", "misses") if "answers" in label else ("continues", "retries")
+            pair = (("answers", "misses") if "answers" in label else ("plain_frames", "plain_pixels") if "pixels" in label
+                    else ("continues", "retries"))
             values = [("-" if f is None else f"{f.get(pair[0])} / {f.get(pair[1])}") for f in (headless, window)]
         else:
             values = [cell(headless, key, form), cell(window, key, form)]
@@ -310,6 +389,15 @@ def table(headless, window, args):
     for name, figures in (("headless", headless), ("window", window)):
         if figures:
             print(f"floor renderer {name}: {figures['floor_renderer']}")
+    # Which machine, and how loaded it was at the end (others' work slows the game and the
+    # plain program alike; the ratios are what compare).
+    model = ""
+    try:
+        with open("/proc/cpuinfo") as f:
+            model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "")
+    except OSError:
+        pass
+    print(f"machine: {model or 'unknown CPU'}, {os.cpu_count()} cores; load average {os.getloadavg()[0]:.1f}")
 
 
 def main():

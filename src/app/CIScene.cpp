@@ -5,6 +5,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/TextureCache.h"
 #include "flow/SceneFlow.h"
+#include "game/HudGlyphs.h"
 
 using namespace engine;
 using namespace engine::choreo;
@@ -51,5 +52,10 @@ void CCIScene::onEnter()
     logo->runAction(then(wait(0.5f), fadeIn(0.5f), wait(1.5f), fadeOut(0.5f), wait(0.5f), call([] { GoToMenu(); })));
 }
 
-// Scheduled as every scene is; the logo fades and hands over to the menu by its actions.
-void CCIScene::update(float dt) { (void)dt; }
+void CCIScene::update(float dt)
+{
+    (void)dt;
+    // The HUD's numbers are measured while the logo shows, a few milliseconds a frame.
+    constexpr double kGlyphSliceMs = 4.0;
+    if (!m_hudGlyphsMeasured) m_hudGlyphsMeasured = MeasureHudGlyphsAhead(kGlyphSliceMs);
+}

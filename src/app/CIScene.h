@@ -15,4 +15,7 @@ public:
     void onEnter() override;
     void update(float dt) override;
     const char* typeName() const override { return "CCIScene"; }
+
+private:
+    bool m_hudGlyphsMeasured = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/StillLayer.h"
 #include "engine/services/Random.h"
 #include "game/MainScene.h"
 #include "game/UILayer.h"
@@ -36,30 +37,36 @@ void CBGLayer::onEnter()
     const float W = visible.width, H = visible.height;
     const float G = GroundLine(visible);
 
+    // The sky and the mountains never move: one still picture, drawn again only when the
+    // window changes size. The stars twinkle over it; they keep to the sky above the
+    // mountains' peaks, so drawing them after the mountains changes no pixel.
+    m_pStill = StillLayer::create();
+    addChild(m_pStill);
+
     m_pSky = Sprite::create("bg/bg_sky.png");
     m_pSky->setPosition(0.5f * W, 0.5f * H);
     const Size sky = m_pSky->getContentSize();
     if (sky.width > 0 && sky.height > 0) m_pSky->setScale(W / sky.width, H / sky.height);
-    addChild(m_pSky);
-
-    CreateStars();
+    m_pStill->addChild(m_pSky);
 
     auto* back = Sprite::create("bg/bg_mt_back.png");
     back->setAnchorPoint(Vec2(0.5f, 0.0f));
     back->setPosition(0.5f * W, G - 100.0f);
     back->setColor(Color3B(180, 180, 200));
-    addChild(back);
+    m_pStill->addChild(back);
 
     auto* mid = Sprite::create("bg/bg_mt_mid.png");
     mid->setAnchorPoint(Vec2(0.0f, 0.0f));
     mid->setPosition(-100.0f, G);
     mid->setColor(Color3B(220, 220, 240));
-    addChild(mid);
+    m_pStill->addChild(mid);
 
     auto* front = Sprite::create("bg/bg_mt_front.png");
     front->setAnchorPoint(Vec2(1.0f, 0.0f));
     front->setPosition(W + 100.0f, G);
-    addChild(front);
+    m_pStill->addChild(front);
+
+    CreateStars();
 }
 
 Vec2 CBGLayer::RandomStarPosition() const

@@ -6,7 +6,8 @@
 
 namespace engine {
 class Sprite;
-}
+class StillLayer;
+} // namespace engine
 
 class CBGLayer : public engine::Layer {
 public:
@@ -21,6 +22,8 @@ public:
 
     void CreateStars();
 
+    // The sky and the three mountains, one still picture under the stars.
+    engine::StillLayer* m_pStill = nullptr;
     engine::Sprite* m_pSky = nullptr;
 
 private:

@@ -12,6 +12,7 @@
 #include "flow/Managers.h"
 #include "flow/SceneFlow.h"
 #include "game/BGLayer.h"
+#include "game/HudGlyphs.h"
 #include "game/BuildingLayer.h"
 #include "game/EffectorLayer.h"
 #include "game/GameStartSeqLayer.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace engine;
 using namespace engine::choreo;
@@ -77,6 +79,9 @@ bool CMainScene::init()
 void CMainScene::onEnter()
 {
     Layer::onEnter();
+    // Whatever of the HUD's numbers the logo left unmeasured (a game started without it)
+    // is measured now, before the first frame of play.
+    MeasureHudGlyphsAhead(std::numeric_limits<double>::infinity());
     auto* events = Director::getInstance().getEventDispatcher();
 
     // Nothing below the game's layers may react to a touch.

@@ -46,6 +46,10 @@ public:
     void pushClip(const engine::Rect& worldRect) override;
     void popClip() override;
     void endFrame() override;
+    // A held picture's quads are recorded as any others: the floor draws them every frame.
+    bool beginHeldPicture(std::unique_ptr<engine::HeldPicture>& slot) override { return m_inner.beginHeldPicture(slot); }
+    void endHeldPicture() override { m_inner.endHeldPicture(); }
+    bool untexturedMatchesTexels() const override { return m_inner.untexturedMatchesTexels(); }
     int drawCallsLastFrame() const override { return m_inner.drawCallsLastFrame(); }
 
     // The window's present of the frame just drawn took this long.

@@ -4,6 +4,8 @@
 #include "engine/nodes/Button.h"
 #include "engine/services/MainThreadQueue.h"
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,48 @@ TEST_F(DirectorTest, TheLastSceneAskedForDuringOneDispatchIsTheOneThatComes)
     step();
     EXPECT_TRUE(firstFreed) << "the scene that never came is freed with the old one";
     EXPECT_EQ(director.getRunningScene(), second);
+}
+
+// The resident set in kB, from /proc.
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A scene that held many small blocks (as a screen's nodes, strings and vertices do): once
+// it is gone, the memory comes back to the system after that frame, and only then.
+TEST_F(DirectorTest, AReplacedScenesFreedMemoryGoesBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine";
+#endif
+    auto* director = &Director::getInstance();
+    struct Heavy : Scene {
+        Heavy()
+        {
+            // 64 MB in blocks of 1 kB, written to: resident, and below the allocator's top.
+            for (int i = 0; i < 65536; ++i) blocks.push_back(std::make_unique<std::vector<char>>(1000, 'x'));
+        }
+        std::vector<std::unique_ptr<std::vector<char>>> blocks;
+    };
+    director->replaceScene(make<Heavy>());
+    step();
+    // A block made after them keeps the allocator from giving the top of its heap back by
+    // itself, as the next screen's blocks do.
+    auto pin = std::make_unique<std::vector<char>>(1000, 'p');
+    const int givenBack = director->heapGivenBack();
+    director->replaceScene(Scene::create());
+    const long before = ResidentKb();
+    step();
+    const long after = ResidentKb();
+    EXPECT_EQ(director->heapGivenBack(), givenBack + 1);
+    EXPECT_LT(after, before - 40 * 1024) << "kB resident before " << before << ", after " << after;
+    step();
+    EXPECT_EQ(director->heapGivenBack(), givenBack + 1) << "a frame without a scene change gives nothing back";
 }
 
 } // namespace

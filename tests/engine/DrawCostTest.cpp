@@ -52,7 +52,8 @@ TEST_F(DrawCostTest, OpaqueImagesAtFullOpacityDrawWithoutBlending)
         headless().drawFrame();
         const auto* renderer = headless().renderer();
         EXPECT_EQ(renderer->drawCallsLastFrame(), 2);
-        EXPECT_EQ(renderer->blendedCallsLastFrame(), c.blended ? 2 : 1);  // the colour layer blends
+        // The opaque colour layer under it needs no blending either.
+        EXPECT_EQ(renderer->blendedCallsLastFrame(), c.blended ? 1 : 0);
         if (c.opacity == 255 && !c.blended) {
             EXPECT_TRUE(near(at(*this, 360, 640), 200, 0, 0)) << "tinted, unblended";
         }

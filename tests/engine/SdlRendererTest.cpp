@@ -139,6 +139,32 @@ INSTANTIATE_TEST_SUITE_P(Streets, HiddenParts, ::testing::ValuesIn(kStreets),
                              return name;
                          });
 
+// The background is left out only under an opaque rectangle over the whole design area:
+// in a frame without one, nothing of the frame before shows through.
+TEST_F(SdlRendererTest, AFrameNothingCoversIsClearedWhateverTheFrameBeforeDrew)
+{
+    auto* renderer = headless().renderer();
+    for (bool held : {false, true}) {
+        renderer->setSkipHidden(held);
+        Sprite* sky = plate(scene(), Rect(0, 0, 720, 1280), Color3B(200, 0, 0));
+        headless().drawFrame();
+        EXPECT_TRUE(near(at(*this, 600, 1200), 200, 0, 0));
+        const int skipped = renderer->backgroundsSkipped();
+        // A sky a point short of the top, and one that is see-through: neither covers.
+        sky->setScale(720.0f / 32, 1279.0f / 32);
+        headless().drawFrame();
+        EXPECT_TRUE(near(at(*this, 600, 1279.5f), 0, 0, 0)) << "the point above the sky is cleared, held " << held;
+        sky->setScale(720.0f / 32, 1280.0f / 32);
+        sky->setOpacity(128);
+        headless().drawFrame();
+        EXPECT_TRUE(near(at(*this, 600, 1200), 100, 0, 0)) << "the sky over black, held " << held;
+        EXPECT_EQ(renderer->backgroundsSkipped(), skipped);
+        sky->removeFromParent();
+        headless().drawFrame();
+        EXPECT_TRUE(near(at(*this, 600, 1200), 0, 0, 0)) << "an empty frame, held " << held;
+    }
+}
+
 TEST_F(SdlRendererTest, AnOpaqueImageHidesOnlyWithinItsClip)
 {
     auto* renderer = headless().renderer();

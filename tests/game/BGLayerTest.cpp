@@ -13,11 +13,17 @@ using namespace engine;
 
 class BGLayerTest : public harness::GameTest {
 public:
+    // The layer's sprites of that image, the still picture's among them.
     std::vector<Sprite*> Sprites(const std::string& image) const
     {
         std::vector<Sprite*> out;
-        for (Node* child : game()->m_pBGLayer->getChildren())
-            if (auto* s = dynamic_cast<Sprite*>(child); s && s->getImagePath() == image) out.push_back(s);
+        std::vector<Node*> open(game()->m_pBGLayer->getChildren());
+        while (!open.empty()) {
+            Node* node = open.front();
+            open.erase(open.begin());
+            if (auto* s = dynamic_cast<Sprite*>(node); s && s->getImagePath() == image) out.push_back(s);
+            open.insert(open.end(), node->getChildren().begin(), node->getChildren().end());
+        }
         return out;
     }
 };

@@ -30,6 +30,8 @@ std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image,
 // spent (a band at least); true once the whole texture is up. A big atlas page goes up over
 // a few frames this way, none of them stalled by it.
 bool uploadSome(const Texture& texture, double budgetMs);
+// Whether every pixel of an image file is the same colour (that colour in `colour`).
+bool imageFileColour(const std::string& fullPath, Color4B& colour);
 // A texture from RGBA pixels (row-major, top row first).
 std::shared_ptr<Texture> textureFromPixels(int width, int height, const std::vector<uint8_t>& rgba);
 
@@ -65,6 +67,12 @@ const Texture* glyphAtlasTexture(const GlyphAtlas& atlas);
 // Without `pieces` only the size is worked out, and no glyph is drawn into the atlas.
 bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,
                     int& width, int& height);
+// Measures ahead what laying `characters` out glyph by glyph in this style needs (each
+// glyph, drawn into the atlas, and whether the font kerns each ordered pair of them), until
+// `budgetMs` is spent. True when all of it is known.
+bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs);
+// How many glyph measurements (each a long line shaped by the font) have been made.
+long glyphMeasurements();
 // Frees cached fonts (tests, exit).
 void releaseFonts();
 

@@ -36,6 +36,8 @@ bool Headless::open(Size pixels)
     setCurrentRenderer(m_sdl.get());
     auto& director = Director::getInstance();
     m_renderer = std::make_unique<SdlRenderer>(m_sdl.get(), director.getDesignResolutionSize());
+    // A held picture is made in the surface's own format, so copying it back changes no pixel.
+    m_renderer->setTargetFormat(m_surface->format->format);
     director.setRenderer(m_renderer.get());
     director.setPixelsPerPoint(m_renderer->pixelsPerPoint());
     return true;

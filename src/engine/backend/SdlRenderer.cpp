@@ -2,10 +2,37 @@
 
 #include "engine/backend/SdlTexture.h"
 
+#include "engine/services/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::backend {
+
+namespace {
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+} // namespace
+
+// A held picture: the quads it was last drawn from, and the target holding their picture.
+class SdlRenderer::Held : public HeldPicture {
+public:
+    ~Held() override { drop(); }
+    void drop()
+    {
+        // A target of a renderer that has gone went with it.
+        if (target && epoch == currentRendererEpoch() && currentRenderer()) SDL_DestroyTexture(target);
+        target = nullptr;
+    }
+    SDL_Texture* target = nullptr;
+    unsigned epoch = 0;
+    int width = 0, height = 0;
+    Color4B clear{0, 0, 0, 0};
+    std::vector<Piece> drawn;     // the quads in the target
+    std::vector<Piece> incoming;  // this frame's
+};
 
 void mapQuadToPixels(const Vertex quad[4], float scale, float offsetX, float offsetY, float outputHeight, SDL_Vertex out[4])
 {
@@ -27,6 +54,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design) : m_renderer(rende
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     setOutputSize(w, h);
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_vertices.reserve(4 * 8192);
     m_indices.reserve(6 * 8192);
 }
@@ -60,19 +89,58 @@ void SdlRenderer::beginFrame(Color4B clear)
     m_pixels = 0;
     m_frame.clear();
     m_frameOpen = false;
+    m_holding = nullptr;
+    m_piecesThisFrame = 0;
+    m_clear = clear;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
+    // The background is laid when the frame's first quad is drawn: one that covers the
+    // whole design area makes it needless.
+    m_backgroundPending = m_skipCoveredBackground;
+    if (!m_backgroundPending) fillBackground();
+    m_clips.push_back(designArea());
+    applyClip();
+    m_frameOpen = true;
+}
+
+bool SdlRenderer::coversDesignArea(const SDL_Rect& shown) const
+{
+    const SDL_Rect area = designArea();
+    return shown.x <= area.x && shown.y <= area.y && shown.x + shown.w >= area.x + area.w &&
+           shown.y + shown.h >= area.y + area.h;
+}
+
+void SdlRenderer::settleBackground(bool covered)
+{
+    if (!m_backgroundPending) return;
+    m_backgroundPending = false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (!covered) {
+        fillBackground();
+    } else if (!sameRect(designArea(), SDL_Rect{0, 0, m_outW, m_outH})) {
+        // Only the bars beside the design area are left to clear.
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    if (covered) ++m_backgroundsSkipped;
+}
+
+SDL_Rect SdlRenderer::designArea() const
+{
+    return SDL_Rect{static_cast<int>(std::lround(m_offsetX)), static_cast<int>(std::lround(m_offsetY)),
+                    static_cast<int>(std::lround(m_design.width * m_scale)),
+                    static_cast<int>(std::lround(m_design.height * m_scale))};
+}
+
+void SdlRenderer::fillBackground()
+{
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     // The design area itself gets the clear colour; the bars beside it stay black.
-    SDL_Rect area{static_cast<int>(std::lround(m_offsetX)), static_cast<int>(std::lround(m_offsetY)),
-                  static_cast<int>(std::lround(m_design.width * m_scale)), static_cast<int>(std::lround(m_design.height * m_scale))};
-    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
+    const SDL_Rect area = designArea();
+    SDL_SetRenderDrawColor(m_renderer, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
     SDL_RenderFillRect(m_renderer, &area);
-    SDL_Rect full = area;
-    m_clips.push_back(full);
-    applyClip();
-    m_frameOpen = true;
 }
 
 namespace {
@@ -170,7 +238,8 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
     SDL_Vertex mapped[4];
     mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
     if (!m_clips.empty() && (outside(mapped, 4, m_clips.back()) || !clipUprightQuad(mapped, m_clips.back()))) return;
-    const bool blended = !(texture && opaqueTexels && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
+    // A quad of colour alone (no texture) is opaque where its colour is.
+    const bool blended = !((!texture || opaqueTexels) && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
                            mapped[2].color.a == 255 && mapped[3].color.a == 255);
     float minX = mapped[0].position.x, maxX = minX, minY = mapped[0].position.y, maxY = minY;
     for (const SDL_Vertex& v : mapped) {
@@ -198,16 +267,153 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
                 if (!m_clips.empty() && outside(piece.v, 4, m_clips.back())) continue;
             }
             piece.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
-            if (m_skipHidden) {
-                m_frame.push_back(piece);
-            } else {
-                emit(piece);
-            }
+            if (m_holding)
+                m_holding->incoming.push_back(piece);
+            else
+                route(piece);
         }
+}
+
+void SdlRenderer::route(const Piece& piece)
+{
+    ++m_piecesThisFrame;
+    if (m_skipHidden)
+        m_frame.push_back(piece);
+    else
+        emit(piece);
+}
+
+bool SdlRenderer::samePieces(const std::vector<Piece>& a, const std::vector<Piece>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Piece &p = a[i], &q = b[i];
+        if (p.texture != q.texture || p.blended != q.blended || p.copy != q.copy || !sameRect(p.clip, q.clip) ||
+            std::memcmp(p.v, q.v, sizeof p.v) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::beginHeldPicture(std::unique_ptr<HeldPicture>& slot)
+{
+    // A held picture is copied opaque over everything under it, so only a picture drawn
+    // first in its frame, over the background alone, is the same held as drawn.
+    if (!m_holdPictures || !m_frameOpen || m_holding || m_piecesThisFrame > 0) return false;
+    if (!slot) slot = std::make_unique<Held>();
+    auto* held = dynamic_cast<Held*>(slot.get());
+    if (!held) return false;
+    held->incoming.clear();
+    m_holding = held;
+    return true;
+}
+
+void SdlRenderer::endHeldPicture()
+{
+    Held* held = m_holding;
+    m_holding = nullptr;
+    if (!held) return;
+    const bool same = held->target && held->epoch == currentRendererEpoch() && held->width == m_outW &&
+                      held->height == m_outH && held->clear == m_clear && samePieces(held->incoming, held->drawn);
+    if (!same && !drawHeld(*held)) {
+        // No target to draw into: the quads are drawn as ever.
+        for (const Piece& piece : held->incoming) route(piece);
+        held->drawn.clear();
+        return;
+    }
+    Piece copy{{}, nullptr, false, true};
+    const float w = static_cast<float>(m_outW), h = static_cast<float>(m_outH);
+    const SDL_Color white{255, 255, 255, 255};
+    copy.v[0] = SDL_Vertex{{0, 0}, white, {0, 0}};
+    copy.v[1] = SDL_Vertex{{w, 0}, white, {1, 0}};
+    copy.v[2] = SDL_Vertex{{w, h}, white, {1, 1}};
+    copy.v[3] = SDL_Vertex{{0, h}, white, {0, 1}};
+    copy.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
+    copy.copy = held->target;
+    route(copy);
+}
+
+bool SdlRenderer::drawHeld(Held& held)
+{
+    if (held.target && (held.epoch != currentRendererEpoch() || held.width != m_outW || held.height != m_outH)) held.drop();
+    if (!held.target) {
+        held.target = SDL_CreateTexture(m_renderer, m_targetFormat, SDL_TEXTUREACCESS_TARGET, m_outW, m_outH);
+        if (!held.target) {
+            log("renderer: no target for a held picture (%s); it is drawn every frame", SDL_GetError());
+            m_holdPictures = false;
+            return false;
+        }
+        // Copied 1:1, texel for pixel, and over whatever is under it.
+        SDL_SetTextureScaleMode(held.target, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(held.target, SDL_BLENDMODE_NONE);
+        held.epoch = currentRendererEpoch();
+        held.width = m_outW;
+        held.height = m_outH;
+    }
+    flush();  // what is batched for the screen goes there first
+    if (SDL_SetRenderTarget(m_renderer, held.target) != 0) {
+        log("renderer: cannot draw into a held picture (%s); it is drawn every frame", SDL_GetError());
+        held.drop();
+        m_holdPictures = false;
+        return false;
+    }
+    // The target gets what the screen has under the picture, then the picture's quads,
+    // each under its clip, as they would be drawn on the screen.
+    m_intoHeld = true;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    fillBackground();
+    bool clipped = false;
+    SDL_Rect applied{};
+    for (const Piece& piece : held.incoming) {
+        if (!clipped || !sameRect(piece.clip, applied)) {
+            flush();
+            applied = piece.clip;
+            clipped = true;
+            SDL_RenderSetClipRect(m_renderer, &applied);
+        }
+        emit(piece);
+    }
+    flush();
+    m_intoHeld = false;
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    if (m_skipHidden && m_frameOpen)
+        SDL_RenderSetClipRect(m_renderer, nullptr);  // the held frame sets each quad's clip
+    else
+        applyClip();
+    held.clear = m_clear;
+    held.drawn.swap(held.incoming);
+    held.incoming.clear();
+    ++m_heldDrawn;
+    return true;
 }
 
 void SdlRenderer::emit(const Piece& piece)
 {
+    if (m_backgroundPending && !m_intoHeld) {
+        // The first quad on the screen: an opaque rectangle over the whole design area
+        // paints every pixel there, so the background under it need not be laid.
+        bool covered = false;
+        if (!piece.blended && piece.upright &&
+            (!piece.texture || static_cast<const SdlTexture*>(piece.texture)->textureFor(m_renderer))) {
+            const SDL_Rect bounds = boundsOf(piece.v);
+            SDL_Rect shown;
+            covered = SDL_IntersectRect(&bounds, &piece.clip, &shown) && coversDesignArea(shown);
+        }
+        settleBackground(covered);
+        if (m_skipHidden && m_frameOpen)
+            SDL_RenderSetClipRect(m_renderer, &m_applied);
+        else
+            applyClip();
+    }
+    if (piece.copy) {
+        flush();
+        const SDL_Rect target = boundsOf(piece.v);
+        SDL_RenderCopy(m_renderer, piece.copy, nullptr, &target);
+        ++m_calls;
+        SDL_Rect shown;
+        if (SDL_IntersectRect(&target, &piece.clip, &shown)) m_pixels += static_cast<double>(shown.w) * shown.h;
+        return;
+    }
     const bool blended = piece.blended;
     if (m_batchOpen && (piece.texture != m_batchTexture || blended != m_batchBlended)) flush();
     m_batchTexture = piece.texture;
@@ -239,8 +445,6 @@ SDL_Rect uncovered(const SDL_Rect& shown, const SDL_Rect& cover)
     return shown;
 }
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 } // namespace
 
 void SdlRenderer::drawDeferred()
@@ -253,9 +457,9 @@ void SdlRenderer::drawDeferred()
     m_covers.clear();
     for (size_t i = m_frame.size(); i-- > 0 && m_covers.size() < kMostCovers;) {
         const Piece& p = m_frame[i];
-        if (p.blended || !p.upright || !p.texture) continue;
+        if (p.blended || !p.upright) continue;
         // A texture that cannot be made draws nothing and hides nothing.
-        if (!static_cast<const SdlTexture*>(p.texture)->textureFor(m_renderer)) continue;
+        if (p.texture && !static_cast<const SdlTexture*>(p.texture)->textureFor(m_renderer)) continue;
         const SDL_Rect r = boundsOf(p.v);  // whole pixels: upright quads have whole corners
         SDL_Rect shown;
         if (!SDL_IntersectRect(&r, &p.clip, &shown) || shown.w * shown.h < minCover) continue;
@@ -266,6 +470,10 @@ void SdlRenderer::drawDeferred()
     // the rasteriser's texture coordinates by a rounding, and a texel here and there would
     // change. A narrower clip is a draw call of its own, so only a large part pays.
     const int minCut = outputPixels / 4;
+    // What lies under a cover over the whole design area is hidden, the background too.
+    bool covered = false;
+    for (const Cover& cover : m_covers) covered = covered || coversDesignArea(cover.rect);
+    settleBackground(covered);
     m_applied = m_frame.empty() ? SDL_Rect{} : m_frame.front().clip;
     SDL_RenderSetClipRect(m_renderer, &m_applied);
     for (size_t i = 0; i < m_frame.size(); ++i) {
@@ -303,6 +511,9 @@ void SdlRenderer::flush()
                 return;
             }
             SDL_SetTextureBlendMode(tex, m_batchBlended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        } else {
+            // Untextured triangles take the renderer's own blend mode.
+            SDL_SetRenderDrawBlendMode(m_renderer, m_batchBlended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         }
         SDL_RenderGeometry(m_renderer, tex, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
                            static_cast<int>(m_indices.size()));
@@ -351,6 +562,7 @@ void SdlRenderer::endFrame()
 {
     if (m_frameOpen && m_skipHidden) drawDeferred();
     m_frameOpen = false;
+    settleBackground(false);  // a frame that drew nothing
     flush();
     m_lastPixels = m_pixels;
     m_lastCalls = m_calls;

@@ -26,6 +26,9 @@ public:
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     void endFrame() override;
+    bool beginHeldPicture(std::unique_ptr<HeldPicture>& slot) override;
+    bool untexturedMatchesTexels() const override { return !m_software; }
+    void endHeldPicture() override;
     int drawCallsLastFrame() const override { return m_lastCalls; }
     // Of those, the calls drawn with blending.
     int blendedCallsLastFrame() const { return m_lastBlendedCalls; }
@@ -35,6 +38,21 @@ public:
     // part of one clipped away. The frame is then handed to SDL at its end. The picture is
     // the same, pixel for pixel.
     void setSkipHidden(bool skip) { m_skipHidden = skip; }
+    // Whether a picture asked to be held is kept in a render target of the output's size and
+    // copied from it 1:1 (on by default), or its quads drawn every frame: the picture is the
+    // same, pixel for pixel. Tests and benchmarks compare the two.
+    void setHoldPictures(bool hold) { m_holdPictures = hold; }
+    // Whether a frame whose first quad on the screen is an opaque rectangle over the whole
+    // design area (or, in a held frame, which has such a rectangle hiding all before it)
+    // leaves out the clear and the background's fill, which it paints over (on by default).
+    void setSkipCoveredBackground(bool skip) { m_skipCoveredBackground = skip; }
+    // How many frames have left their background out.
+    int backgroundsSkipped() const { return m_backgroundsSkipped; }
+    // The pixel format of held pictures' targets: the output's own, since the software
+    // rasteriser blends each format by code of its own, rounding differently.
+    void setTargetFormat(Uint32 format) { m_targetFormat = format; }
+    // How many times a held picture has been drawn into its target.
+    int heldPicturesDrawn() const { return m_heldDrawn; }
 
     // Window pixels to design points (for the mouse), and back.
     Vec2 toDesign(float px, float py) const;
@@ -50,12 +68,21 @@ private:
         bool blended;
         bool upright;
         SDL_Rect clip{};  // in effect where it is drawn (frames held to their end)
+        SDL_Texture* copy = nullptr;  // a held picture's target, copied 1:1 over the quad
     };
+    class Held;
     struct Cover {
         size_t index;
         SDL_Rect rect;
     };
+    void route(const Piece& piece);
     void emit(const Piece& piece);
+    bool drawHeld(Held& held);
+    void fillBackground();
+    SDL_Rect designArea() const;
+    bool coversDesignArea(const SDL_Rect& shown) const;
+    void settleBackground(bool covered);
+    static bool samePieces(const std::vector<Piece>& a, const std::vector<Piece>& b);
     void drawDeferred();
     void flush();
     void applyClip();
@@ -78,6 +105,17 @@ private:
     std::vector<Piece> m_frame;
     SDL_Rect m_applied{};  // the clip SDL has, while a held frame is drawn
     std::vector<Cover> m_covers;
+    Color4B m_clear{0, 0, 0, 255};
+    bool m_holdPictures = true;
+    bool m_software = false;  // SDL's own rasteriser (headless, or a window without OpenGL)
+    Uint32 m_targetFormat = SDL_PIXELFORMAT_ARGB8888;
+    Held* m_holding = nullptr;  // the held picture whose quads are being taken
+    size_t m_piecesThisFrame = 0;
+    int m_heldDrawn = 0;
+    bool m_intoHeld = false;  // drawing into a held picture's target
+    bool m_skipCoveredBackground = true;
+    bool m_backgroundPending = false;
+    int m_backgroundsSkipped = 0;
 };
 
 } // namespace engine::backend

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <unordered_map>
 #include <cmath>
 #include <cstddef>
@@ -354,8 +355,11 @@ SDL_Surface* blankAtlas(int w, int h)
 
 // The width, in 1/64 pixels, the pen moves on after one glyph: told apart from its bitmap by
 // lines of 512 and 1024 of it, whose widths differ by 512 advances to within a pixel.
+long g_measurements = 0;
+
 int measuredAdvance(TTF_Font* font, const std::string& utf8)
 {
+    ++g_measurements;
     std::string shortLine, longLine;
     for (int i = 0; i < 512; ++i) shortLine += utf8;
     longLine = shortLine + shortLine;
@@ -551,6 +555,30 @@ std::shared_ptr<GlyphAtlas> glyphAtlasFor(const LabelStyle& style)
 }
 
 const Texture* glyphAtlasTexture(const GlyphAtlas& atlas) { return atlas.texture(); }
+
+bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs)
+{
+    std::shared_ptr<GlyphAtlas> atlas = glyphAtlasFor(style);
+    if (!atlas) return true;  // a font that does not open has nothing to measure
+    const std::u32string chars = utf8::decode(characters);
+    const auto start = std::chrono::steady_clock::now();
+    auto spent = [&start, budgetMs] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs;
+    };
+    // What is known already is only looked up: a call after the last one costs nothing.
+    for (char32_t c : chars) {
+        atlas->glyph(c);
+        if (spent()) return false;
+    }
+    const size_t pairs = chars.size() * chars.size();
+    for (size_t i = 0; i < pairs; ++i) {
+        atlas->keepsAdvances(chars[i / chars.size()], chars[i % chars.size()]);
+        if (spent()) return i + 1 == pairs;
+    }
+    return true;
+}
+
+long glyphMeasurements() { return g_measurements; }
 
 bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,
                     int& width, int& height)

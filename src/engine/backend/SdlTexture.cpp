@@ -48,6 +48,22 @@ bool everyPixelOpaque(const SDL_Surface* surface)
     return true;
 }
 
+// Whether every pixel of an RGBA32 surface is the same; that colour in `colour`.
+bool everyPixelAlike(const SDL_Surface* surface, Color4B& colour)
+{
+    if (surface->w <= 0 || surface->h <= 0) return false;
+    uint32_t first;
+    SDL_memcpy(&first, surface->pixels, 4);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (SDL_memcmp(row + x * 4, &first, 4) != 0) return false;
+    }
+    const auto* p = static_cast<const uint8_t*>(surface->pixels);
+    colour = Color4B(p[0], p[1], p[2], p[3]);
+    return true;
+}
+
 // SDL_CreateTextureFromSurface converts to the renderer's first format with alpha, a third
 // copy of the pixels for a moment (42 MB at once for the biggest atlas). A renderer that
 // takes the surface's own format gets the pixels as they are.
@@ -81,6 +97,7 @@ SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool u
     m_height = rgbaSurface->h;
     m_path = path;
     m_opaque = everyPixelOpaque(rgbaSurface);
+    m_oneColour = everyPixelAlike(rgbaSurface, m_colour);
     // Upload at once when there is a renderer, so the decoded pixels go now.
     if (g_renderer && uploadNow) textureFor(g_renderer);
 }
@@ -130,6 +147,15 @@ SdlTexture::~SdlTexture()
 {
     if (m_texture && m_epoch == g_epoch && g_renderer) SDL_DestroyTexture(m_texture);
     if (m_surface) SDL_FreeSurface(m_surface);
+}
+
+bool imageFileColour(const std::string& fullPath, Color4B& colour)
+{
+    SDL_Surface* surface = decodeRgba(fullPath);
+    if (!surface) return false;
+    const bool alike = everyPixelAlike(surface, colour);
+    SDL_FreeSurface(surface);
+    return alike;
 }
 
 Color4B surfacePixel(const SDL_Surface* surface, int x, int y)

@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 void System::startUp() { IMG_Init(IMG_INIT_PNG); }
@@ -13,6 +17,16 @@ void System::shutDown()
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_Quit();
+}
+
+bool System::giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+    return true;
+#else
+    return false;
+#endif
 }
 
 std::string System::programDirectory()

@@ -57,6 +57,8 @@ public:
     // does (a full-screen window leaves full screen first).
     void resize(int width, int height) override;
     SDL_Window* sdlWindow() const { return m_window; }
+    SDL_Renderer* sdlRenderer() const { return m_sdl; }
+    SdlRenderer* renderer() const { return m_renderer.get(); }
 
 private:
     void resized();

@@ -6,6 +6,7 @@
 #include "engine/services/Clock.h"
 #include "engine/services/FrameSync.h"
 #include "engine/services/MainThreadQueue.h"
+#include "engine/services/System.h"
 #include "engine/services/TextureCache.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
@@ -103,6 +104,7 @@ void Director::switchTo(Scene* scene)
         if (old->isRunning()) old->onExit();
         old->cleanup();
         adoptOrphan(old);
+        m_heapToGiveBack = true;
     }
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
@@ -147,6 +149,10 @@ void Director::stepFrame(float dt)
     TextureCache::getInstance().pumpPreloads(kPreloadMsPerFrame);
     if (m_drawEachFrame) drawScene();
     freeOrphans();
+    if (m_heapToGiveBack) {
+        m_heapToGiveBack = false;
+        if (m_giveBackHeap && System::giveBackFreedMemory()) ++m_heapGivenBack;
+    }
     ++m_frames;
 }
 

@@ -44,6 +44,11 @@ public:
     double getAnimationInterval() const { return m_interval; }
     float getDeltaTime() const { return m_lastDelta; }
     uint64_t getTotalFrames() const { return m_frames; }
+    // After a frame in which a scene was replaced, once the old scene is freed, the memory
+    // the allocator keeps from it is given back to the system (on by default): a game's
+    // resident set then follows what it holds, not what it once held. Counted for tests.
+    void setGiveBackHeap(bool giveBack) { m_giveBackHeap = giveBack; }
+    int heapGivenBack() const { return m_heapGivenBack; }
 
     void runWithScene(Scene* scene);
     // The old scene leaves and is freed at the end of the frame. Asked for from a timer, an
@@ -121,6 +126,9 @@ private:
     Scene* m_running = nullptr;
     Scene* m_pending = nullptr; // asked for during input, not yet come
     bool m_switching = false;
+    bool m_heapToGiveBack = false;  // a scene has gone: its freed memory goes back after the frame
+    bool m_giveBackHeap = true;
+    int m_heapGivenBack = 0;
     Renderer* m_renderer = nullptr;
     bool m_drawEachFrame = true;
     bool m_ending = false;

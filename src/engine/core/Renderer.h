@@ -20,6 +20,10 @@ public:
     const std::string& getPath() const { return m_path; }
     // True when no pixel has alpha below 255: drawn at full opacity it needs no blending.
     bool isOpaque() const { return m_opaque; }
+    // True when every pixel is the same colour (white.png): drawn, it may be a quad of
+    // that colour without a texture.
+    bool isOneColour() const { return m_oneColour; }
+    Color4B oneColour() const { return m_colour; }
     // RGBA of one pixel (x right, y down from the top-left), for tests and tools.
     virtual Color4B pixelAt(int x, int y) const = 0;
 
@@ -27,12 +31,22 @@ protected:
     int m_width = 0, m_height = 0;
     std::string m_path;
     bool m_opaque = false;
+    bool m_oneColour = false;
+    Color4B m_colour{0, 0, 0, 0};
 };
 
 struct Vertex {
     float x, y;          // design points
     uint8_t r, g, b, a;  // colour multiplied into the texture
     float u, v;          // texture coordinates 0..1
+};
+
+// A picture of quads that seldom change (the sky and the mountains behind the street),
+// which a renderer may keep drawn and show again as one opaque copy. The node that asks for
+// it holds it; what is kept inside is the renderer's own.
+class HeldPicture {
+public:
+    virtual ~HeldPicture() = default;
 };
 
 class Renderer {
@@ -46,6 +60,21 @@ public:
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
+    // The quads added until endHeldPicture() make one picture, kept in `slot` (made there
+    // the first time): drawn anew only when they differ from the last time, else the kept
+    // picture is shown. False when this renderer keeps no pictures: the quads are then
+    // drawn as ever and endHeldPicture() is not called.
+    virtual bool beginHeldPicture(std::unique_ptr<HeldPicture>& slot)
+    {
+        (void)slot;
+        return false;
+    }
+    virtual void endHeldPicture() {}
+    // Whether a quad of colour alone gives the same pixels as a texel of one colour times
+    // that quad's colour, where the product is exact in eight bits (a texel or colour
+    // channel of 0 or 255). OpenGL multiplies and blends both alike; SDL's own software
+    // rasteriser blends a texture and a colour by code of their own, a level apart.
+    virtual bool untexturedMatchesTexels() const { return false; }
     // Triangles and draw calls of the last frame, for benchmarks and tests.
     virtual int drawCallsLastFrame() const = 0;
 };

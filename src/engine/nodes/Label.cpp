@@ -422,3 +422,14 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opaci
 }
 
 } // namespace engine
+
+namespace engine {
+
+bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs)
+{
+    return backend::measureGlyphsAhead(style, characters, budgetMs);
+}
+
+long glyphMeasurementsMade() { return backend::glyphMeasurements(); }
+
+} // namespace engine

@@ -38,6 +38,14 @@ struct LabelStyle {
     LabelStyle scaled(float scale) const;
 };
 
+// A label drawn glyph by glyph asks the font, the first time two glyphs of its style meet,
+// whether it kerns them: a long line shaped, a millisecond or more. A screen measures what
+// its numbers will show ahead: each glyph of `characters` and each ordered pair of them in
+// this style, until `budgetMs` is spent. True when all of it is known.
+bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs);
+// How many such measurements the program has made (tests and benchmarks).
+long glyphMeasurementsMade();
+
 // Splits text into lines no wider than maxWidth (0: no limit) by the given measure.
 std::vector<std::string> breakLines(const std::string& text, float maxWidth,
                                     const std::function<float(const std::string&)>& measure);

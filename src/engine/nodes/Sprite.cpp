@@ -60,9 +60,22 @@ float texCoord(float texel, float size)
 } // namespace
 
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY, bool opaqueTexels)
+                      Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY, bool opaqueTexels,
+                      const Color4B* oneColour)
 {
     if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
+    // An image of one colour is a quad of that colour: no texel to fetch or filter.
+    Color4B product;
+    if (oneColour && renderer.untexturedMatchesTexels() && exactProduct(*oneColour, color, opacity, product)) {
+        const Vec2 corners[4] = {{o.x, o.y + size.height}, {o.x + size.width, o.y + size.height}, {o.x + size.width, o.y}, o};
+        Vertex quad[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = world.apply(corners[i]);
+            quad[i] = Vertex{p.x, p.y, product.r, product.g, product.b, product.a, 0, 0};
+        }
+        renderer.drawQuad(nullptr, quad);
+        return;
+    }
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
     float u0 = texCoord(texRect.origin.x, tw), u1 = texCoord(texRect.origin.x + texRect.size.width, tw);
@@ -80,11 +93,28 @@ void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Te
     renderer.drawQuad(texture, quad, opaqueTexels);
 }
 
+bool exactProduct(Color4B texel, Color3B color, uint8_t opacity, Color4B& out)
+{
+    bool exact = true;
+    auto times = [&exact](uint8_t t, uint8_t v) -> uint8_t {
+        if (t == 0 || v == 0) return 0;
+        if (t == 255) return v;
+        if (v == 255) return t;
+        exact = false;
+        return 0;
+    };
+    out = Color4B(times(texel.r, color.r), times(texel.g, color.g), times(texel.b, color.b), times(texel.a, opacity));
+    return exact;
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, Color3B color)
 {
     if (!m_frame || !m_frame->texture()) return;
     drawTexturedQuad(renderer, world, m_frame->texture(), m_frame->textureRect(), {0, 0}, getContentSize(), opacity, color,
-                     isFlippedX(), isFlippedY(), m_frame->opaque());
+                     isFlippedX(), isFlippedY(), m_frame->opaque(),
+                     m_frame->oneColour() && s_oneColourUntextured ? &m_frame->source->colour : nullptr);
 }
+
+bool Sprite::s_oneColourUntextured = true;
 
 } // namespace engine

@@ -26,7 +26,12 @@ public:
 
     Sprite();
 
+    // Whether images of one colour are drawn as quads of their colour, without the texture
+    // (on by default; the picture is the same). Tests and benchmarks compare the two.
+    static void setOneColourUntextured(bool untextured) { s_oneColourUntextured = untextured; }
+
 private:
+    static bool s_oneColourUntextured;
     std::shared_ptr<SpriteFrame> m_frame;
     Rect m_emptyRect;
     std::string m_emptyPath;
@@ -35,6 +40,10 @@ private:
 // Emits the quad of a texture rectangle stretched over `size` in local space.
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
                       Vec2 localOrigin, Size size, uint8_t opacity, Color3B color, bool flipX = false, bool flipY = false,
-                      bool opaqueTexels = false);
+                      bool opaqueTexels = false, const Color4B* oneColour = nullptr);
+// Whether a texel of one colour times the quad's colour is a colour exact in eight bits
+// (each channel's texel or quad value 0 or 255): the quad is then that colour, untextured,
+// and the same pixels. The product in `out`.
+bool exactProduct(Color4B texel, Color3B color, uint8_t opacity, Color4B& out);
 
 } // namespace engine

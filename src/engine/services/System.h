@@ -23,6 +23,11 @@ public:
     // True for the drivers that draw into memory only: a window there is never seen.
     static bool isScreenlessDriver(const std::string& driver);
 
+    // Hands the memory the allocator keeps from freed blocks back to the system (glibc
+    // keeps it for the next allocations: a scene's worth, again and again). True when the
+    // allocator can be asked.
+    static bool giveBackFreedMemory();
+
     // Each returns false with `error` set when it could not be done.
     static bool setClipboardText(const std::string& text, std::string& error);
     // Hands the URL to the system's handler as one argument; no shell sees it.

@@ -154,6 +154,31 @@ void TextureCache::point(ImageSource& source, const Entry& entry, std::shared_pt
     source.file = entry.file;
 }
 
+// A small image of one colour (black_50.png) is drawn without its texture. The packer
+// repeats every image's edge around it, so its filtered samples in an atlas are that colour
+// too; an image in an atlas is told by its own file, read once.
+void TextureCache::findOneColour(const std::string& path, ImageSource& source)
+{
+    source.oneColour = false;
+    if (!source.texture) return;
+    if (source.file == path) {
+        source.oneColour = source.texture->isOneColour();
+        source.colour = source.texture->oneColour();
+        return;
+    }
+    constexpr float kMostPixelsAsked = 64 * 64;
+    if (source.points.width * source.points.height > kMostPixelsAsked) return;
+    auto known = m_oneColour.find(path);
+    if (known == m_oneColour.end()) {
+        Color4B colour;
+        const std::string full = FileUtils::getInstance().fullPathForFilename(path);
+        const bool alike = !full.empty() && backend::imageFileColour(full, colour);
+        known = m_oneColour.emplace(path, std::make_pair(alike, colour)).first;
+    }
+    source.oneColour = known->second.first;
+    source.colour = known->second.second;
+}
+
 std::shared_ptr<const ImageSource> TextureCache::source(const std::string& path)
 {
     if (path.empty()) return std::make_shared<ImageSource>();
@@ -170,6 +195,7 @@ std::shared_ptr<const ImageSource> TextureCache::source(const std::string& path)
         texture = addImage(entry.file);
     }
     point(*held, entry, texture);
+    findOneColour(path, *held);
     // Moving to another set: this one is needed there too.
     if (texture && !m_nextSet.empty()) queueFile(entryFor(m_nextIndex, path).file);
     return held;
@@ -423,6 +449,7 @@ void TextureCache::removeAll()
     m_nextSet.clear();
     m_indexLoaded = false;
     m_anyLoaded = false;
+    m_oneColour.clear();
 }
 
 } // namespace engine

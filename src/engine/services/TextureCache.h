@@ -38,6 +38,8 @@ struct ImageSource {
     Rect texels;          // the image's place in the texture
     Size points;          // the image's size in design points
     bool opaque = false;  // no pixel with alpha below 255
+    bool oneColour = false;  // every pixel of the image is `colour`
+    Color4B colour{0, 0, 0, 0};
     std::string file;     // the texture's file, "" once it is to be loaded again
     float densityX() const { return points.width > 0 ? texels.size.width / points.width : 1; }
     float densityY() const { return points.height > 0 ? texels.size.height / points.height : 1; }
@@ -53,6 +55,7 @@ public:
     std::string path;
     const Texture* texture() const { return source ? source->texture.get() : nullptr; }
     bool opaque() const { return source && source->opaque; }
+    bool oneColour() const { return source && source->oneColour; }
     // `rect` in the texture's texels.
     Rect textureRect() const;
     // Texels of the texture per design point, across and down.
@@ -119,6 +122,7 @@ private:
     const Index& index();
     // The entry of an image in `index`, or its own file at its own size when it has none.
     Entry entryFor(const Index& index, const std::string& path);
+    void findOneColour(const std::string& path, ImageSource& source);
     void point(ImageSource& source, const Entry& entry, std::shared_ptr<Texture> texture);
     void startWorker();
     void stopPreload();
@@ -150,6 +154,8 @@ private:
     std::chrono::steady_clock::time_point m_switchBegan;
     int m_switchFrames = 0;
     double m_switchLongestMs = 0;  // the most one frame spent on it
+    // Small images of an atlas told one colour or not, by path (read from their own files once).
+    std::map<std::string, std::pair<bool, Color4B>> m_oneColour;
 };
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/backend/web/GlRenderer.h"
 #include "engine/services/Log.h"
 
+#include <algorithm>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO_FAILURE_STRINGS
@@ -43,6 +45,19 @@ std::shared_ptr<Texture> textureFromDecoded(std::unique_ptr<DecodedImage> image,
 }
 
 bool uploadSome(const Texture&, double) { return true; }
+
+bool imageFileColour(const std::string& fullPath, Color4B& colour)
+{
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(fullPath.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return false;
+    bool alike = w > 0 && h > 0;
+    for (size_t i = 4; alike && i < static_cast<size_t>(w) * h * 4; i += 4)
+        alike = std::equal(pixels, pixels + 4, pixels + i);
+    if (alike) colour = Color4B(pixels[0], pixels[1], pixels[2], pixels[3]);
+    stbi_image_free(pixels);
+    return alike;
+}
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {

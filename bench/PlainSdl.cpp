@@ -1,0 +1,159 @@
+// The whole-game benchmark's plain program: what anyone would write with SDL2, SDL_image
+// and SDL_ttf to put about the game's picture on the same window, and no more. Each frame:
+// a 720 x 1280 background, 31 blended sprites (a present box, moving) sized so that the
+// frame's pixels come to what the game's play frames draw, and one line of text rendered
+// anew (TTF_RenderUTF8_Blended, a texture made, copied and destroyed), through
+// SDL_RenderSetLogicalSize onto the window. Run beside the game, on the same display and
+// at the same time, its frames are the floor the game's are given against.
+//
+//   plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]
+//
+// --pixels: output pixels a frame draws in all (background, sprites and text), as the
+// game's recorded play frames do (default 1.3 M, what 540 x 960 play draws). --bare opens
+// the window and presents cleared frames only: the least resident set of an SDL2 window
+// on this renderer. Prints JSON: the frames' time from the start of a frame to the end of
+// its present (median, p99, max, over 16.7 and 33 ms), the renderer, and the peak resident set.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+long peakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+SDL_Texture* load(SDL_Renderer* renderer, const std::string& path)
+{
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string assets;
+    int width = 540, height = 960;
+    double seconds = 60, pixels = 1.3e6;
+    bool bare = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--assets" && i + 1 < argc) {
+            assets = argv[++i];
+        } else if (arg == "--window" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return std::fprintf(stderr, "plain_sdl: --window WxH\n"), 2;
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (arg == "--pixels" && i + 1 < argc) {
+            pixels = std::atof(argv[++i]);
+        } else if (arg == "--bare") {
+            bare = true;
+        } else {
+            std::fprintf(stderr, "usage: plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]\n");
+            return 2;
+        }
+    }
+    if (assets.empty() && !bare) return std::fprintf(stderr, "plain_sdl: --assets DIR\n"), 2;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::fprintf(stderr, "plain_sdl: %s\n", SDL_GetError()), 1;
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (!renderer) return std::fprintf(stderr, "plain_sdl: no renderer: %s\n", SDL_GetError()), 1;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+
+    SDL_Texture* background = nullptr;
+    SDL_Texture* sprite = nullptr;
+    TTF_Font* font = nullptr;
+    if (!bare) {
+        SDL_RenderSetLogicalSize(renderer, 720, 1280);
+        background = load(renderer, assets + "/bg/bg_sky.png");
+        sprite = load(renderer, assets + "/present_box/green.png");
+        font = TTF_OpenFont((assets + "/fonts/helsinki.ttf").c_str(), 70);
+        if (!background || !sprite || !font) return std::fprintf(stderr, "plain_sdl: cannot load the images or the font\n"), 1;
+    }
+    // Output pixels to design pixels (the logical size is 720 x 1280 on the window).
+    const double toDesign = (720.0 * 1280.0) / (static_cast<double>(width) * height);
+    constexpr int kSprites = 31;
+    constexpr double kTextPixels = 420.0 * 90.0;
+    const double spritePixels = std::max(0.0, pixels * toDesign - 720.0 * 1280.0 - kTextPixels) / kSprites;
+    const int side = std::max(1, static_cast<int>(std::lround(std::sqrt(spritePixels))));
+
+    std::vector<double> times;
+    const auto start = std::chrono::steady_clock::now();
+    using clock = std::chrono::steady_clock;
+    long frame = 0;
+    while (std::chrono::duration<double>(clock::now() - start).count() < seconds) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        const auto t0 = clock::now();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (!bare) {
+            SDL_RenderCopy(renderer, background, nullptr, nullptr);
+            for (int i = 0; i < kSprites; ++i) {
+                // Each drifts round its own circle, as the street's things move.
+                const double t = static_cast<double>(frame) / 60.0 + i;
+                const SDL_Rect at{static_cast<int>(360 + 260 * std::cos(t * 0.7 + i) - side / 2.0),
+                                  static_cast<int>(640 + 500 * std::sin(t * 0.5 + 2 * i) - side / 2.0), side, side};
+                SDL_RenderCopy(renderer, sprite, nullptr, &at);
+            }
+            const std::string text = "Score " + std::to_string(frame * 37 % 1000000);
+            if (SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                if (SDL_Texture* picture = SDL_CreateTextureFromSurface(renderer, line)) {
+                    const SDL_Rect at{360 - line->w / 2, 150, line->w, line->h};
+                    SDL_RenderCopy(renderer, picture, nullptr, &at);
+                    SDL_DestroyTexture(picture);
+                }
+                SDL_FreeSurface(line);
+            }
+        }
+        SDL_RenderPresent(renderer);
+        times.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+        ++frame;
+    }
+    long over16 = 0, over33 = 0;
+    for (double t : times) over16 += t > 16.7, over33 += t > 33.0;
+    std::printf("{\"renderer\":\"%s\",\"bare\":%s,\"frames\":%zu,\"spriteSide\":%d,\"pixels\":%.0f,"
+                "\"wallMs\":{\"median\":%.4f,\"p99\":%.4f,\"max\":%.4f},\"over16_7ms\":%ld,\"over33ms\":%ld,\"peakRssKb\":%ld}\n",
+                info.name, bare ? "true" : "false", times.size(), side, pixels, percentile(times, 0.5), percentile(times, 0.99),
+                percentile(times, 1.0), over16, over33, peakRssKb());
+    if (font) TTF_CloseFont(font);
+    if (sprite) SDL_DestroyTexture(sprite);
+    if (background) SDL_DestroyTexture(background);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return 0;
+}

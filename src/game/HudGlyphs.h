@@ -1,0 +1,10 @@
+#pragma once
+// The HUD's numbers that change as the game is played (the score, the coins, the combo's
+// count) are drawn glyph by glyph, and the first time two of their glyphs meet, the font is
+// asked whether it kerns them: a measurement of milliseconds, which in the frame of a
+// right answer made it late. They are measured ahead instead: a slice each frame while
+// the logo shows, and what is left (a game started without the logo) as the game scene
+// is made. No frame of play measures a glyph.
+
+// Measures until `budgetMs` is spent; true when every glyph and pair is known.
+bool MeasureHudGlyphsAhead(double budgetMs);

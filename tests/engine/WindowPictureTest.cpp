@@ -1,0 +1,103 @@
+// In an OpenGL window (Mesa's, under SDL's offscreen driver), images of one colour drawn
+// as quads of their colour give the very pixels of the textured images they stand for.
+#include "engine/backend/Backend.h"
+#include "engine/backend/SdlRenderer.h"
+#include "engine/backend/Window.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/TextureCache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+class WindowPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's EGL keeps allocations past its shutdown, which the leak check counts.
+        GTEST_SKIP() << "OpenGL under the leak check";
+#endif
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        Director::getInstance().reset();
+        Director::getInstance().setDesignResolutionSize(720, 1280);
+        Director::getInstance().setFrameSize(Size(720, 1280));
+        FileUtils::getInstance().setSearchPaths({FROSTEL_TEST_ASSETS});
+        window = std::make_unique<backend::Window>(backend::WindowOptions{});
+        if (!window->ok() || !window->renderer()->untexturedMatchesTexels()) GTEST_SKIP() << "no OpenGL renderer here";
+        scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+        Director::getInstance().setDrawEachFrame(false);
+    }
+    void TearDown() override
+    {
+        unsetenv("SDL_RENDER_DRIVER");
+        Sprite::setOneColourUntextured(true);
+        Director::getInstance().reset();
+        TextureCache::getInstance().removeAll();
+        backend::releaseFonts();
+        window.reset();
+    }
+    std::vector<uint8_t> Draw(bool untextured)
+    {
+        Sprite::setOneColourUntextured(untextured);
+        Director::getInstance().stepFrame(1.0f / 60);
+        Director::getInstance().drawScene();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window->sdlRenderer(), &w, &h);
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        SDL_RenderReadPixels(window->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+        return pixels;
+    }
+    std::unique_ptr<backend::Window> window;
+    Scene* scene = nullptr;
+};
+
+Sprite* plate(Node* parent, const char* image, Rect r, Color3B colour, uint8_t opacity, float turn = 0)
+{
+    auto* sprite = Sprite::create(image);
+    sprite->setPosition(r.getMidX(), r.getMidY());
+    sprite->setScale(r.size.width / 32, r.size.height / 32);
+    sprite->setRotation(turn);
+    sprite->setColor(colour);
+    sprite->setOpacity(opacity);
+    parent->addChild(sprite);
+    return sprite;
+}
+
+TEST_F(WindowPictureTest, OneColourImagesUntexturedGiveTheTexturedPixels)
+{
+    // A sky of white.png, bands and a turned card over it, the veils at full opacity (exact
+    // products: drawn untextured) and faded (not exact: drawn textured either way), the
+    // time bar's fractional edges at three quarters' scale.
+    plate(scene, "white.png", Rect(0, 0, 720, 1280), Color3B(20, 30, 120), 255);
+    plate(scene, "white.png", Rect(0, 0, 720, 512), Color3B(40, 60, 20), 255);
+    plate(scene, "white.png", Rect(33.3f, 700.7f, 401.1f, 23.5f), Color3B(255, 200, 0), 255);
+    plate(scene, "white.png", Rect(100, 900, 300, 200), Color3B(250, 250, 250), 180, 17);
+    plate(scene, "black_50.png", Rect(0, 0, 720, 1280), Color3B::WHITE(), 255);
+    plate(scene, "black_37.png", Rect(200, 200, 300, 300), Color3B(255, 0, 0), 255);
+    plate(scene, "black_75.png", Rect(50, 1000, 600, 200), Color3B::WHITE(), 128);
+    plate(scene, "white.png", Rect(400, 300, 200, 200), Color3B(255, 255, 255), 77);
+    const std::vector<uint8_t> textured = Draw(false), untextured = Draw(true);
+    ASSERT_EQ(textured.size(), untextured.size());
+    size_t differing = 0;
+    for (size_t p = 0; p < textured.size(); p += 4) differing += std::memcmp(&textured[p], &untextured[p], 3) != 0;
+    EXPECT_EQ(differing, 0u);
+    // The veil is there: the sky under it is half as bright.
+    const size_t top = (static_cast<size_t>(20) * 540 + 270) * 4;
+    EXPECT_NEAR(untextured[top + 2], 60, 1);
+}
+
+} // namespace
