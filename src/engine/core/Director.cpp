@@ -130,6 +130,7 @@ void Director::stepFrame(float dt)
         return;
     }
     m_lastDelta = dt;
+    m_focus->advanceMark(dt);
     // Simulated input first, where a device's events come. The walk holds each source while
     // it runs (it may replace or remove itself) and tidies the removed ones afterwards; a
     // steady frame allocates nothing here.
@@ -179,7 +180,7 @@ void Director::drawScene()
     if (!m_renderer) return;
     m_renderer->beginFrame(Color4B(0, 0, 0, 255));
     if (m_running) m_running->visit(*m_renderer, AffineTransform{}, 255, Color3B::WHITE());
-    m_focus->drawMark(*m_renderer, m_lastDelta);
+    m_focus->drawMark(*m_renderer);
     m_renderer->endFrame();
 }
 

@@ -495,9 +495,8 @@ Rect Focus::markRect()
     return intersect(box, Rect(-overEdge, -overEdge, visible.width + 2 * overEdge, visible.height + 2 * overEdge));
 }
 
-void Focus::drawMark(Renderer& renderer, float dt)
+void Focus::drawMark(Renderer& renderer)
 {
-    m_markTime += dt;
     const Rect rect = markRect();
     if (rect.size.width <= 0 || rect.size.height <= 0) return;
     if (!m_markFrame) m_markFrame = SpriteFrame::create(kMarkImage);

@@ -131,7 +131,10 @@ public:
 
     void move(FocusMove direction);
     // Called once per frame drawn, after the scene.
-    void drawMark(Renderer& renderer, float dt);
+    void drawMark(Renderer& renderer);
+    // The mark's glow moves with the game's frames, not with the drawing: a frame drawn
+    // twice (a screenshot, a comparison) shows the same mark.
+    void advanceMark(float dt) { m_markTime += dt; }
     // The mark's rectangle in design points (empty when not shown).
     Rect markRect();
 
