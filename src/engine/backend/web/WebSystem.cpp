@@ -34,6 +34,9 @@ std::string System::videoDriver(std::string&) { return "webgl"; }
 
 bool System::isScreenlessDriver(const std::string&) { return false; }
 
+// The module's heap only grows (WebAssembly memory cannot shrink): nothing is given back.
+bool System::giveBackFreedMemory() { return false; }
+
 bool System::setClipboardText(const std::string& text, std::string& error)
 {
     if (frostel_copy_text(text.c_str())) return true;

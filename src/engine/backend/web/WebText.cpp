@@ -515,4 +515,10 @@ void releaseFonts()
     files().clear();
 }
 
+// The browser's text reads stb_truetype's kerning table per pair as a run is laid out, a
+// lookup and not a shaping pass, so a frame of play never waits on it: there is nothing to
+// measure ahead of the game here.
+bool measureGlyphsAhead(const LabelStyle&, const std::string&, double) { return true; }
+long glyphMeasurements() { return 0; }
+
 } // namespace engine::backend
