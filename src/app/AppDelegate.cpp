@@ -24,6 +24,7 @@
 #include "overlays/WaitLayer.h"
 #include "bridge/DesktopActivity.h"
 #include "bridge/JavaBridge.h"
+#include "platform/ShareMessages.h"
 #include "platform/VideoAds.h"
 #include "player/PlayerManager.h"
 #include "results/RankingLayer.h"
@@ -43,6 +44,8 @@ constexpr const char* kResultsInspector = "results";
 constexpr const char* kFocusInspector = "focus";
 // Long enough to be read over the logo and the menu that follows it.
 constexpr float kFolderInUseNoticeSeconds = 10.0f;
+// A copy needs only a glance.
+constexpr float kCopiedNoticeSeconds = 2.0f;
 
 // Where the results stand, for scripts that wait on them (`until results.buttonsIn true`):
 // whether they are up, the continue offer, and whether their buttons take taps yet.
@@ -118,7 +121,10 @@ AppDelegate::~AppDelegate()
     Inspectors::remove(kResultsInspector);
     Inspectors::remove(kFocusInspector);
     SetVideoAdsHooks({});
-    if (auto desktop = DesktopActivity()) desktop->setSignInHandler({});
+    if (auto desktop = DesktopActivity()) {
+        desktop->setSignInHandler({});
+        desktop->setCopiedHandler({});
+    }
     ReleaseManagers();
     InstallSceneFlow({});
 }
@@ -136,7 +142,10 @@ bool AppDelegate::applicationDidFinishLaunching()
                       [] {
                           if (CMenuScene* menu = GetMenuScene()) OpenPopUp(menu, POPUP_KIND_VIDEO_AD_FAILED);
                       }});
-    if (auto desktop = DesktopActivity()) desktop->setSignInHandler(ShowLocalRanking);
+    if (auto desktop = DesktopActivity()) {
+        desktop->setSignInHandler(ShowLocalRanking);
+        desktop->setCopiedHandler([] { ShowNotice(TEXT_SHARE_COPIED, kCopiedNoticeSeconds); });
+    }
     InitTabJoy();
     // The player state closes the wait overlay when a video's reward falls due; the overlay
     // lives on the menu, above the player state.

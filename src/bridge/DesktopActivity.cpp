@@ -102,13 +102,14 @@ DesktopActivity::DesktopActivity() : m_language(systemLanguage()), m_openUrl(ope
         if (m_openUrl) m_openUrl(url);
         return JavaValue{};
     });
-    add("shareApp", "(Ljava/lang/String;)V", [](const JavaValue& message) {
+    add("shareApp", "(Ljava/lang/String;)V", [this](const JavaValue& message) {
         const std::string& text = std::get<std::string>(message);
         engine::log("share: %s", text.c_str());
         std::string error;
-        if (engine::System::setClipboardText(text, error))
+        if (engine::System::setClipboardText(text, error)) {
             engine::log("share: copied to the clipboard");
-        else
+            if (m_copied) m_copied();
+        } else
             engine::log("share: %s, so nothing was copied to the clipboard", error.c_str());
         return JavaValue{};
     });

@@ -40,6 +40,9 @@ public:
     // so the program answers with what it has instead (the local top ten). Without it the
     // request is only logged.
     void setSignInHandler(std::function<void()> handler) { m_signIn = std::move(handler); }
+    // Called once a share's text is on the clipboard, so the player is told it went there
+    // (a copy gives no sign of its own). Wired by the program; without it only the log says so.
+    void setCopiedHandler(std::function<void()> handler) { m_copied = std::move(handler); }
 
     // The store page "linkToMarket" opens: the game's page, by the package of the
     // activity class ("org/frostel/game/AppActivity" -> id=org.frostel.game).
@@ -57,6 +60,7 @@ private:
     std::function<void()> m_exit;
     std::function<void()> m_scoreReady;
     std::function<void()> m_signIn;
+    std::function<void()> m_copied;
     UrlOpener m_openUrl;
 };
 

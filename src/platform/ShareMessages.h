@@ -6,3 +6,6 @@
 void ShareApp();
 // Shares a score (text 1101 filled with 1104, the score and the best score).
 void ShareScoreWithOSFunction(unsigned score, unsigned bestScore);
+
+// What the player is told once a share's text is on the clipboard (the desktop's share).
+inline constexpr unsigned TEXT_SHARE_COPIED = 55;

@@ -11,8 +11,10 @@
 #include "game/MainScene.h"
 #include "harness/GameTest.h"
 #include "menu/MenuScene.h"
+#include "platform/ShareMessages.h"
 #include "player/PlayerManager.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -115,6 +117,32 @@ TEST_F(NoticeTest, AFolderAnotherCopyHasKeepsNothingAndSaysSo)
     EXPECT_FALSE(log.contains("Failed to Write File")) << log.text();
     EXPECT_EQ(notice()->GetTextID(), frostel::TEXT_DATA_FOLDER_IN_USE) << "a skipped save is no failure";
     ::close(other);
+}
+
+// Share puts its text on the clipboard, which shows nothing by itself: a short "Copied" says
+// it went there. Where nothing could be copied (no window system) nothing is claimed.
+TEST_F(NoticeTest, ShareSaysCopiedOnlyWhenTheTextReachedTheClipboard)
+{
+    ASSERT_NO_FATAL_FAILURE(boot("menu"));
+    step(10);
+    ASSERT_TRUE(press("ShareButton"));
+    step(2);
+    EXPECT_EQ(notice(), nullptr) << "nothing was copied without a window system";
+
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(press("ShareButton"));
+    step(2);
+    ASSERT_NE(notice(), nullptr);
+    EXPECT_EQ(notice()->GetTextID(), TEXT_SHARE_COPIED);
+    EXPECT_EQ(noticeText(), GetText(TEXT_SHARE_COPIED));
+    EXPECT_FALSE(noticeText().empty());
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_NE(std::string(clipboard), "");
+    SDL_free(clipboard);
+    // Short: gone well before a warning's time.
+    EXPECT_TRUE(stepUntil([this] { return notice() == nullptr; }, CNoticeLayer::NOTICE_SECONDS / 2));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

@@ -589,7 +589,7 @@ TEST_P(TextFitTest, EveryCostumeNameFitsItsGroupAndDetailWindows)
 TEST_P(TextFitTest, TheNoticesTheWaitAndAnEmptyTopTenKeepTheirTextsIn)
 {
     ASSERT_NO_FATAL_FAILURE(bootIn("menu"));
-    for (unsigned notice : {49u, 50u}) {
+    for (unsigned notice : {49u, 50u, 55u}) {
         SCOPED_TRACE(notice);
         ShowNotice(notice);
         step(30);
