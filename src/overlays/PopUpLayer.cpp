@@ -49,6 +49,13 @@ constexpr unsigned TEXT_OK = 13;
 constexpr unsigned TEXT_YES = 14;
 constexpr unsigned TEXT_NO = 15;
 
+// The pair's faces differ so that the answer is told by colour as well as by word, on a
+// green and on a red pop-up alike: "Yes" gold, "No" a cool grey, each with its own shade.
+const Color3B kYesFace(238, 186, 52);
+const Color3B kYesShadow(112, 72, 8);
+const Color3B kNoFace(150, 154, 166);
+const Color3B kNoShadow(58, 60, 70);
+
 std::string FontPath()
 {
     return CDataManager::GetInstance().GetFontPath();
@@ -165,25 +172,25 @@ void CPopUpLayer::InitPopUp(POPUP_KIND kind)
     m_pOkButton->addChild(okShadow, -1);
     m_pRoot->addChild(m_pOkButton);
 
-    auto makePairButton = [&](const char* name, float x, unsigned title) {
+    auto makePairButton = [&](const char* name, float x, unsigned title, Color3B face, Color3B shade) {
         auto* button = Button::create(kButtonImage, kButtonImage, kButtonImage);
         button->setName(name);
         button->setPosition(x, -130);
-        button->setColor(colors[POPUP_COLOR_FACE]);
+        button->setColor(face);
         button->setSwallowTouches(true);
         button->setTitleFontName(font);
         button->setTitleFontSize(46);
         button->setTitleText(GetText(title));
         button->addTouchEventListener(onButton);
         auto* shadow = Sprite::create(kButtonImage);
-        shadow->setColor(colors[POPUP_COLOR_BUTTON_SHADOW]);
+        shadow->setColor(shade);
         shadow->setPosition(110, 34);
         button->addChild(shadow, -1);
         m_pRoot->addChild(button);
         return button;
     };
-    m_pYesButton = makePairButton("YesButton", -130, TEXT_YES);
-    m_pNoButton = makePairButton("NoButton", 130, TEXT_NO);
+    m_pYesButton = makePairButton("YesButton", -130, TEXT_YES, kYesFace, kYesShadow);
+    m_pNoButton = makePairButton("NoButton", 130, TEXT_NO, kNoFace, kNoShadow);
 
     m_pOkButton->setVisible(oneButton);
     m_pYesButton->setVisible(!oneButton);

@@ -119,8 +119,18 @@ TEST_P(PopUpKinds, ShowTheirMessageButtonsAndColours)
 
     const Color3B face = c.green ? kGreenFace : kRedFace;
     EXPECT_EQ(popUp->GetOkButton()->getColor(), face);
-    EXPECT_EQ(popUp->GetYesButton()->getColor(), face);
-    EXPECT_EQ(popUp->GetNoButton()->getColor(), face);
+    // The pair is told apart by colour, the same on a green and a red pop-up, and neither
+    // looks like the plate it sits on.
+    const Color3B yes = popUp->GetYesButton()->getColor(), no = popUp->GetNoButton()->getColor();
+    EXPECT_NE(yes, no);
+    EXPECT_NE(yes, face);
+    EXPECT_NE(no, face);
+    EXPECT_EQ(yes, Color3B(238, 186, 52)) << "gold";
+    EXPECT_EQ(no, Color3B(150, 154, 166)) << "grey";
+    // Their layout stays: side by side under the message, the same size.
+    EXPECT_FLOAT_EQ(popUp->GetYesButton()->getPositionY(), popUp->GetNoButton()->getPositionY());
+    EXPECT_FLOAT_EQ(popUp->GetYesButton()->getPositionX(), -popUp->GetNoButton()->getPositionX());
+    EXPECT_EQ(popUp->GetYesButton()->getContentSize(), popUp->GetNoButton()->getContentSize());
     // The outer panel is the second plate on the panel's root.
     Node* root = popUp->GetOkButton()->getParent();
     ASSERT_GE(root->getChildrenCount(), 2u);
