@@ -6,6 +6,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/focus/Focus.h"
 #include "engine/nodes/Button.h"
+#include "engine/nodes/ImageView.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
@@ -31,6 +32,11 @@ constexpr float ICON_SLOT_X[CUILayer::ICON_SLOT_COUNT] = {-0.1389f, 0.01389f, 0.
 constexpr float ICON_SLOT_SCALE[CUILayer::ICON_SLOT_COUNT] = {0.7f, 0.6f, 0.5f, 0.45f, 0.4f, 0.2f, 0.1f};
 // The strip shows the current house and four ahead; slots 5 and 6 wait off to the right.
 constexpr unsigned ICON_SLOTS_SHOWN = 5;
+// Each item place (its outline 0.7 of 128 px) sits on a plate filling it to under its
+// outline, in the night blue of the ground below the snow.
+constexpr const char* ITEM_SLOT_BACKING_IMAGE = "ui/white_round.png";
+const Size ITEM_SLOT_BACKING_SIZE(84, 84);
+const Color3B ITEM_SLOT_BACKING_COLOR(30, 40, 76);
 // The bars are drawn from a 32-point white square.
 constexpr float BAR_IMAGE_WIDTH = 32.0f;
 // The keys that answer as buttons 0..3 (Z and V the two of level 1), and the pad's face
@@ -586,6 +592,13 @@ void CUILayer::InitItemSlot()
     const std::string icon = info ? info->iconFilePath : std::string();
 
     for (unsigned i = 0; i < ITEM_SLOT_COUNT; ++i) {
+        // The empty place's fill is faint, so the snow edge's dark wave would run through
+        // it: a solid night-blue plate under its outline keeps each place whole.
+        auto* backing = ImageView::createPlate(ITEM_SLOT_BACKING_IMAGE, ITEM_SLOT_BACKING_SIZE, m_vItemSlotPos[i],
+                                               ITEM_SLOT_BACKING_COLOR);
+        backing->setName(ITEM_SLOT_BACKING_NAME);
+        m_pItemContainer->addChild(backing);
+
         auto* empty = Sprite::create("ui/item/item_icon_empty_slot.png");
         empty->setAnchorPoint(Vec2::ANCHOR_MIDDLE());
         empty->setPosition(m_vItemSlotPos[i]);

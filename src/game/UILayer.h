@@ -41,6 +41,8 @@ public:
     static constexpr const char* PAUSE_BUTTON_NAME = "PauseButton";
     static constexpr const char* ITEM_SWITCH_NAME = "ItemSwitch";
     static constexpr const char* ITEM_BUTTON_NAME = "ItemButton";
+    // The solid plate under each item place.
+    static constexpr const char* ITEM_SLOT_BACKING_NAME = "ItemSlotBacking";
     // "PresentButton0" .. "PresentButton11", by present kind.
     static std::string PresentButtonName(unsigned kind);
 
