@@ -55,6 +55,10 @@ constexpr float kCellScale = 0.5f;
 constexpr float kCoinTextRoom = 310 - 95 - 8;
 // A costume tile's label keeps inside its frame's white band (12 points of the tile's 128 shown).
 constexpr float kTileTextInset = 24;
+// A costume not owned yet: its picture at this share of its colour, the padlock over it at
+// this share of the tile, in its upper right corner.
+constexpr float kLockedDim = 0.6f;
+constexpr float kLockShare = 0.3f;
 constexpr int kWindowZ = 100;
 constexpr int kListZ = 10;
 // Under a cell's plate, back to front: its black back, its dark copy below, the costume.
@@ -418,22 +422,29 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
         Button* button = MakeCostumeCell(id, true, kCostumeButtonName, static_cast<int>(id));
         button->setPosition(kGroupPlaces[k - begin]);
         if (!CPlayerManager::GetInstance().HasCostume(id)) {
+            // Not owned yet: the costume stays in sight, dimmed, with a small padlock in its corner,
+            // so the group can be browsed; the label reads light on its dark outline.
             const Size cs = button->getContentSize();
             const Vec2 middle(0.5f * cs.width, 0.5f * cs.height);
+            if (Node* picture = button->getChildByName("CostumePicture")) {
+                const Color3B c = picture->getColor();
+                picture->setColor(Color3B(static_cast<uint8_t>(c.r * kLockedDim), static_cast<uint8_t>(c.g * kLockedDim),
+                                          static_cast<uint8_t>(c.b * kLockedDim)));
+            }
             auto* lock = Sprite::create("ui/blackback_lock_icon_128_3.png");
             lock->setName("LockIcon");
             const Node* back = button->getChildByName(kCellBackName);
             const Size box = back ? back->getBoundingBox().size : cs;
             const Size image = lock->getContentSize();
             if (image.width > 0 && image.height > 0)
-                lock->setScale(std::min(box.width / image.width, box.height / image.height));
-            lock->setColor(Color3B(255, 33, 33));
-            lock->setPosition(middle);
+                lock->setScale(kLockShare * std::min(box.width / image.width, box.height / image.height));
+            lock->setPosition(middle + Vec2(0.3f * box.width, 0.3f * box.height));
             button->addChild(lock, -1);
             auto* locked = text(GetText(TEXT_NOT_OWNED), 50);
             locked->setName("NotOwnedLabel");
             locked->enableOutline(Color4B::BLACK(), 5);
-            locked->setTextColor(Color4B(Color3B(255, 33, 33)));
+            locked->setTextColor(Color4B(255, 236, 200, 255));
+            locked->setFitBox(cs.width - 2 * kTileTextInset, 0);
             locked->setPosition(middle + Vec2(0, -70));
             button->addChild(locked, -1);
         }

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -183,6 +184,21 @@ TEST_F(ShopLayerTest, GroupsAreTheHundredsOfTheIdsAndAGroupWindowHoldsEight)
                 ids.push_back(child->getUserValue());
                 EXPECT_EQ(child->getPosition(), places[k++]);
                 EXPECT_TRUE(child->getChildByName("LockIcon") && child->getChildByName("NotOwnedLabel")) << "not owned";
+                // The costume shows, dimmed, beside a padlock that leaves it in sight.
+                const Node* picture = child->getChildByName("CostumePicture");
+                const Node* lock = child->getChildByName("LockIcon");
+                if (picture && lock) {
+                    EXPECT_TRUE(picture->isVisible());
+                    const Color3B dim = picture->getColor();
+                    EXPECT_LT(std::max({dim.r, dim.g, dim.b}), 255) << "dimmed";
+                    EXPECT_GT(std::max({dim.r, dim.g, dim.b}), 0) << "not blacked out";
+                    const Rect lockBox = lock->getBoundingBox(), pictureBox = picture->getBoundingBox();
+                    EXPECT_FALSE(lockBox.containsPoint(Vec2(pictureBox.getMidX(), pictureBox.getMidY())))
+                        << "the padlock leaves the costume's middle free";
+                    EXPECT_LT(lockBox.size.width, 0.5f * child->getContentSize().width);
+                }
+                auto* label = child->getChildByName<Label*>("NotOwnedLabel");
+                if (label) EXPECT_NE(label->getTextColor(), Color4B(Color3B(255, 33, 33))) << "no red on red";
             }
         EXPECT_EQ(ids, c.ids);
         auto* title = m_shop->getChildByName("CostumeGroupWindow")->getChildByName<Label*>("GroupTitle");
