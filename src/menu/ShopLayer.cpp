@@ -1,5 +1,7 @@
 #include "menu/ShopLayer.h"
 
+#include "overlays/WindowFrame.h"
+
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -89,15 +91,6 @@ void playError()
     CSoundManager::GetInstance().PlayUIErrorSound();
 }
 
-// A window's background: the green gradient, the white rounded frame and its dark copy below.
-void addWindowBackground(Node* window, Size size, Color3B shadow)
-{
-    auto* grade = Sprite::create("ui/green_grade_1.png");
-    grade->setScale((size.width - 10) / 128.0f, (size.height - 10) / 128.0f);
-    window->addChild(grade);
-    window->addChild(ImageView::createPlate(kCellImage, size, Vec2(0, 0), Color3B::WHITE()));
-    window->addChild(ImageView::createPlate(kCellImage, size, Vec2(0, -10), shadow), -1);
-}
 
 // An invisible plate that takes the touches on a window, so nothing under it reacts.
 Button* makeTouchBlocker(Size size, const char* name)
@@ -391,7 +384,7 @@ void CShopLayer::OpenSubItemsWindow(uint32_t groupKey, size_t page)
     // What lies under the window takes no touch while it is open.
     m_pSubItemsWindow->addChild(makeTouchBlocker(Size(600, 500), "GroupWindowBlocker"));
 
-    addWindowBackground(m_pSubItemsWindow, Size(600, 500), Color3B(20, 40, 10));
+    AddFramedWindowBackground(m_pSubItemsWindow, Size(600, 500), Color3B(20, 40, 10));
 
     const std::string name = GetCostumeText(ids[begin]);
     const float titleX = isJapanese() ? -40.0f : 0.0f;
@@ -484,7 +477,7 @@ void CShopLayer::OpenSubWindow(uint32_t costumeId)
     m_pSubWindow->setPosition(0.5f * visible.width + 130, 0.5f * visible.height + 220);
     // The window lies over the shop's close button: a tap on its plate must not reach it.
     m_pSubWindow->addChild(makeTouchBlocker(Size(330, 390), "DetailWindowBlocker"));
-    addWindowBackground(m_pSubWindow, Size(330, 390), Color3B(40, 70, 20));
+    AddFramedWindowBackground(m_pSubWindow, Size(330, 390), Color3B(40, 70, 20));
 
     auto* name = text(GetCostumeText(costumeId), 30);
     name->setName("CostumeName");

@@ -1,5 +1,7 @@
 #include "overlays/RankingListLayer.h"
 
+#include "overlays/WindowFrame.h"
+
 #include "data/DataManager.h"
 #include "data/FormatWithCommas.h"
 #include "engine/actions/Actions.h"
@@ -40,7 +42,7 @@ constexpr float kNameLeft = 88;
 constexpr float kScoreRight = kRowWidth - 22;
 constexpr float kGap = 18;
 
-const Color3B kPanelColor(9, 30, 5);
+const Color3B kPanelShadow(20, 40, 10);
 const Color3B kStripeColor(40, 80, 34);
 const Color3B kNewColor(225, 77, 65);
 const Color4B kPlaceColor(255, 214, 90, 255);
@@ -197,14 +199,8 @@ void CRankingListLayer::Build()
     root->setScale(0.9f);
     root->runAction(easeOut(3, scaleTo(0.15f, 1.0f)));
 
-    auto* back = Sprite::create("white.png");
-    back->setScale((kPanelWidth - 15) / 32.0f, (kPanelHeight - 15) / 32.0f);
-    back->setColor(kPanelColor);
-    root->addChild(back);
-    auto* frame = ImageView::create("ui/white_round_boxline_thin.png");
-    frame->setScale9Enabled(true);
-    frame->setContentSize(Size(kPanelWidth, kPanelHeight));
-    root->addChild(frame);
+    // Framed as the shops are.
+    AddFramedWindowBackground(root, Size(kPanelWidth, kPanelHeight), kPanelShadow);
 
     auto* title = Label::createWithTTF(GetText(TEXT_TITLE), font, 64);
     title->setName("RankingListTitle");

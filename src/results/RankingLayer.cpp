@@ -1,5 +1,7 @@
 #include "results/RankingLayer.h"
 
+#include "overlays/WindowFrame.h"
+
 #include "data/DataManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -499,14 +501,8 @@ void CRankingLayer::OpenDetailWindow()
     blocker->setOpacity(0);
     holder->addChild(blocker);
 
-    auto* back = Sprite::create("white.png");
-    back->setScale((600 - 15) / 32.0f, (900 - 15) / 32.0f);
-    back->setColor(Color3B(9, 30, 5));
-    holder->addChild(back);
-    auto* frame = ImageView::create("ui/white_round_boxline_thin.png");
-    frame->setScale9Enabled(true);
-    frame->setContentSize(Size(600, 900));
-    holder->addChild(frame);
+    // Framed as the shops are.
+    AddFramedWindowBackground(holder, Size(600, 900), Color3B(20, 40, 10));
 
     auto* title = Label::createWithTTF(GetText(TEXT_DETAIL_TITLE), font, 77);
     title->setPosition(0, 370);
