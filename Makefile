@@ -11,6 +11,10 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# The steps run one after another, each with $(JOBS) jobs of its own: `make -j test` must not
+# build the same tree twice at once (the web build packs its assets from $(BUILD)).
+.NOTPARALLEL:
+
 deps:
 	bash scripts/setup
 
