@@ -260,22 +260,27 @@ void fitToCanvas(GlRenderer& renderer)
     renderer.setOutputSize(w, h);
 }
 
+// The canvas's WebGL renderer, fitted and given to the director; null when WebGL fails.
+std::unique_ptr<GlRenderer> openRenderer(bool drawEachFrame)
+{
+    if (!makeContext()) return nullptr;
+    auto& director = Director::getInstance();
+    auto renderer = std::make_unique<GlRenderer>(director.getDesignResolutionSize());
+    if (!renderer->ok()) return nullptr;
+    fitToCanvas(*renderer);
+    director.setRenderer(renderer.get());
+    director.setDrawEachFrame(drawEachFrame);
+    return renderer;
+}
+
 // --- the window ---------------------------------------------------------------------------
 
 class WebWindow : public GameWindow {
 public:
     WebWindow()
     {
-        if (!makeContext()) return;
-        auto& director = Director::getInstance();
-        m_renderer = std::make_unique<GlRenderer>(director.getDesignResolutionSize());
-        if (!m_renderer->ok()) {
-            m_renderer.reset();
-            return;
-        }
-        fitToCanvas(*m_renderer);
-        director.setRenderer(m_renderer.get());
-        director.setDrawEachFrame(true);
+        m_renderer = openRenderer(true);
+        if (!m_renderer) return;
         frostel_listen_to_pointers();
         TextInput::setPlatformHook([this](bool active, const Rect& area) {
             const Vec2 topLeft = m_renderer->toPixels(Vec2(area.getMinX(), area.getMaxY()));
@@ -486,16 +491,8 @@ class WebOffscreen : public Offscreen {
 public:
     WebOffscreen()
     {
-        if (!makeContext()) return;
-        auto& director = Director::getInstance();
-        m_renderer = std::make_unique<GlRenderer>(director.getDesignResolutionSize());
-        if (!m_renderer->ok()) {
-            m_renderer.reset();
-            return;
-        }
-        fitToCanvas(*m_renderer);
-        director.setRenderer(m_renderer.get());
-        director.setDrawEachFrame(false);
+        m_renderer = openRenderer(false);
+        if (!m_renderer) return;
         AudioEngine::useSilentBackend();
         Clock::setStepped(true);
     }
