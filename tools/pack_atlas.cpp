@@ -37,11 +37,13 @@ namespace {
 constexpr int kExtrude = 2;       // pixels of edge copied around each image
 constexpr int kAtlasWidth = 2048; // at 1x; a set's atlases are as much wider as its scale
 constexpr int kMostHeight = 8192; // a texture every renderer here takes; more goes on a new page
-// A page's texels at most (16 MB of pixels): the window makes a page's texture in one go as
-// it moves to the set, in a time that grows with its size (7 ms for this much under Mesa's
-// CPU rasteriser; a page of the 3x set in one piece, 126 MB, took 60 ms, a stall of four
-// frames). The 1x set's pages fit as they are, so its draw calls stay as they were.
-constexpr long kMostPageTexels = 4L * 1024 * 1024;
+// A page's texels at most (32 MB of pixels, 2048 rows of 4096; an image larger than that has
+// a page of its own size). The window makes a page's texture in one go as it moves to the
+// set, in a time that grows with its size: 15 ms for this much under Mesa's CPU rasteriser,
+// as long as the 3x sky alone takes; a page of the 3x set in one piece, 126 MB, took 60 ms.
+// The 1x and 1.5x sets' atlases keep a page each, so a frame of play there draws from one
+// page as before.
+constexpr long kMostPageTexels = 8L * 1024 * 1024;
 
 struct Image {
     std::string path;

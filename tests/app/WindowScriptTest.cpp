@@ -189,6 +189,20 @@ TEST_P(WindowScript, AResizeMidGameKeepsTheGameAndMovesToTheArtForTheNewSize)
     EXPECT_EQ(pngSize(dir.read("big.png")), std::make_pair(1080, 1920)) << "the screenshot is the window's pixels";
 }
 
+// The largest window the art is made for, 2160 x 3840, draws a game after a visit to the
+// shop. With the 3x set's atlas pages as large as they once were (3840 x 8190), SDL's own
+// rasteriser crashed there, in the headless program.
+TEST(LargestWindow, AGameIsDrawnAt2160By3840)
+{
+    harness::TempDir dir;
+    const Played run = play(kHeadless, dir, "menu",
+                            "wait 1\npress ShopButton\nwait 0.5\npress CostumeShopButton\nwait 1.5\nkey back\nwait 0.5\nkey back\n"
+                            "wait 0.5\npress StartArea\nwait 3\nscreenshot " + dir.file("largest.png") + "\n",
+                            " --window 2160x3840");
+    ASSERT_EQ(run.program.code, 0) << run.program.output;
+    EXPECT_EQ(pngSize(dir.read("largest.png")), std::make_pair(2160, 3840));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, WindowScript, ::testing::Values(kWindow, kHeadless),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -87,11 +87,11 @@ TEST_F(AtlasTest, EveryPackedImageIsInItsAtlasPixelForPixelWithItsEdgesRepeated)
 }
 
 // A window moving to another set makes each page's texture in one go, in a time that grows
-// with the page: no page is larger than 16 MB of pixels, but for one holding a single image
+// with the page: no page is larger than 32 MB of pixels, but for one holding a single image
 // larger than that, which is then no larger than the image and its edges.
 TEST_F(AtlasTest, NoPageIsLargerThanAPageMayBeButForOneLargeImageAlone)
 {
-    constexpr long kMostPageTexels = 4L * 1024 * 1024;
+    constexpr long kMostPageTexels = 8L * 1024 * 1024;
     for (const char* set : kSets) {
         std::map<std::string, std::vector<Entry>> pages;
         for (const Entry& e : readIndex(set))
