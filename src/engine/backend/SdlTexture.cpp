@@ -140,8 +140,8 @@ bool SdlTexture::uploadRows(double budgetMs) const
         m_epoch = g_epoch;
         m_sameFormat = true;
         m_rowsUp = 0;
-        // Making the texture counts in the time: a big one takes it all (a page of 16 MB,
-        // 7 ms under Mesa's CPU rasteriser), and its rows go up in the next frame.
+        // Making the texture counts in the time: a big one takes it all (a page of 32 MB,
+        // 15 ms under Mesa's CPU rasteriser), and its rows go up in the next frame.
         if (msSince(began) >= budgetMs) return false;
     }
     // Bands of about a megabyte, until the time is spent.
