@@ -59,7 +59,7 @@ TEST_F(PreloadTest, AnImageAskedForBeforeItsTurnIsThereAtOnce)
 TEST_F(PreloadTest, ABigPageGoesUpOverFramesAndDrawsWholeBeforeItIsAllUp)
 {
     auto& cache = TextureCache::getInstance();
-    const std::string page = "scaled/1x/atlas/sky.png";
+    const std::string page = "scaled/1x/atlas/play.png";
     cache.preload({page});
     // The least slice a frame: one band. The worker's decoding is waited for (a minute
     // catches only a hang: a loaded machine under the sanitizers takes seconds).
@@ -73,8 +73,8 @@ TEST_F(PreloadTest, ABigPageGoesUpOverFramesAndDrawsWholeBeforeItIsAllUp)
     cache.pumpPreloads(0.0001);
     EXPECT_TRUE(cache.preloading());
 
-    // The page of the sky and the mountains: a sprite of a mountain draws as the image's own
-    // file does.
+    // The sky is the page's first image, the mountains below it: a sprite of the second
+    // draws as the image's own file does.
     scene()->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
     auto* mountains = Sprite::create("bg/bg_mt_back.png");
     ASSERT_EQ(mountains->getTexture(), cache.addImage(page).get()) << "drawn from the page";
