@@ -4,7 +4,9 @@
 // FRAMES frames (default 600) of that play, each drawn and presented once in every way, the
 // ways taken in a turning order so none is always first. For each way: the median and p99
 // of drawing and presenting, the ratio of its median to the first way's on the same frames,
-// and the pixels read back from every 30th frame against the first way's (they must match).
+// the draw calls and the pixels handed to the rasteriser a frame (the quads' area within
+// their clips), and the pixels read back from every 30th frame against the first way's
+// (they must match).
 //
 //   draw_variants_bench [FRAMES]
 #include "BenchGame.h"
@@ -40,14 +42,16 @@ struct Way {
     bool holdPictures;
     bool skipCoveredBackground;
     bool oneColourUntextured;
+    bool trimTransparent;
 };
 
 // The first is the drawing as it was; each after it adds one saving to the one before.
 const Way kWays[] = {
-    {"as before (hidden quads left out)", false, false, false},
-    {"+ sky and mountains held", true, false, false},
-    {"+ no background under a cover", true, true, false},
-    {"+ one-colour images untextured", true, true, true},
+    {"as before (hidden quads left out)", false, false, false, false},
+    {"+ sky and mountains held", true, false, false, false},
+    {"+ no background under a cover", true, true, false, false},
+    {"+ one-colour images untextured", true, true, true, false},
+    {"+ transparent borders left out", true, true, true, true},
 };
 constexpr int kWayCount = sizeof kWays / sizeof kWays[0];
 
@@ -56,6 +60,7 @@ void apply(backend::SdlRenderer& renderer, const Way& way)
     renderer.setHoldPictures(way.holdPictures);
     renderer.setSkipCoveredBackground(way.skipCoveredBackground);
     Sprite::setOneColourUntextured(way.oneColourUntextured);
+    renderer.setTrimTransparent(way.trimTransparent);
 }
 
 std::vector<uint8_t> readBack(SDL_Renderer* sdl)
@@ -93,6 +98,7 @@ int main(int argc, char** argv)
         backend::SdlRenderer& renderer = *window.renderer();
         std::vector<std::vector<double>> times(kWayCount);
         std::vector<long> differing(kWayCount, 0);
+        std::vector<double> calls(kWayCount, 0), pixels(kWayCount, 0);
         int checked = 0;
         using clock = std::chrono::steady_clock;
         for (int i = 0; i < frames; ++i, ++frame) {
@@ -122,16 +128,19 @@ int main(int argc, char** argv)
                 director->drawScene();
                 SDL_RenderPresent(window.sdlRenderer());
                 times[w].push_back(std::chrono::duration<double, std::milli>(clock::now() - start).count());
+                calls[w] += renderer.drawCallsLastFrame();
+                pixels[w] += renderer.pixelsLastFrame();
             }
         }
         std::printf("%d frames of level-4 play, each drawn in every way; renderer %s, output 540x960, LP_NUM_THREADS=%s\n",
                     frames, info.name, std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)");
         const double base = bench::percentile(times[0], 0.5);
-        std::printf("%-46s %10s %10s %10s %18s\n", "way", "median ms", "p99 ms", "ratio", "pixels differing");
+        std::printf("%-40s %10s %10s %8s %7s %12s %18s\n", "way", "median ms", "p99 ms", "ratio", "calls", "pixels", "pixels differing");
         for (int w = 0; w < kWayCount; ++w) {
             const double median = bench::percentile(times[w], 0.5);
-            std::printf("%-46s %10.3f %10.3f %10.3f %11ld in %d frames\n", kWays[w].what, median,
-                        bench::percentile(times[w], 0.99), median / base, differing[w], checked);
+            std::printf("%-40s %10.3f %10.3f %8.3f %7.1f %12.0f %11ld in %d frames\n", kWays[w].what, median,
+                        bench::percentile(times[w], 0.99), median / base, calls[w] / frames, pixels[w] / frames, differing[w],
+                        checked);
             if (differing[w] != 0) code = 1;
         }
     }

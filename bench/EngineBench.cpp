@@ -104,7 +104,7 @@ public:
         m_texture = nullptr;
         m_textureChanges = 0;
     }
-    void drawQuad(const Texture* texture, const Vertex quad[4], bool) override
+    void drawQuad(const Texture* texture, const Vertex quad[4], bool, const Rect*) override
     {
         if (texture != m_texture && !vertices.empty()) ++m_textureChanges;
         m_texture = texture;

@@ -7,9 +7,13 @@
 // one texture cannot hold them all), the images outside every atlas as their own files
 // (unless the set's picture is the image's own file), and index.txt, a line per image:
 //     image texture x y w h ox oy fw fh pw ph opaque
-// the image's place in the texture (texels), that part's offset in the whole image and the
-// whole image's size (texels: the whole image here), the image's size in design points,
-// and 1 when no pixel of it has alpha below 255. Each image in an atlas is surrounded by a
+// the place in the texture (texels) of the image's inked part, that part's offset in the
+// whole image and the whole image's size (texels), the image's size in design points, and
+// 1 when no pixel of it has alpha below 255. The inked part is the smallest rectangle
+// holding every pixel with alpha above 0, grown by a ring of one pixel (a filtered sample
+// that touches an inked pixel lies within it); outside it the image is fully transparent,
+// so a renderer may leave out the pixels that sample only there. The whole image is in the
+// texture all the same, at (x - ox, y - oy), and each image in an atlas is surrounded by a
 // copy of its own edge pixels, so a filtered sample at its border never takes a
 // neighbour's colour. Images that no set drew (made by the build from something else, after
 // this runs or before) are left out: the game draws them from their own file.
@@ -51,6 +55,7 @@ struct Image {
     int pointsW = 0, pointsH = 0;
     int page = 0, x = 0, y = 0;
     bool opaque = true;
+    SDL_Rect inked{0, 0, 0, 0};  // in the image's own pixels
 };
 
 struct Atlas {
@@ -101,6 +106,25 @@ bool everyPixelOpaque(SDL_Surface* s)
         for (int x = 0; x < s->w; ++x)
             if ((reinterpret_cast<const Uint8*>(row(s, y)) + x * 4)[3] != 255) return false;
     return true;
+}
+
+// The image's inked part: every pixel with alpha above 0, and a ring of one pixel around
+// them (clipped to the image). An image with no inked pixel keeps the whole of itself.
+SDL_Rect inkedPart(SDL_Surface* s)
+{
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* p = reinterpret_cast<const Uint8*>(row(s, y));
+        for (int x = 0; x < s->w; ++x)
+            if (p[x * 4 + 3] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return SDL_Rect{0, 0, s->w, s->h};
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(s->w - 1, x1 + 1), y1 = std::min(s->h - 1, y1 + 1);
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 // Copies `image` to (x, y) of `atlas` with its edges repeated kExtrude pixels outwards.
@@ -252,11 +276,14 @@ std::string pageName(const std::string& set, const std::string& atlas, int page)
     return "scaled/" + set + "/atlas/" + atlas + (page == 0 ? "" : "-" + std::to_string(page + 1)) + ".png";
 }
 
+// (x, y): where the whole image is in the texture.
 void indexLine(std::ostringstream& index, const Image& image, const std::string& texture, int x, int y)
 {
     const int w = image.pixels->w, h = image.pixels->h;
-    index << image.path << ' ' << texture << ' ' << x << ' ' << y << ' ' << w << ' ' << h << " 0 0 " << w << ' ' << h << ' '
-          << image.pointsW << ' ' << image.pointsH << ' ' << (image.opaque ? 1 : 0) << '\n';
+    const SDL_Rect& part = image.inked;
+    index << image.path << ' ' << texture << ' ' << x + part.x << ' ' << y + part.y << ' ' << part.w << ' ' << part.h << ' '
+          << part.x << ' ' << part.y << ' ' << w << ' ' << h << ' ' << image.pointsW << ' ' << image.pointsH << ' '
+          << (image.opaque ? 1 : 0) << '\n';
 }
 
 // One pixel set: its atlases, its own-file images and its index.
@@ -282,6 +309,7 @@ int packSet(const fs::path& root, const fs::path& setDir, const std::vector<Atla
         image.pointsW = points.at(rel).first;
         image.pointsH = points.at(rel).second;
         image.opaque = everyPixelOpaque(image.pixels);
+        image.inked = inkedPart(image.pixels);
         return true;
     };
     for (const Atlas& atlas : atlases) {

@@ -118,7 +118,7 @@ int QuadRecorder::textureId(const Texture* texture)
     return id;
 }
 
-void QuadRecorder::drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels)
+void QuadRecorder::drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels, const Rect* inkedTexels)
 {
     if (m_recording) {
         m_frame.push_back('Q');
@@ -131,7 +131,7 @@ void QuadRecorder::drawQuad(const Texture* texture, const Vertex quad[4], bool o
             append(m_frame, quad[i].v);
         }
     }
-    m_inner.drawQuad(texture, quad, opaqueTexels);
+    m_inner.drawQuad(texture, quad, opaqueTexels, inkedTexels);
 }
 
 void QuadRecorder::pushClip(const Rect& worldRect)

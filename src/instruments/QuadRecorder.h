@@ -42,7 +42,8 @@ public:
     int framesRecorded() const { return m_recorded; }
 
     void beginFrame(engine::Color4B clear) override;
-    void drawQuad(const engine::Texture* texture, const engine::Vertex quad[4], bool opaqueTexels = false) override;
+    void drawQuad(const engine::Texture* texture, const engine::Vertex quad[4], bool opaqueTexels = false,
+                  const engine::Rect* inkedTexels = nullptr) override;
     void pushClip(const engine::Rect& worldRect) override;
     void popClip() override;
     void endFrame() override;

@@ -1,6 +1,7 @@
 // The atlases the build packs, in every pixel set: every image in them is there pixel for
-// pixel as the set drew it, with its edges repeated around it, and a sprite, a nine-slice and
-// a frame animation drawn from an atlas show what they show from the set's picture alone.
+// pixel as the set drew it, with its edges repeated around it, its inked part known (outside
+// it the image is fully transparent), and a sprite, a nine-slice and a frame animation drawn
+// from an atlas show what they show from the set's picture alone.
 #include "engine/actions/Actions.h"
 #include "engine/backend/Headless.h"
 #include "engine/backend/SdlRenderer.h"
@@ -29,9 +30,11 @@ const fs::path kAssets = FROSTEL_TEST_ASSETS;
 const fs::path kArtSets = fs::path(FROSTEL_TEST_ASSETS).parent_path() / "art-sets";
 const char* const kSets[] = {"1x", "1.5x", "2x", "3x"};
 
+// A line of the index: the whole image (x y w h) and its inked part (in the texture's texels).
 struct Entry {
     std::string image, texture;
     int x, y, w, h, pointsW, pointsH, opaque;
+    int inkX, inkY, inkW, inkH;
 };
 
 std::vector<Entry> readIndex(const std::string& set)
@@ -39,9 +42,13 @@ std::vector<Entry> readIndex(const std::string& set)
     std::vector<Entry> entries;
     std::ifstream in(kAssets / "scaled" / set / "index.txt");
     Entry e;
-    int ox, oy, fw, fh;
-    while (in >> e.image >> e.texture >> e.x >> e.y >> e.w >> e.h >> ox >> oy >> fw >> fh >> e.pointsW >> e.pointsH >> e.opaque)
+    int ox, oy;
+    while (in >> e.image >> e.texture >> e.inkX >> e.inkY >> e.inkW >> e.inkH >> ox >> oy >> e.w >> e.h >> e.pointsW >> e.pointsH >>
+           e.opaque) {
+        e.x = e.inkX - ox;
+        e.y = e.inkY - oy;
         entries.push_back(e);
+    }
     return entries;
 }
 
@@ -70,6 +77,32 @@ TEST_F(AtlasTest, EveryPackedImageIsInItsAtlasPixelForPixelWithItsEdgesRepeated)
             ASSERT_EQ(drawn->getPixelsWide(), e.w);
             ASSERT_EQ(drawn->getPixelsHigh(), e.h);
             EXPECT_EQ(drawn->isOpaque(), e.opaque != 0);
+            // The inked part: within the image, every pixel outside it fully transparent, and
+            // no more than the inked pixels' bounds and a ring of one around them. (Every
+            // set's index is written alike; the smallest set is read through.)
+            const int ix = e.inkX - e.x, iy = e.inkY - e.y;
+            ASSERT_TRUE(ix >= 0 && iy >= 0 && e.inkW > 0 && e.inkH > 0 && ix + e.inkW <= e.w && iy + e.inkH <= e.h);
+            if (std::string(set) == "1x") {
+            const int ix1 = ix + e.inkW, iy1 = iy + e.inkH;
+            int outside = 0;
+            for (int y = 0; y < e.h; ++y)
+                for (int x = 0; x < e.w; x = (y >= iy && y < iy1 && x == ix - 1) ? ix1 : x + 1)
+                    if (!(y >= iy && y < iy1 && x >= ix && x < ix1)) outside += drawn->pixelAt(x, y).a != 0;
+            EXPECT_EQ(outside, 0) << "inked pixels outside the inked part";
+            // Each side short of the image's edge is a ring of one: transparent, with an
+            // inked pixel next to it.
+            auto inkedAlong = [&](int x0, int y0, int dx, int dy, int n) {
+                bool any = false;
+                for (int i = 0; i < n && !any; ++i) any = drawn->pixelAt(x0 + i * dx, y0 + i * dy).a != 0;
+                return any;
+            };
+            if (!e.opaque && (ix > 0 || iy > 0 || ix1 < e.w || iy1 < e.h)) {
+                if (ix > 0) EXPECT_TRUE(!inkedAlong(ix, iy, 0, 1, e.inkH) && inkedAlong(ix + 1, iy, 0, 1, e.inkH)) << "left";
+                if (iy > 0) EXPECT_TRUE(!inkedAlong(ix, iy, 1, 0, e.inkW) && inkedAlong(ix, iy + 1, 1, 0, e.inkW)) << "top";
+                if (ix1 < e.w) EXPECT_TRUE(!inkedAlong(ix1 - 1, iy, 0, 1, e.inkH) && inkedAlong(ix1 - 2, iy, 0, 1, e.inkH)) << "right";
+                if (iy1 < e.h) EXPECT_TRUE(!inkedAlong(ix, iy1 - 1, 1, 0, e.inkW) && inkedAlong(ix, iy1 - 2, 1, 0, e.inkW)) << "bottom";
+            }
+            }
             if (e.texture.find("/atlas/") == std::string::npos) continue;
             ++packed;
             int wrong = 0;
@@ -119,6 +152,7 @@ TEST_F(AtlasTest, SpritesFindTheirImagesInThePixelSetInUse)
         ASSERT_TRUE(source->texture);
         EXPECT_EQ(source->file, e.texture);
         EXPECT_EQ(source->texels, Rect(e.x, e.y, e.w, e.h));
+        EXPECT_EQ(source->inked, Rect(e.inkX, e.inkY, e.inkW, e.inkH));
         EXPECT_EQ(source->points, Size(e.pointsW, e.pointsH));
     }
 }

@@ -1,10 +1,12 @@
-// In an OpenGL window (Mesa's, under SDL's offscreen driver), images of one colour drawn
-// as quads of their colour give the very pixels of the textured images they stand for.
+// In an OpenGL window (Mesa's, under SDL's offscreen driver), the cheap ways of drawing give
+// the very pixels of the plain ones: images of one colour drawn as quads of their colour,
+// and images whose transparent borders are left out under a narrower clip.
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlRenderer.h"
 #include "engine/backend/Window.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/ImageView.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/TextureCache.h"
@@ -45,14 +47,16 @@ protected:
     {
         unsetenv("SDL_RENDER_DRIVER");
         Sprite::setOneColourUntextured(true);
+        if (window) window->renderer()->setTrimTransparent(true);
         Director::getInstance().reset();
         TextureCache::getInstance().removeAll();
         backend::releaseFonts();
         window.reset();
     }
-    std::vector<uint8_t> Draw(bool untextured)
+    std::vector<uint8_t> Draw(bool untextured, bool trimmed = true)
     {
         Sprite::setOneColourUntextured(untextured);
+        window->renderer()->setTrimTransparent(trimmed);
         Director::getInstance().stepFrame(1.0f / 60);
         Director::getInstance().drawScene();
         int w = 0, h = 0;
@@ -98,6 +102,54 @@ TEST_F(WindowPictureTest, OneColourImagesUntexturedGiveTheTexturedPixels)
     // The veil is there: the sky under it is half as bright.
     const size_t top = (static_cast<size_t>(20) * 540 + 270) * 4;
     EXPECT_NEAR(untextured[top + 2], 60, 1);
+}
+
+size_t differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t differing = 0;
+    for (size_t p = 0; p + 4 <= std::min(a.size(), b.size()); p += 4) differing += std::memcmp(&a[p], &b[p], 3) != 0;
+    return differing;
+}
+
+TEST_F(WindowPictureTest, QuadsWithTheirTransparentBordersLeftOutGiveTheWholeQuadsPixels)
+{
+    // Images with wide transparent borders (effects, the bubble, a house, a mountain) at
+    // fractional places and scales, flipped, turned, faded, tinted, in part, as a nine-slice,
+    // one over another and under an image drawn whole, over a sky.
+    plate(scene, "white.png", Rect(0, 0, 720, 1280), Color3B(20, 30, 120), 255);
+    auto place = [&](Sprite* s, Vec2 at, float scale, float turn = 0, uint8_t opacity = 255) {
+        s->setPosition(at.x, at.y);
+        s->setScale(scale);
+        s->setRotation(turn);
+        s->setOpacity(opacity);
+        scene->addChild(s);
+        return s;
+    };
+    place(Sprite::create("effect/4.png"), {200.3f, 300.6f}, 1.37f);
+    place(Sprite::create("etc/bubble.png"), {430.5f, 520.25f}, 0.9f)->setFlippedX(true);
+    place(Sprite::create("effect/3.png"), {360, 640}, 1.6f, 17);
+    place(Sprite::create("building/building_5.png"), {500.7f, 900.1f}, 0.55f, 0, 128)->setColor(Color3B(255, 200, 160));
+    place(Sprite::create("bg/bg_mt_mid.png"), {360, 1100.4f}, 0.93f)->setFlippedY(true);
+    place(Sprite::create("etc/bubble.png", Rect(0, 0, 300, 350)), {160, 1000}, 1.1f);
+    place(Sprite::create("effect/smoke_1.png"), {600.2f, 200.9f}, 2.3f, -8, 200);
+    place(Sprite::create("ui/star_icon_32.png"), {205, 300}, 3);  // whole, over the first
+    auto* plate9 = ImageView::create("etc/bubble.png");
+    plate9->setScale9Enabled(true);
+    plate9->setCapInsets(Rect(120, 100, 200, 100));
+    plate9->setContentSize(Size(640, 420));
+    plate9->setPosition(360, 420);
+    scene->addChild(plate9);
+    // A corner of the effect where nothing is inked draws nothing at all.
+    place(Sprite::create("effect/4.png", Rect(0, 0, 40, 40)), {80, 80}, 2);
+
+    const std::vector<uint8_t> whole = Draw(true, false), trimmed = Draw(true, true);
+    EXPECT_GE(window->renderer()->quadsTrimmedLastFrame(), 6) << "borders are left out";
+    ASSERT_EQ(whole.size(), trimmed.size());
+    EXPECT_EQ(differingPixels(whole, trimmed), 0u);
+    // The images are there: the frame is not the sky alone.
+    size_t sky = 0;
+    for (size_t p = 0; p < whole.size(); p += 4) sky += whole[p] == 20 && whole[p + 1] == 30 && whole[p + 2] == 120;
+    EXPECT_LT(sky, whole.size() / 4 * 3 / 4);
 }
 
 } // namespace

@@ -100,6 +100,7 @@ void SdlRenderer::beginFrame(Color4B clear)
     // The last frame has been handed over whole: nothing it held may still be read.
     releaseTexturesKeptForTheFrame();
     m_calls = 0;
+    m_trimmed = 0;
     m_blendedCalls = 0;
     m_pixels = 0;
     m_frame.clear();
@@ -206,6 +207,10 @@ bool clipUprightQuad(SDL_Vertex v[4], const SDL_Rect& clip)
 // not be cut: pieces meeting on a fractional edge leave a gap).
 constexpr float kMaxPiecePixels = 512;
 
+// A quad is drawn under a clip of its own when that leaves out at least this share of the
+// output's pixels (1 / N of them): less does not pay for the draw call.
+constexpr long kOutputShareWorthAClip = 100;
+
 SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t)
 {
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
@@ -246,9 +251,57 @@ SDL_Rect boundsOf(const SDL_Vertex v[4])
     return SDL_Rect{left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
 }
 
+// The output pixels that may show some of a quad's inked texels (a rectangle of its
+// texture outside which every texel is fully transparent): those whose filtered sample
+// touches the rectangle. A sample takes the texels within one texel of its point, so a
+// pixel whose point lies half a texel or more outside the rectangle shows nothing of it; the
+// rectangle is grown by a whole texel, the other half being room for rounding. Texture
+// coordinates run along the quad's sides, so the pixels whose centres map into the grown
+// rectangle lie within the bounds of its picture on the quad. False when the quad's
+// coordinates do not run along its sides (nothing is known then); `out` is empty when no
+// pixel of the quad can show an inked texel.
+bool inkedPixels(const SDL_Vertex v[4], const Texture& texture, const Rect& inked, SDL_Rect& out)
+{
+    const bool texAlong = v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
+                          v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y;
+    if (!texAlong) return false;
+    const double tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    const double u0 = v[0].tex_coord.x * tw, u1 = v[1].tex_coord.x * tw;  // texels, across
+    const double t0 = v[0].tex_coord.y * th, t1 = v[3].tex_coord.y * th;  // and down
+    if (u0 == u1 || t0 == t1) return false;
+    // The grown rectangle as fractions of the way along the quad's sides.
+    auto along = [](double from, double to, double a, double b, double& f0, double& f1) {
+        f0 = std::clamp((a - from) / (to - from), 0.0, 1.0);
+        f1 = std::clamp((b - from) / (to - from), 0.0, 1.0);
+        if (f0 > f1) std::swap(f0, f1);
+        return f0 < f1;
+    };
+    double s0, s1, q0, q1;
+    if (!along(u0, u1, inked.getMinX() - 1.0, inked.getMaxX() + 1.0, s0, s1) ||
+        !along(t0, t1, inked.getMinY() - 1.0, inked.getMaxY() + 1.0, q0, q1)) {
+        out = SDL_Rect{0, 0, 0, 0};
+        return true;
+    }
+    double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+    for (double s : {s0, s1})
+        for (double q : {q0, q1}) {
+            const double x = v[0].position.x + s * (v[1].position.x - v[0].position.x) + q * (v[3].position.x - v[0].position.x);
+            const double y = v[0].position.y + s * (v[1].position.y - v[0].position.y) + q * (v[3].position.y - v[0].position.y);
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    // The pixels whose centres (i + 0.5) lie within the bounds, and a hair more.
+    constexpr double kHair = 1e-3;
+    const int x0 = static_cast<int>(std::ceil(minX - 0.5 - kHair)), x1 = static_cast<int>(std::floor(maxX - 0.5 + kHair)) + 1;
+    const int y0 = static_cast<int>(std::ceil(minY - 0.5 - kHair)), y1 = static_cast<int>(std::floor(maxY - 0.5 + kHair)) + 1;
+    out = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return true;
+}
+
+long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+
 } // namespace
 
-void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels)
+void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels, const Rect* inkedTexels)
 {
     SDL_Vertex mapped[4];
     mapQuadToPixels(quad, m_scale, m_offsetX, m_offsetY, static_cast<float>(m_outH), mapped);
@@ -256,6 +309,27 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
     // A quad of colour alone (no texture) is opaque where its colour is.
     const bool blended = !((!texture || opaqueTexels) && mapped[0].color.a == 255 && mapped[1].color.a == 255 &&
                            mapped[2].color.a == 255 && mapped[3].color.a == 255);
+    const SDL_Rect clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
+    SDL_Rect pieceClip = clip;
+    // A held picture is drawn seldom: its quads are left whole.
+    if (inkedTexels && texture && blended && m_trimTransparent && !m_software && !m_holding) {
+        SDL_Rect inked;
+        if (inkedPixels(mapped, *texture, *inkedTexels, inked)) {
+            const SDL_Rect bounds = boundsOf(mapped);
+            SDL_Rect drawn, kept;
+            if (!SDL_IntersectRect(&bounds, &clip, &drawn) || !SDL_IntersectRect(&drawn, &inked, &kept)) {
+                ++m_trimmed;  // it would change no pixel
+                return;
+            }
+            // A clip of its own ends the batch: only a large transparent part pays for that. (The
+            // clip of each quad is SDL's only in a frame held to its end.)
+            const long leftOut = area(drawn) - area(kept);
+            if (m_skipHidden && leftOut > 0 && leftOut >= static_cast<long>(m_outW) * m_outH / kOutputShareWorthAClip) {
+                SDL_IntersectRect(&clip, &inked, &pieceClip);
+                ++m_trimmed;
+            }
+        }
+    }
     float minX = mapped[0].position.x, maxX = minX, minY = mapped[0].position.y, maxY = minY;
     for (const SDL_Vertex& v : mapped) {
         minX = std::min(minX, v.position.x);
@@ -281,7 +355,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
                 piece.v[3] = quadPoint(mapped, s0, t1);
                 if (!m_clips.empty() && outside(piece.v, 4, m_clips.back())) continue;
             }
-            piece.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
+            piece.clip = pieceClip;
             if (m_holding)
                 m_holding->incoming.push_back(piece);
             else
@@ -668,6 +742,7 @@ void SdlRenderer::endFrame()
     flush();
     m_lastPixels = m_pixels;
     m_lastCalls = m_calls;
+    m_lastTrimmed = m_trimmed;
     m_lastBlendedCalls = m_blendedCalls;
 }
 

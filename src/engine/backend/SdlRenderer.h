@@ -22,7 +22,8 @@ public:
     SdlRenderer(SDL_Renderer* renderer, Size design);
     void setOutputSize(int width, int height);
     void beginFrame(Color4B clear) override;
-    void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false) override;
+    void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false,
+                  const Rect* inkedTexels = nullptr) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     void endFrame() override;
@@ -56,6 +57,14 @@ public:
     // The pixel format of held pictures' targets: the output's own, since the software
     // rasteriser blends each format by code of its own, rounding differently.
     void setTargetFormat(Uint32 format) { m_targetFormat = format; }
+    // Whether a blended quad whose image's inked part is known leaves out, under a narrower
+    // clip, the pixels that sample only the fully transparent texels around that part, where
+    // they are enough to pay for the draw call the clip costs (on by default; in OpenGL:
+    // SDL's software rasteriser recomputes a clipped copy's source rectangle, rounding it).
+    // The picture is the same, pixel for pixel.
+    void setTrimTransparent(bool trim) { m_trimTransparent = trim; }
+    // Quads of the last frame drawn under such a clip, and those left out as showing nothing.
+    int quadsTrimmedLastFrame() const { return m_lastTrimmed; }
     // How many times a held picture has been drawn into its target.
     int heldPicturesDrawn() const { return m_heldDrawn; }
 
@@ -125,6 +134,8 @@ private:
     int m_heldDrawn = 0;
     bool m_intoHeld = false;  // drawing into a held picture's target
     bool m_skipCoveredBackground = true;
+    bool m_trimTransparent = true;
+    int m_trimmed = 0, m_lastTrimmed = 0;
     bool m_backgroundPending = false;
     int m_backgroundsSkipped = 0;
 };

@@ -56,7 +56,11 @@ public:
     // Adds a quad: v[0] top-left, v[1] top-right, v[2] bottom-right, v[3] bottom-left.
     // `opaqueTexels`: every texel the quad shows has alpha 255 (an opaque image, or an
     // opaque image's rectangle of an atlas), so at full opacity it may skip blending.
-    virtual void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false) = 0;
+    // `inkedTexels`: a rectangle of the texture (texels) outside which every texel the quad
+    // shows is fully transparent, so a pixel whose filtered sample touches none of it is
+    // left as it was: a renderer may leave such pixels out (null: not known).
+    virtual void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false,
+                          const Rect* inkedTexels = nullptr) = 0;
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
     virtual void endFrame() = 0;

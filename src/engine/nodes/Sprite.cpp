@@ -61,7 +61,7 @@ float texCoord(float texel, float size)
 
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
                       Vec2 o, Size size, uint8_t opacity, Color3B color, bool flipX, bool flipY, bool opaqueTexels,
-                      const Color4B* oneColour)
+                      const Color4B* oneColour, const Rect* inkedTexels)
 {
     if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
     // An image of one colour is a quad of that colour: no texel to fetch or filter.
@@ -90,7 +90,7 @@ void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Te
         Vec2 p = world.apply(corners[i]);
         quad[i] = Vertex{p.x, p.y, color.r, color.g, color.b, opacity, us[i], vs[i]};
     }
-    renderer.drawQuad(texture, quad, opaqueTexels);
+    renderer.drawQuad(texture, quad, opaqueTexels, inkedTexels);
 }
 
 bool exactProduct(Color4B texel, Color3B color, uint8_t opacity, Color4B& out)
@@ -112,7 +112,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
     if (!m_frame || !m_frame->texture()) return;
     drawTexturedQuad(renderer, world, m_frame->texture(), m_frame->textureRect(), {0, 0}, getContentSize(), opacity, color,
                      isFlippedX(), isFlippedY(), m_frame->opaque(),
-                     m_frame->oneColour() && s_oneColourUntextured ? &m_frame->source->colour : nullptr);
+                     m_frame->oneColour() && s_oneColourUntextured ? &m_frame->source->colour : nullptr, m_frame->inkedTexels());
 }
 
 bool Sprite::s_oneColourUntextured = true;

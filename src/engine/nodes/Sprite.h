@@ -40,7 +40,7 @@ private:
 // Emits the quad of a texture rectangle stretched over `size` in local space.
 void drawTexturedQuad(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
                       Vec2 localOrigin, Size size, uint8_t opacity, Color3B color, bool flipX = false, bool flipY = false,
-                      bool opaqueTexels = false, const Color4B* oneColour = nullptr);
+                      bool opaqueTexels = false, const Color4B* oneColour = nullptr, const Rect* inkedTexels = nullptr);
 // Whether a texel of one colour times the quad's colour is a colour exact in eight bits
 // (each channel's texel or quad value 0 or 255): the quad is then that colour, untextured,
 // and the same pixels. The product in `out`.

@@ -148,14 +148,15 @@ void drawWidgetImage(Renderer& renderer, const AffineTransform& world, const Spr
     if (!frame || !frame->texture()) return;
     if (scale9)
         drawNineSlice(renderer, world, frame->texture(), frame->textureRect(), effectiveCapInsets(capInsets, frame->rect.size),
-                      size, opacity, color, frame->opaque(), frame->density());
+                      size, opacity, color, frame->opaque(), frame->density(), frame->inkedTexels());
     else
         drawTexturedQuad(renderer, world, frame->texture(), frame->textureRect(), {0, 0}, size, opacity, color, flipX, flipY,
-                         frame->opaque());
+                         frame->opaque(), nullptr, frame->inkedTexels());
 }
 
 void drawNineSlice(Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
-                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels, Vec2 density)
+                   const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels, Vec2 density,
+                   const Rect* inkedTexels)
 {
     if (!texture) return;
     // The insets and the corners' drawn size are in design points; the texture has
@@ -179,7 +180,7 @@ void drawNineSlice(Renderer& renderer, const AffineTransform& world, const Textu
             Rect tex(us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]);
             if (part.width <= 0 || part.height <= 0 || tex.size.width <= 0 || tex.size.height <= 0) continue;
             drawTexturedQuad(renderer, world, texture, tex, {xs[col], ys[row + 1]}, part, opacity, color, false, false,
-                             opaqueTexels);
+                             opaqueTexels, nullptr, inkedTexels);
         }
 }
 

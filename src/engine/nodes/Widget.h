@@ -77,6 +77,6 @@ void drawWidgetImage(class Renderer& renderer, const AffineTransform& world, con
 // texture has `density` texels a point (`texRect` is in texels).
 void drawNineSlice(class Renderer& renderer, const AffineTransform& world, const Texture* texture, const Rect& texRect,
                    const Rect& capInsets, Size size, uint8_t opacity, Color3B color, bool opaqueTexels = false,
-                   Vec2 density = Vec2(1, 1));
+                   Vec2 density = Vec2(1, 1), const Rect* inkedTexels = nullptr);
 
 } // namespace engine

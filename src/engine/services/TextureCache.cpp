@@ -110,9 +110,15 @@ TextureCache::Index TextureCache::readIndex(const std::string& set) const
         Entry entry;
         float x, y, w, h, ox, oy, fw, fh, pw, ph;
         int opaque = 0;
-        if (!(fields >> path >> entry.file >> x >> y >> w >> h >> ox >> oy >> fw >> fh >> pw >> ph >> opaque) || pw <= 0 || ph <= 0)
+        if (!(fields >> path >> entry.file >> x >> y >> w >> h >> ox >> oy >> fw >> fh >> pw >> ph >> opaque) || pw <= 0 || ph <= 0 ||
+            fw <= 0 || fh <= 0)
             continue;
-        entry.texels = Rect(x, y, w, h);
+        // x y w h is the image's inked part, at (ox, oy) in the whole image, which is in the
+        // texture around it. A part that does not lie in the whole (a hand-edited line) is
+        // taken as the whole: nothing is left out of the drawing then.
+        entry.texels = Rect(x - ox, y - oy, fw, fh);
+        const bool partInWhole = w > 0 && h > 0 && ox >= 0 && oy >= 0 && ox + w <= fw && oy + h <= fh;
+        entry.inked = partInWhole ? Rect(x, y, w, h) : entry.texels;
         entry.points = Size(pw, ph);
         entry.opaque = opaque != 0;
         index[path] = entry;
@@ -139,6 +145,7 @@ TextureCache::Entry TextureCache::entryFor(const Index& in, const std::string& p
     own.file = path;
     if (auto texture = addImage(path)) {
         own.texels = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+        own.inked = own.texels;
         own.points = texture->getContentSize();
         own.opaque = texture->isOpaque();
     }
@@ -149,6 +156,7 @@ void TextureCache::point(ImageSource& source, const Entry& entry, std::shared_pt
 {
     source.texture = std::move(texture);
     source.texels = entry.texels;
+    source.inked = entry.inked;
     source.points = entry.points;
     source.opaque = entry.opaque;
     source.file = entry.file;

@@ -36,6 +36,9 @@ class DecodedImage;
 struct ImageSource {
     std::shared_ptr<Texture> texture;
     Rect texels;          // the image's place in the texture
+    // The part of `texels` holding every pixel with alpha above 0 and a ring of one around
+    // them: outside it the image is fully transparent (empty when not known).
+    Rect inked;
     Size points;          // the image's size in design points
     bool opaque = false;  // no pixel with alpha below 255
     bool oneColour = false;  // every pixel of the image is `colour`
@@ -55,6 +58,8 @@ public:
     std::string path;
     const Texture* texture() const { return source ? source->texture.get() : nullptr; }
     bool opaque() const { return source && source->opaque; }
+    // The image's inked part in the texture's texels (see ImageSource), null when unknown.
+    const Rect* inkedTexels() const { return source && source->inked.size.width > 0 ? &source->inked : nullptr; }
     bool oneColour() const { return source && source->oneColour; }
     // `rect` in the texture's texels.
     Rect textureRect() const;
@@ -106,7 +111,7 @@ public:
 private:
     struct Entry {
         std::string file;
-        Rect texels;
+        Rect texels, inked;
         Size points;
         bool opaque = false;
     };

@@ -258,7 +258,8 @@ void GlRenderer::applyClip()
     glScissor(c.x, m_outH - (c.y + c.h), c.w, c.h); // GL counts rows from the bottom
 }
 
-void GlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool)
+// The inked part is not used here: WebGL draws every pixel of a quad (the picture is the same).
+void GlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool, const Rect*)
 {
     if (texture != m_batchTexture || m_vertices.size() >= static_cast<size_t>(kQuadsPerCall) * 4) {
         flush();

@@ -46,7 +46,7 @@ public:
     bool ok() const { return m_program != 0; }
     void setOutputSize(int width, int height);
     void beginFrame(Color4B clear) override;
-    void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false) override;
+    void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false, const Rect* inkedTexels = nullptr) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     void endFrame() override;
