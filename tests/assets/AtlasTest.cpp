@@ -97,10 +97,18 @@ TEST_F(AtlasTest, EveryPackedImageIsInItsAtlasPixelForPixelWithItsEdgesRepeated)
                 return any;
             };
             if (!e.opaque && (ix > 0 || iy > 0 || ix1 < e.w || iy1 < e.h)) {
-                if (ix > 0) EXPECT_TRUE(!inkedAlong(ix, iy, 0, 1, e.inkH) && inkedAlong(ix + 1, iy, 0, 1, e.inkH)) << "left";
-                if (iy > 0) EXPECT_TRUE(!inkedAlong(ix, iy, 1, 0, e.inkW) && inkedAlong(ix, iy + 1, 1, 0, e.inkW)) << "top";
-                if (ix1 < e.w) EXPECT_TRUE(!inkedAlong(ix1 - 1, iy, 0, 1, e.inkH) && inkedAlong(ix1 - 2, iy, 0, 1, e.inkH)) << "right";
-                if (iy1 < e.h) EXPECT_TRUE(!inkedAlong(ix, iy1 - 1, 1, 0, e.inkW) && inkedAlong(ix, iy1 - 2, 1, 0, e.inkW)) << "bottom";
+                if (ix > 0) {
+                    EXPECT_TRUE(!inkedAlong(ix, iy, 0, 1, e.inkH) && inkedAlong(ix + 1, iy, 0, 1, e.inkH)) << "left";
+                }
+                if (iy > 0) {
+                    EXPECT_TRUE(!inkedAlong(ix, iy, 1, 0, e.inkW) && inkedAlong(ix, iy + 1, 1, 0, e.inkW)) << "top";
+                }
+                if (ix1 < e.w) {
+                    EXPECT_TRUE(!inkedAlong(ix1 - 1, iy, 0, 1, e.inkH) && inkedAlong(ix1 - 2, iy, 0, 1, e.inkH)) << "right";
+                }
+                if (iy1 < e.h) {
+                    EXPECT_TRUE(!inkedAlong(ix, iy1 - 1, 1, 0, e.inkW) && inkedAlong(ix, iy1 - 2, 1, 0, e.inkW)) << "bottom";
+                }
             }
             }
             if (e.texture.find("/atlas/") == std::string::npos) continue;

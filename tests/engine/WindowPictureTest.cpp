@@ -152,4 +152,39 @@ TEST_F(WindowPictureTest, QuadsWithTheirTransparentBordersLeftOutGiveTheWholeQua
     EXPECT_LT(sky, whole.size() / 4 * 3 / 4);
 }
 
+TEST_F(WindowPictureTest, BordersAreLeftOutOnlyAsFarAsTheFramesDrawCallsAllow)
+{
+    // Each trimmed quad ends its batch. A few of them are kept all; a row of them, each
+    // worth a clip, keeps as many as the frame's calls allow.
+    struct Case {
+        int effects;
+        bool allTrimmed;
+    };
+    for (const Case c : {Case{4, true}, Case{30, false}}) {
+        SCOPED_TRACE(c.effects);
+        scene->removeAllChildren();
+        plate(scene, "white.png", Rect(0, 0, 720, 1280), Color3B(20, 30, 120), 255);
+        for (int i = 0; i < c.effects; ++i) {
+            auto* effect = Sprite::create("effect/4.png");
+            effect->setPosition(60.5f + (i % 6) * 120, 100.25f + (i / 6) * 230);
+            effect->setScale(1.1f + 0.01f * i);
+            scene->addChild(effect);
+        }
+        const std::vector<uint8_t> whole = Draw(true, false);
+        const int wholeCalls = window->renderer()->drawCallsLastFrame();
+        const std::vector<uint8_t> trimmed = Draw(true, true);
+        const int calls = window->renderer()->drawCallsLastFrame();
+        const int trims = window->renderer()->quadsTrimmedLastFrame();
+        EXPECT_EQ(differingPixels(whole, trimmed), 0u);
+        EXPECT_LE(calls, std::max(24, wholeCalls));
+        if (c.allTrimmed) {
+            EXPECT_EQ(trims, c.effects);
+        } else {
+            EXPECT_GT(trims, 0) << "the frame keeps what its calls allow";
+            EXPECT_LT(trims, c.effects);
+            EXPECT_GE(calls, 22) << "and uses them";
+        }
+    }
+}
+
 } // namespace

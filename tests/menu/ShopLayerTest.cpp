@@ -198,7 +198,9 @@ TEST_F(ShopLayerTest, GroupsAreTheHundredsOfTheIdsAndAGroupWindowHoldsEight)
                     EXPECT_LT(lockBox.size.width, 0.5f * child->getContentSize().width);
                 }
                 auto* label = child->getChildByName<Label*>("NotOwnedLabel");
-                if (label) EXPECT_NE(label->getTextColor(), Color4B(Color3B(255, 33, 33))) << "no red on red";
+                if (label) {
+                    EXPECT_NE(label->getTextColor(), Color4B(Color3B(255, 33, 33))) << "no red on red";
+                }
             }
         EXPECT_EQ(ids, c.ids);
         auto* title = m_shop->getChildByName("CostumeGroupWindow")->getChildByName<Label*>("GroupTitle");

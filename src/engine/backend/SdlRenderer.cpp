@@ -210,6 +210,9 @@ constexpr float kMaxPiecePixels = 512;
 // A quad is drawn under a clip of its own when that leaves out at least this share of the
 // output's pixels (1 / N of them): less does not pay for the draw call.
 constexpr long kOutputShareWorthAClip = 100;
+// Clips around ink are given up, those that save the least first, while the frame's quads
+// would take more draw calls than this.
+constexpr int kMostCallsWithTrims = 24;
 
 SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t)
 {
@@ -311,6 +314,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
                            mapped[2].color.a == 255 && mapped[3].color.a == 255);
     const SDL_Rect clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
     SDL_Rect pieceClip = clip;
+    long trimSaving = 0;
     // A held picture is drawn seldom: its quads are left whole.
     if (inkedTexels && texture && blended && m_trimTransparent && !m_software && !m_holding) {
         SDL_Rect inked;
@@ -326,7 +330,7 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
             const long leftOut = area(drawn) - area(kept);
             if (m_skipHidden && leftOut > 0 && leftOut >= static_cast<long>(m_outW) * m_outH / kOutputShareWorthAClip) {
                 SDL_IntersectRect(&clip, &inked, &pieceClip);
-                ++m_trimmed;
+                trimSaving = leftOut;  // counted as trimmed if the frame keeps it
             }
         }
     }
@@ -356,6 +360,8 @@ void SdlRenderer::drawQuad(const Texture* texture, const Vertex quad[4], bool op
                 if (!m_clips.empty() && outside(piece.v, 4, m_clips.back())) continue;
             }
             piece.clip = pieceClip;
+            piece.untrimmedClip = clip;
+            piece.trimSaving = trimSaving;
             if (m_holding)
                 m_holding->incoming.push_back(piece);
             else
@@ -650,20 +656,48 @@ void SdlRenderer::drawDeferred()
     bool covered = false;
     for (const Cover& cover : m_covers) covered = covered || coversDesignArea(cover.rect);
     settleBackground(covered);
-    m_applied = m_frame.empty() ? SDL_Rect{} : m_frame.front().clip;
-    SDL_RenderSetClipRect(m_renderer, &m_applied);
-    for (size_t i = 0; i < m_frame.size(); ++i) {
-        Piece& p = m_frame[i];
-        SDL_Rect bounds = boundsOf(p.v), shown;
-        if (!SDL_IntersectRect(&bounds, &p.clip, &shown)) continue;
+    // Where each quad is drawn: the clip it is drawn under, empty when nothing of it shows.
+    auto placed = [&](size_t i, const SDL_Rect& clip) {
+        SDL_Rect bounds = boundsOf(m_frame[i].v), shown;
+        if (!SDL_IntersectRect(&bounds, &clip, &shown)) return SDL_Rect{};
         const SDL_Rect drawn = shown;
         // m_covers runs from the last cover to the first: those after this quad come first.
         for (const Cover& cover : m_covers) {
             if (cover.index <= i || shown.w <= 0 || shown.h <= 0) break;
             shown = uncovered(shown, cover.rect);
         }
-        if (shown.w <= 0 || shown.h <= 0) continue;
-        if (drawn.w * drawn.h - shown.w * shown.h >= minCut) p.clip = shown;
+        if (shown.w <= 0 || shown.h <= 0) return SDL_Rect{};
+        return drawn.w * drawn.h - shown.w * shown.h >= minCut ? shown : clip;
+    };
+    m_placed.resize(m_frame.size());
+    m_trims.clear();
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        m_placed[i] = placed(i, m_frame[i].clip);
+        if (m_frame[i].trimSaving > 0 && m_placed[i].w > 0) m_trims.push_back(i);
+    }
+    // A quad drawn under a clip around its ink ends the batch it is in: the frame keeps the
+    // trims that save the most, as many as its draw calls allow.
+    std::stable_sort(m_trims.begin(), m_trims.end(),
+                     [this](size_t a, size_t b) { return m_frame[a].trimSaving < m_frame[b].trimSaving; });
+    int mostCalls = kMostCallsWithTrims;
+    if (!m_trims.empty()) {
+        // A frame that takes more calls than that without its trims keeps those that cost none.
+        for (size_t i : m_trims) m_placed[i] = placed(i, m_frame[i].untrimmedClip);
+        mostCalls = std::max(mostCalls, callsOfPlacedFrame());
+        for (size_t i : m_trims) m_placed[i] = placed(i, m_frame[i].clip);
+    }
+    size_t givenUp = 0;
+    while (givenUp < m_trims.size() && callsOfPlacedFrame() > mostCalls) {
+        const size_t i = m_trims[givenUp++];
+        m_placed[i] = placed(i, m_frame[i].untrimmedClip);
+    }
+    m_trimmed += static_cast<int>(m_trims.size() - givenUp);
+    m_applied = m_frame.empty() ? SDL_Rect{} : m_frame.front().clip;
+    SDL_RenderSetClipRect(m_renderer, &m_applied);
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        Piece& p = m_frame[i];
+        if (m_placed[i].w <= 0) continue;
+        p.clip = m_placed[i];
         if (!sameRect(p.clip, m_applied)) {
             flush();
             m_applied = p.clip;
@@ -672,6 +706,30 @@ void SdlRenderer::drawDeferred()
         emit(p);
     }
     m_frame.clear();
+}
+
+int SdlRenderer::callsOfPlacedFrame() const
+{
+    // As drawDeferred's drawing batches: a new call at each change of clip, texture or
+    // blending, and one for each held picture's copy.
+    int calls = 0;
+    bool open = false;
+    const Texture* texture = nullptr;
+    bool blended = false;
+    SDL_Rect applied = m_frame.empty() ? SDL_Rect{} : m_frame.front().clip;
+    for (size_t i = 0; i < m_frame.size(); ++i) {
+        const Piece& p = m_frame[i];
+        if (m_placed[i].w <= 0) continue;
+        if (!sameRect(m_placed[i], applied)) open = false, applied = m_placed[i];
+        if (p.copy) {
+            ++calls;
+            open = false;
+        } else if (!open || p.texture != texture || p.blended != blended) {
+            ++calls;
+            open = true, texture = p.texture, blended = p.blended;
+        }
+    }
+    return calls;
 }
 
 void SdlRenderer::flush()

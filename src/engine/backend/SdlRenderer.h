@@ -82,6 +82,10 @@ private:
         bool blended;
         bool upright;
         SDL_Rect clip{};  // in effect where it is drawn (frames held to their end)
+        // A quad drawn under a clip around its inked texels: the clip it had before, and the
+        // pixels the narrower one leaves out (0 for a quad drawn under its own clip).
+        SDL_Rect untrimmedClip{};
+        long trimSaving = 0;
         SDL_Texture* copy = nullptr;  // a held picture's target, copied 1:1 over the quad
     };
     class Held;
@@ -122,6 +126,10 @@ private:
     bool m_skipHidden = false;
     bool m_frameOpen = false;
     std::vector<Piece> m_frame;
+    // While a held frame is drawn: each quad's clip (empty: not drawn) and the quads trimmed.
+    std::vector<SDL_Rect> m_placed;
+    std::vector<size_t> m_trims;
+    int callsOfPlacedFrame() const;
     SDL_Rect m_applied{};  // the clip SDL has, while a held frame is drawn
     std::vector<Cover> m_covers;
     Color4B m_clear{0, 0, 0, 255};
