@@ -2,6 +2,7 @@
 
 #include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/PngRows.h"
 
 #include <SDL_image.h>
 
@@ -100,6 +101,51 @@ SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool u
     m_oneColour = everyPixelAlike(rgbaSurface, m_colour);
     // Upload at once when there is a renderer, so the decoded pixels go now.
     if (g_renderer && uploadNow) textureFor(g_renderer);
+}
+
+SdlTexture::SdlTexture(const std::string& path, SDL_Texture* texture, int width, int height) : m_surface(nullptr)
+{
+    m_width = width;
+    m_height = height;
+    m_path = path;
+    m_texture = texture;
+    m_epoch = g_epoch;
+    m_sameFormat = true;
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+}
+
+std::shared_ptr<SdlTexture> SdlTexture::streamedFromPng(const std::string& path)
+{
+    if (!g_renderer || !takesFormat(g_renderer, SDL_PIXELFORMAT_RGBA32)) return nullptr;
+    PngRows rows(path);
+    if (!rows.ok()) return nullptr;
+    const int width = rows.width(), height = rows.height();
+    SDL_Texture* texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    // Bands of about a megabyte, told opaque and one colour on the way.
+    const int pitch = width * 4;
+    const int band = std::max(1, (1 << 20) / pitch);
+    std::vector<uint8_t> pixels(static_cast<size_t>(band) * pitch);
+    bool opaque = true, alike = true;
+    uint8_t first[4] = {0, 0, 0, 0};
+    for (int y = 0; y < height; y += band) {
+        const int count = std::min(band, height - y);
+        const SDL_Rect rect{0, y, width, count};
+        if (!rows.read(pixels.data(), count) || SDL_UpdateTexture(texture, &rect, pixels.data(), pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        if (y == 0) SDL_memcpy(first, pixels.data(), 4);
+        for (size_t i = 0, n = static_cast<size_t>(count) * pitch; i < n; i += 4) {
+            opaque = opaque && pixels[i + 3] == 255;
+            alike = alike && SDL_memcmp(&pixels[i], first, 4) == 0;
+        }
+    }
+    std::shared_ptr<SdlTexture> made(new SdlTexture(path, texture, width, height));
+    made->m_opaque = opaque;
+    made->m_oneColour = alike;
+    made->m_colour = Color4B(first[0], first[1], first[2], first[3]);
+    return made;
 }
 
 bool SdlTexture::uploadRows(double budgetMs) const
@@ -266,6 +312,8 @@ bool uploadSome(const Texture& texture, double budgetMs) { return static_cast<co
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
+    // With a renderer there, the rows go to it as they are read.
+    if (auto streamed = SdlTexture::streamedFromPng(fullPath)) return streamed;
     SDL_Surface* rgba = decodeRgba(fullPath);
     if (!rgba) return nullptr;
     return std::make_shared<SdlTexture>(rgba, fullPath);

@@ -19,6 +19,10 @@ public:
     // Takes the surface. `path` is the file it was decoded from ("" for none). With
     // `uploadNow` false nothing goes to the renderer until uploadRows() or a draw asks.
     SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool uploadNow = true);
+    // A PNG file read into a texture of the current renderer a band of rows at a time, its
+    // whole pixels never held outside the renderer; null when the file is not of the kind
+    // PngRows reads, or there is no renderer that takes its rows as they are.
+    static std::shared_ptr<SdlTexture> streamedFromPng(const std::string& path);
     ~SdlTexture() override;
     Color4B pixelAt(int x, int y) const override;
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
@@ -34,6 +38,7 @@ public:
     void refreshRegion(const SDL_Rect& rect);
 
 private:
+    SdlTexture(const std::string& path, SDL_Texture* texture, int width, int height);
     void dropTexture() const;
 
     mutable SDL_Surface* m_surface;
