@@ -103,6 +103,18 @@ SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool u
     if (g_renderer && uploadNow) textureFor(g_renderer);
 }
 
+SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, Redraw redraw) : SdlTexture(rgbaSurface, "", false)
+{
+    m_redraw = std::move(redraw);
+    if (g_renderer) textureFor(g_renderer);
+}
+
+SDL_Surface* SdlTexture::pixelsAgain() const
+{
+    if (!m_path.empty()) return decodeRgba(m_path);
+    return m_redraw ? m_redraw() : nullptr;
+}
+
 SdlTexture::SdlTexture(const std::string& path, SDL_Texture* texture, int width, int height) : m_surface(nullptr)
 {
     m_width = width;
@@ -182,7 +194,7 @@ bool SdlTexture::uploadRows(double budgetMs) const
     }
     if (m_rowsUp < m_height) return false;
     m_rowsUp = -1;
-    if (!m_path.empty()) {
+    if (pixelsComeBack()) {
         SDL_FreeSurface(m_surface);
         m_surface = nullptr;
     }
@@ -220,7 +232,7 @@ Color4B SdlTexture::pixelAt(int x, int y) const
     // Tools and tests only (the game never reads a texture back): the pixels went with the
     // upload, so the file is decoded again and kept while the texture lives, as one who asks
     // for one pixel asks for the next.
-    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    if (!m_surface) m_surface = pixelsAgain();
     return surfacePixel(m_surface, x, y);
 }
 
@@ -231,7 +243,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
     if (m_texture && m_epoch == g_epoch && m_rowsUp >= 0 && renderer == g_renderer) uploadRows(1e9);
     if (m_texture && m_epoch == g_epoch) return m_texture;
     m_texture = nullptr;
-    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    if (!m_surface) m_surface = pixelsAgain();
     if (!m_surface) {
         log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
         return nullptr;
@@ -240,7 +252,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
     m_epoch = g_epoch;
     if (m_texture) {
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-        if (!m_path.empty()) {
+        if (pixelsComeBack()) {
             SDL_FreeSurface(m_surface);
             m_surface = nullptr;
         }
