@@ -108,6 +108,8 @@ public:
 
     void removeAll();
     size_t size() const { return m_textures.size(); }
+    // Whether the texture of that file (an atlas page, an image's own file) is loaded.
+    bool holds(const std::string& file) const { return m_textures.count(file) != 0; }
 
 private:
     struct Entry {
