@@ -37,6 +37,11 @@ namespace {
 constexpr int kExtrude = 2;       // pixels of edge copied around each image
 constexpr int kAtlasWidth = 2048; // at 1x; a set's atlases are as much wider as its scale
 constexpr int kMostHeight = 8192; // a texture every renderer here takes; more goes on a new page
+// A page's texels at most (16 MB of pixels): the window makes a page's texture in one go as
+// it moves to the set, in a time that grows with its size (7 ms for this much under Mesa's
+// CPU rasteriser; a page of the 3x set in one piece, 126 MB, took 60 ms, a stall of four
+// frames). The 1x set's pages fit as they are, so its draw calls stay as they were.
+constexpr long kMostPageTexels = 4L * 1024 * 1024;
 
 struct Image {
     std::string path;
@@ -176,52 +181,66 @@ private:
     std::vector<SDL_Rect> m_free;
 };
 
-// Lays the images out on pages `width` wide and no taller than a texture may be, largest
-// first (ties by path, so the layout never changes by itself). Returns the pages' heights.
-std::vector<int> layOut(std::vector<Image*>& order, int width)
+// Lays the images out on pages `width` wide and of kMostPageTexels at most, largest first
+// (ties by path, so the layout never changes by itself); an image too tall for such a page
+// gets a page of its own size. Returns the pages' sizes.
+std::vector<SDL_Point> layOut(std::vector<Image*>& order, int width)
 {
     std::sort(order.begin(), order.end(), [](const Image* a, const Image* b) {
         const int areaA = a->pixels->w * a->pixels->h, areaB = b->pixels->w * b->pixels->h;
         return areaA != areaB ? areaA > areaB : a->path < b->path;
     });
-    std::vector<int> heights;
+    const int mostHeight = static_cast<int>(std::min<long>(kMostHeight, kMostPageTexels / width));
+    std::vector<SDL_Point> pages;
     size_t first = 0;
     while (first < order.size()) {
-        MaxRects page(width, kMostHeight);
+        MaxRects page(width, mostHeight);
         int height = 0;
         size_t placed = first;
         for (size_t i = first; i < order.size(); ++i) {
             Image* image = order[i];
             SDL_Point at;
             if (!page.insert(image->pixels->w + 2 * kExtrude, image->pixels->h + 2 * kExtrude, at)) continue;
-            image->page = static_cast<int>(heights.size());
+            image->page = static_cast<int>(pages.size());
             image->x = at.x + kExtrude;
             image->y = at.y + kExtrude;
             height = std::max(height, at.y + image->pixels->h + 2 * kExtrude);
             std::swap(order[i], order[placed++]);
         }
-        if (placed == first) {  // cannot happen: every image is narrower than the page
-            std::fprintf(stderr, "pack_atlas: %s does not fit in a texture\n", order[first]->path.c_str());
-            std::exit(1);
+        if (placed == first) {
+            // Taller than a page may be: a page of its own, no larger than the image.
+            Image* image = order[placed++];
+            if (image->pixels->h + 2 * kExtrude > kMostHeight) {
+                std::fprintf(stderr, "pack_atlas: %s does not fit in a texture\n", image->path.c_str());
+                std::exit(1);
+            }
+            image->page = static_cast<int>(pages.size());
+            image->x = image->y = kExtrude;
+            pages.push_back(SDL_Point{image->pixels->w + 2 * kExtrude, image->pixels->h + 2 * kExtrude});
+        } else {
+            pages.push_back(SDL_Point{width, height});
         }
-        heights.push_back(height);
         first = placed;
     }
-    return heights;
+    return pages;
 }
 
-// The width of the set's atlases that wastes the least: tried in steps of 256 texels from
-// the widest image up to twice the set's base width.
+// The width of the set's atlases with the fewest pages (each page is a texture to change
+// to in a frame), and of those the one that wastes the least: tried in steps of 256 texels
+// from the widest image up to twice the set's base width (and no wider than a texture may be).
 int bestWidth(std::vector<Image*> order, int base)
 {
     int widest = 0;
     for (const Image* image : order) widest = std::max(widest, image->pixels->w + 2 * kExtrude);
     int best = std::max(base, widest);
+    size_t bestPages = 0;
     long bestArea = -1;
-    for (int w = (widest + 255) / 256 * 256; w <= std::max(2 * base, widest); w += 256) {
+    for (int w = (widest + 255) / 256 * 256; w <= std::min(kMostHeight, std::max(2 * base, widest)); w += 256) {
+        const std::vector<SDL_Point> pages = layOut(order, w);
         long area = 0;
-        for (int h : layOut(order, w)) area += static_cast<long>(w) * h;
-        if (bestArea < 0 || area < bestArea) bestArea = area, best = w;
+        for (const SDL_Point& page : pages) area += static_cast<long>(page.x) * page.y;
+        if (bestArea < 0 || pages.size() < bestPages || (pages.size() == bestPages && area < bestArea))
+            bestPages = pages.size(), bestArea = area, best = w;
     }
     return best;
 }
@@ -280,14 +299,15 @@ int packSet(const fs::path& root, const fs::path& setDir, const std::vector<Atla
         std::vector<Image*> order;
         for (auto& image : images) order.push_back(&image);
         const int sheetWidth = bestWidth(order, width);
-        const std::vector<int> heights = layOut(order, sheetWidth);
-        for (int page = 0; page < static_cast<int>(heights.size()); ++page) {
-            SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetWidth, heights[page], 32, SDL_PIXELFORMAT_RGBA32);
+        const std::vector<SDL_Point> pages = layOut(order, sheetWidth);
+        for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
+            const SDL_Point size = pages[page];
+            SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
             if (!sheet) {
-                std::fprintf(stderr, "pack_atlas: no memory for %s (%d x %d)\n", atlas.name.c_str(), sheetWidth, heights[page]);
+                std::fprintf(stderr, "pack_atlas: no memory for %s (%d x %d)\n", atlas.name.c_str(), size.x, size.y);
                 return 1;
             }
-            SDL_memset(sheet->pixels, 0, static_cast<size_t>(sheet->pitch) * static_cast<size_t>(heights[page]));
+            SDL_memset(sheet->pixels, 0, static_cast<size_t>(sheet->pitch) * static_cast<size_t>(size.y));
             const std::string name = pageName(set, atlas.name, page);
             int count = 0;
             for (Image* image : order) {
@@ -297,7 +317,7 @@ int packSet(const fs::path& root, const fs::path& setDir, const std::vector<Atla
                 ++count;
             }
             if (!savePng(sheet, root / name)) failed = 1;
-            std::printf("pack_atlas: %s: %d images, %d x %d\n", name.c_str(), count, sheetWidth, heights[page]);
+            std::printf("pack_atlas: %s: %d images, %d x %d\n", name.c_str(), count, size.x, size.y);
             SDL_FreeSurface(sheet);
         }
         for (auto& image : images) SDL_FreeSurface(image.pixels);

@@ -5,6 +5,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/services/Log.h"
+#include "engine/services/TextureCache.h"
 #include "engine/tooling/Inspectors.h"
 #include "engine/tooling/JsonWriter.h"
 #include "flow/LayerNames.h"
@@ -203,6 +204,7 @@ void FrameReport::frameEnded(bool leaveOut)
         ++m_leftOut;
         return;
     }
+    notePixelSet(s);
     m_all.add(s);
     m_phases[static_cast<size_t>(s.phase)].add(s);
     if (menuFirstSecond) m_menuFirstSecond.add(s);
@@ -210,6 +212,38 @@ void FrameReport::frameEnded(bool leaveOut)
         auto at = std::find_if(m_slowest.begin(), m_slowest.end(), [&s](const Sample& o) { return s.wallMs > o.wallMs; });
         std::move_backward(at, m_slowest.end() - 1, m_slowest.end());
         *at = s;
+    }
+}
+
+void FrameReport::notePixelSet(const Sample& s)
+{
+    const auto& cache = TextureCache::getInstance();
+    const std::string& set = cache.pixelSet();
+    const std::string& loading = cache.loadingPixelSet();
+    const bool tookOver = !m_pixelSet.empty() && set != m_pixelSet;
+    const std::string before = m_pixelSet;
+    m_pixelSet = set;
+    const bool moving = !loading.empty() || tookOver;
+    if (!moving) {
+        if (!m_moves.empty()) m_moves.back().after.add(s.wallMs);
+        return;
+    }
+    if (m_moves.empty() || m_moves.back().done) {
+        if (m_moves.size() >= kMostMoves) return;
+        m_moves.emplace_back();
+        m_moves.back().from = before;
+        m_moves.back().beganNs = m_beganNs;
+        m_moves.back().firstMs = s.wallMs;
+    }
+    PixelSetMove& move = m_moves.back();
+    if (move.wallMs.count() > 0) move.laterMaxMs = std::max(move.laterMaxMs, static_cast<double>(s.wallMs));
+    move.wallMs.add(s.wallMs);
+    move.over33 += s.wallMs > 1000.0f / 30.0f;
+    if (tookOver || loading.empty()) {
+        move.done = true;
+        move.to = set;
+        move.lastMs = s.wallMs;
+        move.ms = static_cast<double>(monotonicNs() - move.beganNs) / 1e6;
     }
 }
 
@@ -269,6 +303,37 @@ std::string FrameReport::toJson() const
     out.Key("menuFirstSecond");
     writeFrames(out, m_menuFirstSecond);
     out.EndObject();
+
+    // The moves to another pixel set, each beside the same window's frames after it.
+    out.Key("pixelSetMoves");
+    out.StartArray();
+    for (const PixelSetMove& move : m_moves) {
+        out.StartObject();
+        out.Key("from");
+        out.String(move.from);
+        out.Key("to");
+        out.String(move.done ? move.to : TextureCache::getInstance().loadingPixelSet());
+        out.Key("done");
+        out.Bool(move.done);
+        out.Key("ms");
+        out.Double(move.ms);
+        out.Key("frames");
+        out.Uint64(move.wallMs.count());
+        out.Key("over33ms");
+        out.Uint64(move.over33);
+        out.Key("firstFrameMs");
+        out.Double(move.firstMs);
+        out.Key("laterFrameMaxMs");
+        out.Double(move.laterMaxMs);
+        out.Key("lastFrameMs");
+        out.Double(move.lastMs);
+        writeDistribution(out, "wallMs", move.wallMs);
+        out.Key("framesAfter");
+        out.Uint64(move.after.count());
+        writeDistribution(out, "wallMsAfter", move.after);
+        out.EndObject();
+    }
+    out.EndArray();
 
     // The slowest frames, to find what made them slow.
     out.Key("slowest");

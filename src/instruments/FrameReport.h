@@ -7,6 +7,10 @@
 // time from the process's start to its first frame and the peak resident memory, and the
 // autoplay's account of the run when one played.
 //
+// Each move of the window to another pixel set (a resize, full screen) is reported too: its
+// frames from the one that began it to the one the new set took over in, and the frames of
+// the same window after it, until the next move, for a floor in the same run.
+//
 // The frame's wait for the next one is not work and is left out. The first frame is
 // start-up (loading); it is reported there, not among the frames.
 #include "instruments/Histogram.h"
@@ -14,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace frostel {
 
@@ -55,7 +60,23 @@ public:
         void add(const Sample& s);
     };
 
+    // A move to another pixel set, and the frames after it until the next.
+    struct PixelSetMove {
+        std::string from, to;
+        int64_t beganNs = 0;
+        double ms = 0;          // from the start of its first frame to the end of its last
+        double firstMs = 0;     // its first frame (the one at the new size)
+        double lastMs = 0;      // the frame the new set took over in
+        double laterMaxMs = 0;  // the slowest frame after the first
+        bool done = false;
+        Histogram wallMs;       // every frame of the move
+        Histogram after;        // the frames after it, in the same window
+        uint64_t over33 = 0;
+    };
+
 private:
+    void notePixelSet(const Sample& s);
+
     uint64_t m_frames = 0;
     uint64_t m_drawn = 0;
     uint64_t m_leftOut = 0;
@@ -75,6 +96,10 @@ private:
     // The menu's first second: engine time since a menu first showed.
     const void* m_menu = nullptr;
     float m_menuTime = 0;
+    // The pixel set's moves (the first kMostMoves of a run).
+    static constexpr size_t kMostMoves = 64;
+    std::vector<PixelSetMove> m_moves;
+    std::string m_pixelSet;
 };
 
 } // namespace frostel

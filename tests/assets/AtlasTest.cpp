@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,31 @@ TEST_F(AtlasTest, EveryPackedImageIsInItsAtlasPixelForPixelWithItsEdgesRepeated)
         }
         EXPECT_GT(packed, 50) << set;
         TextureCache::getInstance().removeAll();  // a set's atlases are large
+    }
+}
+
+// A window moving to another set makes each page's texture in one go, in a time that grows
+// with the page: no page is larger than 16 MB of pixels, but for one holding a single image
+// larger than that, which is then no larger than the image and its edges.
+TEST_F(AtlasTest, NoPageIsLargerThanAPageMayBeButForOneLargeImageAlone)
+{
+    constexpr long kMostPageTexels = 4L * 1024 * 1024;
+    for (const char* set : kSets) {
+        std::map<std::string, std::vector<Entry>> pages;
+        for (const Entry& e : readIndex(set))
+            if (e.texture.find("/atlas/") != std::string::npos) pages[e.texture].push_back(e);
+        ASSERT_FALSE(pages.empty()) << set;
+        for (const auto& [page, images] : pages) {
+            SCOPED_TRACE(page);
+            auto texture = TextureCache::getInstance().addImage(page);
+            ASSERT_TRUE(texture);
+            const long w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+            if (w * h <= kMostPageTexels) continue;
+            ASSERT_EQ(images.size(), 1u) << w << " x " << h << " holds more than one image";
+            EXPECT_LE(w, images[0].w + 4);
+            EXPECT_LE(h, images[0].h + 4);
+        }
+        TextureCache::getInstance().removeAll();
     }
 }
 

@@ -95,6 +95,36 @@ TEST_F(PreloadTest, ABigPageGoesUpOverFramesAndDrawsWholeBeforeItIsAllUp)
     EXPECT_FALSE(cache.preloading());
 }
 
+// A window moving to another pixel set: the new set takes over in a frame of its own, after
+// the one that uploads the last texture it needs. That frame draws the screen anew from the
+// new textures; an upload would come on top.
+TEST_F(PreloadTest, ANewPixelSetTakesOverInAFrameAfterItsLastUpload)
+{
+    auto& cache = TextureCache::getInstance();
+    auto* house = Sprite::create("building/building_1.png");
+    scene()->addChild(house);
+    // Held here, the old page stays in the cache: each texture made counts in its size.
+    const auto oldPage = cache.addImage(cache.source("building/building_1.png")->file);
+    ASSERT_TRUE(oldPage);
+    ASSERT_EQ(cache.pixelSet(), "1x");
+    cache.setPixelScale(1.5f);
+    ASSERT_EQ(cache.loadingPixelSet(), "1.5x");
+    const size_t before = cache.size();
+    int frame = 0, firstUpload = -1, takeOver = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (takeOver < 0 && std::chrono::steady_clock::now() < giveUp) {
+        cache.pumpPreloads(1000);  // each texture goes up whole in the frame it is made
+        ++frame;
+        if (firstUpload < 0 && cache.size() > before) firstUpload = frame;
+        if (cache.pixelSet() == "1.5x") takeOver = frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(takeOver, 0);
+    EXPECT_GT(takeOver, firstUpload) << "the house's new page is the first texture made, in a frame before";
+    EXPECT_EQ(house->getTexture(), cache.addImage(cache.source("building/building_1.png")->file).get());
+    EXPECT_NE(house->getTexture(), oldPage.get());
+}
+
 TEST_F(PreloadTest, ClearingTheCacheStopsAPreloadHalfway)
 {
     auto& cache = TextureCache::getInstance();

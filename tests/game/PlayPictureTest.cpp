@@ -157,6 +157,35 @@ TEST_F(PlayPictureTest, TheSkyAndMountainsAreDrawnAgainOnlyWhenTheyChange)
     renderer->setOutputSize(720, 1280);
 }
 
+// In a window a changed sky (a new size, a new pixel set's art) is made a band a frame: the
+// old picture shows whole until the new one is made, which is then the plain picture.
+TEST_F(PlayPictureTest, InAWindowAChangedSkyIsMadeOverFramesTheOldShowingUntilThen)
+{
+    ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
+    ASSERT_TRUE(waitUntilPlaying());
+    SdlRenderer* renderer = headless().renderer();
+    renderer->setHeldInSteps(true);
+    const std::vector<Color4B> before = Draw(kWays[0]);
+    const int drawn = renderer->heldPicturesDrawn();
+    auto* still = game()->m_pBGLayer->m_pStill;
+    ASSERT_NE(still, nullptr);
+    ASSERT_GE(still->getChildrenCount(), 2u);
+    still->getChildren()[1]->setColor(Color3B(90, 120, 200));
+    int frames = 0;
+    while (renderer->heldPicturesDrawn() == drawn && frames < 20) {
+        const std::vector<Color4B> shown = Draw(kWays[0]);
+        ++frames;
+        if (renderer->heldPicturesDrawn() != drawn) break;
+        size_t changed = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            changed += shown[i].r != before[i].r || shown[i].g != before[i].g || shown[i].b != before[i].b;
+        EXPECT_EQ(changed, 0u) << "frame " << frames << " shows the picture as it was";
+    }
+    EXPECT_GT(frames, 2) << "made over frames";
+    EXPECT_LT(frames, 20);
+    EXPECT_EQ(Differing(kWays[0]), 0u) << "then the plain picture";
+}
+
 TEST_F(PlayPictureTest, AHeldPictureNotFirstInItsFrameIsDrawnAsEver)
 {
     ASSERT_NO_FATAL_FAILURE(boot("game-quick"));

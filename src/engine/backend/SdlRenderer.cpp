@@ -25,13 +25,28 @@ public:
         // A target of a renderer that has gone went with it.
         if (target && epoch == currentRendererEpoch() && currentRenderer()) SDL_DestroyTexture(target);
         target = nullptr;
+        dropNext();
+    }
+    void dropNext()
+    {
+        if (next && nextEpoch == currentRendererEpoch() && currentRenderer()) SDL_DestroyTexture(next);
+        next = nullptr;
+        making = false;
     }
     SDL_Texture* target = nullptr;
     unsigned epoch = 0;
     int width = 0, height = 0;
+    bool stretched = false;  // the target is drawn at another size than its own
     Color4B clear{0, 0, 0, 0};
     std::vector<Piece> drawn;     // the quads in the target
     std::vector<Piece> incoming;  // this frame's
+    // Drawn in steps: the picture being made, the quads it is made of and its rows so far.
+    bool making = false;
+    SDL_Texture* next = nullptr;
+    unsigned nextEpoch = 0;
+    int nextRows = 0;
+    Color4B nextClear{0, 0, 0, 0};
+    std::vector<Piece> nextPieces;
 };
 
 void mapQuadToPixels(const Vertex quad[4], float scale, float offsetX, float offsetY, float outputHeight, SDL_Vertex out[4])
@@ -315,7 +330,12 @@ void SdlRenderer::endHeldPicture()
     if (!held) return;
     const bool same = held->target && held->epoch == currentRendererEpoch() && held->width == m_outW &&
                       held->height == m_outH && held->clear == m_clear && samePieces(held->incoming, held->drawn);
-    if (!same && !drawHeld(*held)) {
+    if (same) {
+        held->dropNext();  // back as it was before a change was drawn to the end
+    } else if (m_heldInSteps && held->target && held->epoch == currentRendererEpoch()) {
+        // The picture as it was (stretched to a new size) shows until the new one is made.
+        drawHeldStep(*held);
+    } else if (!drawHeld(*held)) {
         // No target to draw into: the quads are drawn as ever.
         for (const Piece& piece : held->incoming) route(piece);
         held->drawn.clear();
@@ -330,7 +350,68 @@ void SdlRenderer::endHeldPicture()
     copy.v[3] = SDL_Vertex{{0, h}, white, {0, 1}};
     copy.clip = m_clips.empty() ? SDL_Rect{0, 0, m_outW, m_outH} : m_clips.back();
     copy.copy = held->target;
+    // Copied 1:1, texel for pixel; stretched to another size while its successor is made.
+    const bool stretched = held->width != m_outW || held->height != m_outH;
+    if (stretched != held->stretched) {
+        held->stretched = stretched;
+        SDL_SetTextureScaleMode(held->target, stretched ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
     route(copy);
+}
+
+void SdlRenderer::drawHeldStep(Held& held)
+{
+    const unsigned epoch = currentRendererEpoch();
+    if (!held.making || held.nextClear != m_clear || !samePieces(held.incoming, held.nextPieces)) {
+        // A new picture to make, from the next frame on (while the window is being dragged
+        // to another size, every frame brings another): its target, then its rows.
+        held.making = true;
+        held.nextPieces = held.incoming;
+        held.nextClear = m_clear;
+        held.nextRows = 0;
+        return;
+    }
+    if (held.next && held.nextEpoch == epoch && held.nextRows == 0) {
+        int w = 0, h = 0;
+        if (SDL_QueryTexture(held.next, nullptr, nullptr, &w, &h) != 0 || w != m_outW || h != m_outH) held.dropNext();
+    }
+    if (!held.next || held.nextEpoch != epoch) {
+        // Its target alone, in a frame of its own: 15 ms for a screen of 2160 x 3840 under Mesa's
+        // CPU rasteriser.
+        held.next = SDL_CreateTexture(m_renderer, m_targetFormat, SDL_TEXTUREACCESS_TARGET, m_outW, m_outH);
+        if (!held.next) {
+            log("renderer: no target for a held picture (%s); it is drawn every frame", SDL_GetError());
+            m_holdPictures = false;
+            held.making = false;
+            return;
+        }
+        SDL_SetTextureBlendMode(held.next, SDL_BLENDMODE_NONE);
+        held.nextEpoch = epoch;
+        held.nextRows = 0;
+        return;
+    }
+    const int rows = std::max(1, kHeldStepPixels / std::max(1, m_outW));
+    const SDL_Rect band{0, held.nextRows, m_outW, std::min(rows, m_outH - held.nextRows)};
+    if (!drawPiecesInto(held.next, held.incoming, &band)) {
+        held.dropNext();
+        held.making = false;
+        return;
+    }
+    held.nextRows += band.h;
+    if (held.nextRows < m_outH) return;
+    // Made: it takes the old one's place.
+    std::swap(held.target, held.next);
+    std::swap(held.epoch, held.nextEpoch);
+    held.dropNext();
+    held.width = m_outW;
+    held.height = m_outH;
+    held.stretched = false;
+    SDL_SetTextureScaleMode(held.target, SDL_ScaleModeNearest);
+    held.clear = m_clear;
+    held.drawn.swap(held.incoming);
+    held.nextPieces.clear();
+    held.making = false;
+    ++m_heldDrawn;
 }
 
 bool SdlRenderer::drawHeld(Held& held)
@@ -346,28 +427,53 @@ bool SdlRenderer::drawHeld(Held& held)
         // Copied 1:1, texel for pixel, and over whatever is under it.
         SDL_SetTextureScaleMode(held.target, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(held.target, SDL_BLENDMODE_NONE);
+        held.stretched = false;
         held.epoch = currentRendererEpoch();
         held.width = m_outW;
         held.height = m_outH;
     }
-    flush();  // what is batched for the screen goes there first
-    if (SDL_SetRenderTarget(m_renderer, held.target) != 0) {
-        log("renderer: cannot draw into a held picture (%s); it is drawn every frame", SDL_GetError());
+    if (!drawPiecesInto(held.target, held.incoming, nullptr)) {
         held.drop();
+        return false;
+    }
+    held.clear = m_clear;
+    held.drawn.swap(held.incoming);
+    held.incoming.clear();
+    ++m_heldDrawn;
+    return true;
+}
+
+bool SdlRenderer::drawPiecesInto(SDL_Texture* target, const std::vector<Piece>& pieces, const SDL_Rect* band)
+{
+    flush();  // what is batched for the screen goes there first
+    if (SDL_SetRenderTarget(m_renderer, target) != 0) {
+        log("renderer: cannot draw into a held picture (%s); it is drawn every frame", SDL_GetError());
         m_holdPictures = false;
         return false;
     }
     // The target gets what the screen has under the picture, then the picture's quads,
-    // each under its clip, as they would be drawn on the screen.
+    // each under its clip, as they would be drawn on the screen (within the band alone, when
+    // it is made in steps).
     m_intoHeld = true;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    fillBackground();
+    if (band) {
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(m_renderer, band);
+        SDL_Rect area = designArea(), shown;
+        SDL_SetRenderDrawColor(m_renderer, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
+        if (SDL_IntersectRect(&area, band, &shown)) SDL_RenderFillRect(m_renderer, &shown);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        fillBackground();
+    }
     bool clipped = false;
     SDL_Rect applied{};
-    for (const Piece& piece : held.incoming) {
-        if (!clipped || !sameRect(piece.clip, applied)) {
+    for (const Piece& piece : pieces) {
+        SDL_Rect clip = piece.clip;
+        if (band && !SDL_IntersectRect(&piece.clip, band, &clip)) continue;
+        if (!clipped || !sameRect(clip, applied)) {
             flush();
-            applied = piece.clip;
+            applied = clip;
             clipped = true;
             SDL_RenderSetClipRect(m_renderer, &applied);
         }
@@ -380,10 +486,6 @@ bool SdlRenderer::drawHeld(Held& held)
         SDL_RenderSetClipRect(m_renderer, nullptr);  // the held frame sets each quad's clip
     else
         applyClip();
-    held.clear = m_clear;
-    held.drawn.swap(held.incoming);
-    held.incoming.clear();
-    ++m_heldDrawn;
     return true;
 }
 

@@ -42,6 +42,11 @@ public:
     // copied from it 1:1 (on by default), or its quads drawn every frame: the picture is the
     // same, pixel for pixel. Tests and benchmarks compare the two.
     void setHoldPictures(bool hold) { m_holdPictures = hold; }
+    // Whether a held picture that changes (at a new size, or in a new pixel set's art) is
+    // made anew a band of rows a frame, the old one showing until then (stretched to a new
+    // size), rather than all in the frame it changes: a window's, where that frame would
+    // stall on a whole screen's sky and mountains drawn twice (off by default).
+    void setHeldInSteps(bool steps) { m_heldInSteps = steps; }
     // Whether a frame whose first quad on the screen is an opaque rectangle over the whole
     // design area (or, in a held frame, which has such a rectangle hiding all before it)
     // leaves out the clear and the background's fill, which it paints over (on by default).
@@ -78,6 +83,11 @@ private:
     void route(const Piece& piece);
     void emit(const Piece& piece);
     bool drawHeld(Held& held);
+    void drawHeldStep(Held& held);
+    // The pieces drawn into a held picture's target (only the rows of `band`, when given).
+    bool drawPiecesInto(SDL_Texture* target, const std::vector<Piece>& pieces, const SDL_Rect* band);
+    // The pixels of a held picture made in one frame when it is made in steps.
+    static constexpr int kHeldStepPixels = 512 * 1024;
     void fillBackground();
     SDL_Rect designArea() const;
     bool coversDesignArea(const SDL_Rect& shown) const;
@@ -107,6 +117,7 @@ private:
     std::vector<Cover> m_covers;
     Color4B m_clear{0, 0, 0, 255};
     bool m_holdPictures = true;
+    bool m_heldInSteps = false;
     bool m_software = false;  // SDL's own rasteriser (headless, or a window without OpenGL)
     Uint32 m_targetFormat = SDL_PIXELFORMAT_ARGB8888;
     Held* m_holding = nullptr;  // the held picture whose quads are being taken

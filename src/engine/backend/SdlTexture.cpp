@@ -160,10 +160,33 @@ std::shared_ptr<SdlTexture> SdlTexture::streamedFromPng(const std::string& path)
     return made;
 }
 
+namespace {
+double msSince(Uint64 began)
+{
+    return static_cast<double>(SDL_GetPerformanceCounter() - began) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Draws one texel of the texture, with no alpha (the picture does not change), and hands it
+// to the renderer: what a renderer does at a texture's first draw is done now. Mesa copies
+// the whole texture into place then (10 ms for 126 MB under its CPU rasteriser), which would
+// otherwise fall on the frame that first shows the texture: the frame a pixel set takes over
+// in, with every page of the set.
+void drawOnceUnseen(SDL_Renderer* renderer, SDL_Texture* texture)
+{
+    const SDL_Rect texel{0, 0, 1, 1};
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // the frame's drawing sets its own
+    SDL_SetTextureAlphaMod(texture, 0);
+    SDL_RenderCopy(renderer, texture, &texel, &texel);
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+} // namespace
+
 bool SdlTexture::uploadRows(double budgetMs) const
 {
     if (!g_renderer) return true;
     if (m_texture && m_epoch == g_epoch && m_rowsUp < 0) return true;
+    const Uint64 began = SDL_GetPerformanceCounter();
     if (!m_texture || m_epoch != g_epoch) {
         m_texture = nullptr;
         m_rowsUp = -1;
@@ -175,10 +198,12 @@ bool SdlTexture::uploadRows(double budgetMs) const
         m_epoch = g_epoch;
         m_sameFormat = true;
         m_rowsUp = 0;
+        // Making the texture counts in the time: a big one takes it all (a page of 16 MB,
+        // 7 ms under Mesa's CPU rasteriser), and its rows go up in the next frame.
+        if (msSince(began) >= budgetMs) return false;
     }
     // Bands of about a megabyte, until the time is spent.
     const int band = std::max(1, (1 << 20) / std::max(1, m_surface->pitch));
-    const Uint64 began = SDL_GetPerformanceCounter();
     while (m_rowsUp < m_height) {
         const SDL_Rect rows{0, m_rowsUp, m_width, std::min(band, m_height - m_rowsUp)};
         if (SDL_UpdateTexture(m_texture, &rows, static_cast<const uint8_t*>(m_surface->pixels) + rows.y * m_surface->pitch,
@@ -188,11 +213,10 @@ bool SdlTexture::uploadRows(double budgetMs) const
             return textureFor(g_renderer), true;
         }
         m_rowsUp += rows.h;
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - began) * 1000.0 /
-                             static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent >= budgetMs) break;
+        if (msSince(began) >= budgetMs) break;
     }
     if (m_rowsUp < m_height) return false;
+    drawOnceUnseen(g_renderer, m_texture);
     m_rowsUp = -1;
     if (pixelsComeBack()) {
         SDL_FreeSurface(m_surface);

@@ -78,6 +78,8 @@ Window::Window(const WindowOptions& options)
     // The window's rasteriser pays for every pixel of every quad: the street's sky is drawn
     // only where the ground does not cover it.
     m_renderer->setSkipHidden(true);
+    // A resize, or a move to another pixel set, redraws the still sky over a few frames.
+    m_renderer->setHeldInSteps(true);
     // SDL's own rasteriser, where there is no OpenGL, blends by the window's format.
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))

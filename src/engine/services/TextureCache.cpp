@@ -384,8 +384,11 @@ void TextureCache::pumpPreloads(double budgetMs)
 {
     const auto start = std::chrono::steady_clock::now();
     auto left = [&] { return budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    // Whether this frame made or uploaded a texture.
+    bool uploaded = false;
     // Uploads under way go on first: a big atlas page goes up a band at a time.
     while (!m_uploading.empty() && left() > 0) {
+        uploaded = true;
         if (!backend::uploadSome(*m_uploading.front(), left())) break;
         m_uploading.pop_front();
     }
@@ -398,6 +401,7 @@ void TextureCache::pumpPreloads(double budgetMs)
             file = (*next)->file;
         }
         std::shared_ptr<Texture> texture = takePreloaded(file, false);
+        uploaded = true;
         if (!texture) {
             if (m_reported.insert(file).second) log("image: cannot load %s", file.c_str());
             continue;
@@ -409,7 +413,9 @@ void TextureCache::pumpPreloads(double budgetMs)
     }
     if (m_nextSet.empty()) return;
     ++m_switchFrames;
-    const bool ready = switchReady();
+    // The new set takes over in a frame that uploads nothing: that frame draws the screen's
+    // pictures anew from the new textures (the sky's held picture too) and frees the old.
+    const bool ready = switchReady() && !uploaded;
     if (ready) finishSwitch();
     const auto now = std::chrono::steady_clock::now();
     m_switchLongestMs = std::max(m_switchLongestMs, std::chrono::duration<double, std::milli>(now - start).count());
