@@ -67,6 +67,8 @@ def parse_args():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(here), "build"))
     parser.add_argument("--runs", type=int, default=int(os.environ.get("PIXEL_SETS_RUNS", 3)))
     parser.add_argument("--moves", action="store_true", help="only the moves between sets while a game plays")
+    parser.add_argument("--sizes", default=",".join(SIZES), help="the tour's window sizes, comma-separated")
+    parser.add_argument("--memory-only", action="store_true", help="only the resident sets after the tour")
     return parser.parse_args()
 
 
@@ -77,7 +79,7 @@ def du(path):
     return total
 
 
-def run(args, folder, name, script, window, scene, extra=()):
+def run(args, folder, name, script, window, scene, extra=(), headless=False):
     """Runs the program in a window under its own Xvfb; returns (frame report, log)."""
     script_path = os.path.join(folder, name + ".script")
     with open(script_path, "w") as f:
@@ -85,10 +87,10 @@ def run(args, folder, name, script, window, scene, extra=()):
     report = os.path.join(folder, name + ".json")
     data = os.path.join(folder, name + "-data") + "/"
     env = dict(os.environ, LP_NUM_THREADS="2", SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=folder)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 2200x3900x24", os.path.join(args.build, "frostel"),
+    command = ([] if headless else ["xvfb-run", "-a", "-s", "-screen 0 2200x3900x24"]) + [os.path.join(args.build, "frostel"),
                "--assets", os.path.join(args.build, "assets"), "--data-dir", data, "--seed", "7", "--lang", "en",
                "--now", "2026-06-10T10:00:00", "--window", window, "--scene", scene, "--frame-report", report,
-               "--script", script_path, *extra]
+               "--script", script_path, *(["--headless"] if headless else []), *extra]
     result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=300)
     if result.returncode != 0:
         sys.exit(f"pixel_sets: {name} failed ({result.returncode}):\n{result.stdout}{result.stderr}")
@@ -107,23 +109,26 @@ def main():
     with tempfile.TemporaryDirectory(prefix="pixel-sets-") as folder:
         if not args.moves:
             tour(args, folder)
-        moves(args, folder)
+        if not args.memory_only:
+            moves(args, folder)
 
 
 def tour(args, folder):
-    print("\nwindow      set   start-up to first frame   resident set after the tour (end / peak)")
-    for size in SIZES:
+    print("\nwindow      set   start-up to first frame   resident set after the tour (end / peak): in a window, headless")
+    for size in args.sizes.split(","):
         starts = []
-        for i in range(args.runs):
+        for i in range(0 if args.memory_only else args.runs):
             report, _ = run(args, folder, f"start-{size}-{i}", "wait 0.5\nquit\n", size, "menu")
             starts.append(report["startup"]["sinceProcessStartMs"])
         report, log = run(args, folder, f"tour-{size}", TOUR, size, "menu")
         memory = report["memory"]
+        quiet = run(args, folder, f"tour-headless-{size}", TOUR, size, "menu", headless=True)[0]["memory"]
         sets = re.findall(r"the window takes pixel set (\S+)", log)
         height = int(size.split("x")[1])
-        print("%-11s %-5s %6.0f ms (%s)          %4.0f MB / %4.0f MB" % (
-            size, sets[-1] if sets else pixel_set_for(height), statistics.median(starts),
-            ", ".join("%.0f" % s for s in starts), memory["rssKb"] / 1024, memory["peakRssKb"] / 1024))
+        print("%-11s %-5s %6.0f ms (%s)          %4.0f MB / %4.0f MB    %4.0f MB / %4.0f MB" % (
+            size, sets[-1] if sets else pixel_set_for(height), statistics.median(starts) if starts else 0,
+            ", ".join("%.0f" % s for s in starts), memory["rssKb"] / 1024, memory["peakRssKb"] / 1024,
+            quiet["rssKb"] / 1024, quiet["peakRssKb"] / 1024))
 
 
 def moves(args, folder):

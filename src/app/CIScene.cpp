@@ -6,6 +6,7 @@
 #include "engine/services/TextureCache.h"
 #include "flow/SceneFlow.h"
 #include "game/HudGlyphs.h"
+#include "menu/MenuScene.h"
 
 using namespace engine;
 using namespace engine::choreo;
@@ -46,7 +47,7 @@ void CCIScene::onEnter()
     // atlases, and the menu's big images that are in none.
     auto& cache = TextureCache::getInstance();
     std::vector<std::string> ahead = cache.atlasPaths();
-    ahead.insert(ahead.end(), {"frostel_face_1.png", "etc/lamp_line.png"});
+    for (const std::string& image : CMenuScene::imagesAhead()) ahead.push_back(image);
     cache.preload(ahead);
 
     logo->runAction(then(wait(0.5f), fadeIn(0.5f), wait(1.5f), fadeOut(0.5f), wait(0.5f), call([] { GoToMenu(); })));

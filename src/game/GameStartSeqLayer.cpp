@@ -110,6 +110,8 @@ bool CGameStartSeqLayer::OnTouchBegan()
 
 void CGameStartSeqLayer::onExit()
 {
+    // The reindeer's two big faces are shown by nothing after it.
+    engine::Director::getInstance().giveBackMemorySoon();
     Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();

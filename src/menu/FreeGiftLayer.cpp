@@ -162,6 +162,8 @@ void CFreeGiftLayer::CloseFreeGift()
 
 void CFreeGiftLayer::onExit()
 {
+    // The two big light wheels are shown by nothing after it.
+    engine::Director::getInstance().giveBackMemorySoon();
     if (m_pTouchListener) Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
     m_pTouchListener.reset();
     Layer::onExit();

@@ -139,6 +139,8 @@ bool CMenuScene::init()
     return true;
 }
 
+std::vector<std::string> CMenuScene::imagesAhead() { return {"frostel_face_1.png", "etc/lamp_line.png"}; }
+
 void CMenuScene::onEnter()
 {
     Layer::onEnter();

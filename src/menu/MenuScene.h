@@ -28,6 +28,8 @@ public:
 
     // A new scene holding a new menu layer.
     static engine::Scene* createScene();
+    // The menu's big images that are in no atlas, which the logo loads ahead.
+    static std::vector<std::string> imagesAhead();
 
     CMenuScene();
     ~CMenuScene() override;

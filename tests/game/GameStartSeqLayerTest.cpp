@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/TextureCache.h"
 #include "game/BuildingLayer.h"
 #include "game/GameStartSeqLayer.h"
 #include "game/MainScene.h"
@@ -102,5 +103,20 @@ TEST_P(IntroSkip, ATapSkipsTheIntroAndStartsTheGameOnce)
 INSTANTIATE_TEST_SUITE_P(EarlyAndLate, IntroSkip,
                          ::testing::Values(SkipCase{"InTheFirstFrame", 0.0f}, SkipCase{"JustBeforeItEnds", 1.8f}),
                          [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameStartSeqLayerTest, OverTheIntroGivesBackTheReindeersBigFaces)
+{
+    ASSERT_NO_FATAL_FAILURE(boot("game"));
+    auto& cache = TextureCache::getInstance();
+    const std::string first = cache.source("frostel_face_2.png")->file;
+    stepSeconds(0.6f);  // the second face has come
+    const std::string second = cache.source("frostel_face_3.png")->file;
+    ASSERT_TRUE(cache.holds(first) && cache.holds(second));
+    stepSeconds(CGameStartSeqLayer::DURATION);
+    ASSERT_EQ(Intro(), nullptr);
+    step();
+    EXPECT_FALSE(cache.holds(first)) << "nothing shows the faces in play";
+    EXPECT_FALSE(cache.holds(second));
+}
 
 } // namespace

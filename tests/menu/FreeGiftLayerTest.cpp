@@ -11,6 +11,7 @@
 #include "engine/services/AudioEngine.h"
 #include "engine/services/Clock.h"
 #include "engine/services/Random.h"
+#include "engine/services/TextureCache.h"
 #include "harness/TestProgram.h"
 #include "MenuLayerTest.h"
 #include "harness/EngineTest.h"
@@ -259,6 +260,20 @@ TEST_F(FreeGiftLayerTest, TapsSwallowedForThreeSecondsThenTheFirstTapClosesWitho
 
     tap(Vec2(360, 640));
     EXPECT_EQ(pressed, 1) << "the menu answers again";
+}
+
+TEST_F(FreeGiftLayerTest, ClosedTheRevealGivesBackItsLightWheels)
+{
+    const FREE_GIFT_TYPE twenty = FREE_GIFT_TYPE_COIN_20;
+    ASSERT_TRUE(GetFreeGift(m_menu, false, &twenty));
+    auto& cache = engine::TextureCache::getInstance();
+    const std::string wheels = cache.source("effect/light_fx1.png")->file;
+    ASSERT_TRUE(cache.holds(wheels));
+    stepSeconds(3.2f);
+    tap(Vec2(100, 100));
+    step(2);
+    ASSERT_EQ(reveal(), nullptr);
+    EXPECT_FALSE(cache.holds(wheels)) << "nothing shows the wheels after the reveal";
 }
 
 TEST_F(FreeGiftLayerTest, AnUnknownGiftGrantsAndShowsNothing)

@@ -241,8 +241,10 @@ bool textPictureSize(const LabelStyle& style, const std::vector<std::string>& li
     return true;
 }
 
-std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
-                                    float boxHeight)
+namespace {
+
+// The picture of a block of text, in a new RGBA surface; null when the font does not open.
+SDL_Surface* drawText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth, float boxHeight)
 {
     TextBlock block;
     if (!planTextBlock(style, lines, boxWidth, boxHeight, block)) return nullptr;
@@ -271,7 +273,7 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
         // One layer, one line: straight to the picture's bytes.
         SurfacePtr run = lines.empty() ? SurfacePtr() : renderRun(font, lines[0]);
         if (run) writeRunDirect(picture, run, lineX(0) + sx0 + pad, blockY + sy0 + pad, style.textColor);
-        return std::make_shared<SdlTexture>(picture, "");
+        return picture;
     }
     Canvas canvas(W, H);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -288,7 +290,19 @@ std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<s
         if (run) canvas.over(run, x + pad, y + pad, style.textColor);
     }
     canvas.writeTo(picture);
-    return std::make_shared<SdlTexture>(picture, "");
+    return picture;
+}
+
+} // namespace
+
+std::shared_ptr<Texture> renderText(const LabelStyle& style, const std::vector<std::string>& lines, float boxWidth,
+                                    float boxHeight)
+{
+    SDL_Surface* picture = drawText(style, lines, boxWidth, boxHeight);
+    if (!picture) return nullptr;
+    // The renderer keeps the picture; should a new renderer or a tool want its pixels, the
+    // same text is drawn again.
+    return std::make_shared<SdlTexture>(picture, [style, lines, boxWidth, boxHeight] { return drawText(style, lines, boxWidth, boxHeight); });
 }
 
 // --- glyph by glyph ---------------------------------------------------------------------

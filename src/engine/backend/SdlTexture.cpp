@@ -2,6 +2,7 @@
 
 #include "engine/services/Log.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/PngRows.h"
 
 #include <SDL_image.h>
 
@@ -102,6 +103,63 @@ SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool u
     if (g_renderer && uploadNow) textureFor(g_renderer);
 }
 
+SdlTexture::SdlTexture(SDL_Surface* rgbaSurface, Redraw redraw) : SdlTexture(rgbaSurface, "", false)
+{
+    m_redraw = std::move(redraw);
+    if (g_renderer) textureFor(g_renderer);
+}
+
+SDL_Surface* SdlTexture::pixelsAgain() const
+{
+    if (!m_path.empty()) return decodeRgba(m_path);
+    return m_redraw ? m_redraw() : nullptr;
+}
+
+SdlTexture::SdlTexture(const std::string& path, SDL_Texture* texture, int width, int height) : m_surface(nullptr)
+{
+    m_width = width;
+    m_height = height;
+    m_path = path;
+    m_texture = texture;
+    m_epoch = g_epoch;
+    m_sameFormat = true;
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+}
+
+std::shared_ptr<SdlTexture> SdlTexture::streamedFromPng(const std::string& path)
+{
+    if (!g_renderer || !takesFormat(g_renderer, SDL_PIXELFORMAT_RGBA32)) return nullptr;
+    PngRows rows(path);
+    if (!rows.ok()) return nullptr;
+    const int width = rows.width(), height = rows.height();
+    SDL_Texture* texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) return nullptr;
+    // Bands of about a megabyte, told opaque and one colour on the way.
+    const int pitch = width * 4;
+    const int band = std::max(1, (1 << 20) / pitch);
+    std::vector<uint8_t> pixels(static_cast<size_t>(band) * pitch);
+    bool opaque = true, alike = true;
+    uint8_t first[4] = {0, 0, 0, 0};
+    for (int y = 0; y < height; y += band) {
+        const int count = std::min(band, height - y);
+        const SDL_Rect rect{0, y, width, count};
+        if (!rows.read(pixels.data(), count) || SDL_UpdateTexture(texture, &rect, pixels.data(), pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        if (y == 0) SDL_memcpy(first, pixels.data(), 4);
+        for (size_t i = 0, n = static_cast<size_t>(count) * pitch; i < n; i += 4) {
+            opaque = opaque && pixels[i + 3] == 255;
+            alike = alike && SDL_memcmp(&pixels[i], first, 4) == 0;
+        }
+    }
+    std::shared_ptr<SdlTexture> made(new SdlTexture(path, texture, width, height));
+    made->m_opaque = opaque;
+    made->m_oneColour = alike;
+    made->m_colour = Color4B(first[0], first[1], first[2], first[3]);
+    return made;
+}
+
 namespace {
 double msSince(Uint64 began)
 {
@@ -160,7 +218,7 @@ bool SdlTexture::uploadRows(double budgetMs) const
     if (m_rowsUp < m_height) return false;
     drawOnceUnseen(g_renderer, m_texture);
     m_rowsUp = -1;
-    if (!m_path.empty()) {
+    if (pixelsComeBack()) {
         SDL_FreeSurface(m_surface);
         m_surface = nullptr;
     }
@@ -198,7 +256,7 @@ Color4B SdlTexture::pixelAt(int x, int y) const
     // Tools and tests only (the game never reads a texture back): the pixels went with the
     // upload, so the file is decoded again and kept while the texture lives, as one who asks
     // for one pixel asks for the next.
-    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    if (!m_surface) m_surface = pixelsAgain();
     return surfacePixel(m_surface, x, y);
 }
 
@@ -209,7 +267,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
     if (m_texture && m_epoch == g_epoch && m_rowsUp >= 0 && renderer == g_renderer) uploadRows(1e9);
     if (m_texture && m_epoch == g_epoch) return m_texture;
     m_texture = nullptr;
-    if (!m_surface && !m_path.empty()) m_surface = decodeRgba(m_path);
+    if (!m_surface) m_surface = pixelsAgain();
     if (!m_surface) {
         log("image: cannot upload %s: it cannot be decoded again", m_path.c_str());
         return nullptr;
@@ -218,7 +276,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
     m_epoch = g_epoch;
     if (m_texture) {
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-        if (!m_path.empty()) {
+        if (pixelsComeBack()) {
             SDL_FreeSurface(m_surface);
             m_surface = nullptr;
         }
@@ -290,6 +348,8 @@ bool uploadSome(const Texture& texture, double budgetMs) { return static_cast<co
 
 std::shared_ptr<Texture> loadImageFile(const std::string& fullPath)
 {
+    // With a renderer there, the rows go to it as they are read.
+    if (auto streamed = SdlTexture::streamedFromPng(fullPath)) return streamed;
     SDL_Surface* rgba = decodeRgba(fullPath);
     if (!rgba) return nullptr;
     return std::make_shared<SdlTexture>(rgba, fullPath);

@@ -3,13 +3,15 @@
 // keeps no decoded copy once its texture exists (the renderer has its own: the software
 // one inside the SDL texture, OpenGL in the driver); should a new renderer need the
 // texture again, or a tool ask for a pixel, the file is decoded anew. A picture made in
-// memory (a label's text) has no file to go back to and keeps its pixels.
+// memory that can be drawn again (a label's text) keeps none either and is drawn anew
+// then; one that is drawn on after it is made (a glyph atlas) keeps its pixels.
 // Destroying a renderer frees its textures, so each upload remembers which renderer it was
 // made for and is made again for a new one.
 #include "engine/core/Renderer.h"
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 namespace engine::backend {
@@ -19,6 +21,13 @@ public:
     // Takes the surface. `path` is the file it was decoded from ("" for none). With
     // `uploadNow` false nothing goes to the renderer until uploadRows() or a draw asks.
     SdlTexture(SDL_Surface* rgbaSurface, const std::string& path, bool uploadNow = true);
+    // Takes the surface, and how to make the same pixels again once they are given up.
+    using Redraw = std::function<SDL_Surface*()>;
+    SdlTexture(SDL_Surface* rgbaSurface, Redraw redraw);
+    // A PNG file read into a texture of the current renderer a band of rows at a time, its
+    // whole pixels never held outside the renderer; null when the file is not of the kind
+    // PngRows reads, or there is no renderer that takes its rows as they are.
+    static std::shared_ptr<SdlTexture> streamedFromPng(const std::string& path);
     ~SdlTexture() override;
     Color4B pixelAt(int x, int y) const override;
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
@@ -30,13 +39,18 @@ public:
 
     // A picture made in memory may be drawn on after it is made (the glyph atlases are):
     // its pixels, and the rectangle of them to hand to the renderer again.
-    SDL_Surface* pixels() { return m_path.empty() ? m_surface : nullptr; }
+    SDL_Surface* pixels() { return m_path.empty() && !m_redraw ? m_surface : nullptr; }
     void refreshRegion(const SDL_Rect& rect);
 
 private:
+    SdlTexture(const std::string& path, SDL_Texture* texture, int width, int height);
     void dropTexture() const;
+    // Whether the pixels can be had again (decoded or drawn), so the renderer's copy is enough.
+    bool pixelsComeBack() const { return !m_path.empty() || m_redraw; }
+    SDL_Surface* pixelsAgain() const;
 
     mutable SDL_Surface* m_surface;
+    Redraw m_redraw;
     mutable SDL_Texture* m_texture = nullptr;
     mutable unsigned m_epoch = 0;
     // The texture holds the surface's own format, so a region can be handed over as it is.

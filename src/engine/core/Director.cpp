@@ -152,6 +152,8 @@ void Director::stepFrame(float dt)
     freeOrphans();
     if (m_heapToGiveBack) {
         m_heapToGiveBack = false;
+        // The scene gone took its images with it; the next loads what it lacks.
+        TextureCache::getInstance().releaseUnshown();
         if (m_giveBackHeap && System::giveBackFreedMemory()) ++m_heapGivenBack;
     }
     ++m_frames;

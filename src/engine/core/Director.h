@@ -49,6 +49,10 @@ public:
     // resident set then follows what it holds, not what it once held. Counted for tests.
     void setGiveBackHeap(bool giveBack) { m_giveBackHeap = giveBack; }
     int heapGivenBack() const { return m_heapGivenBack; }
+    // A layer with big images of its own that goes (the game's intro, a gift reveal) asks
+    // for the same at the end of this frame: the textures nothing shows any more, then the
+    // allocator's freed memory, go back.
+    void giveBackMemorySoon() { m_heapToGiveBack = true; }
 
     void runWithScene(Scene* scene);
     // The old scene leaves and is freed at the end of the frame. Asked for from a timer, an

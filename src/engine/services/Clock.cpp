@@ -50,6 +50,8 @@ void Clock::reset()
     g_steppedSinceSet = 0;
 }
 
+bool Clock::isStepped() { return g_stepped; }
+
 void Clock::setStepped(bool stepped)
 {
     if (stepped == g_stepped) return;

@@ -19,6 +19,7 @@ public:
     static void reset();
     // Headless runs: time passes only through advance(), fed by the stepped frames.
     static void setStepped(bool stepped);
+    static bool isStepped();
     static void advance(double seconds);
 
     // "2026-12-25T10:00:00" in local time: exactly that form, a day the calendar has (from

@@ -416,6 +416,7 @@ void TextureCache::pumpPreloads(double budgetMs)
         }
         m_anyLoaded = true;
         m_textures[file] = texture;
+        m_loadedAhead.insert(file);
         if (!backend::uploadSome(*texture, left())) m_uploading.push_back(texture);
     }
     if (m_nextSet.empty()) return;
@@ -451,8 +452,29 @@ void TextureCache::stopPreload()
     m_stopPreload = false;
 }
 
+size_t TextureCache::releaseUnshown()
+{
+    if (!m_nextSet.empty()) return 0;
+    // An image's source is held by the sprites that show it; the cache's own is the last.
+    for (auto& [path, source] : m_sources)
+        if (source.use_count() == 1 && source->texture) source->texture.reset();
+    size_t freed = 0;
+    double megabytes = 0;
+    std::erase_if(m_textures, [&](const auto& item) {
+        const auto& [file, texture] = item;
+        if (texture.use_count() != 1 || m_loadedAhead.count(file)) return false;
+        ++freed;
+        megabytes += texture->getContentSize().width * texture->getContentSize().height * 4 / 1e6;
+        return true;
+    });
+    m_loadedAhead.clear();
+    if (freed) log("image: %zu textures nothing shows given back (%.1f MB)", freed, megabytes);
+    return freed;
+}
+
 void TextureCache::removeAll()
 {
+    m_loadedAhead.clear();
     stopPreload();
     m_uploading.clear();
     m_textures.clear();

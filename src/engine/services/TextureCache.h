@@ -105,8 +105,16 @@ public:
     // Whether anything is still decoding or going up to the renderer.
     bool preloading() const;
 
+    // Gives back the textures of images nothing shows any more (a screen that is gone): an
+    // image asked for again loads again. What was loaded ahead and not yet shown stays for
+    // the next scene change, and nothing goes while the window moves to another pixel set.
+    // Returns the textures freed.
+    size_t releaseUnshown();
+
     void removeAll();
     size_t size() const { return m_textures.size(); }
+    // Whether the texture of that file (an atlas page, an image's own file) is loaded.
+    bool holds(const std::string& file) const { return m_textures.count(file) != 0; }
 
 private:
     struct Entry {
@@ -159,6 +167,8 @@ private:
     std::chrono::steady_clock::time_point m_switchBegan;
     int m_switchFrames = 0;
     double m_switchLongestMs = 0;  // the most one frame spent on it
+    // Files loaded ahead since the last release (kept through it though nothing shows them).
+    std::set<std::string> m_loadedAhead;
     // Small images of an atlas told one colour or not, by path (read from their own files once).
     std::map<std::string, std::pair<bool, Color4B>> m_oneColour;
 };
