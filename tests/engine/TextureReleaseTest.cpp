@@ -43,11 +43,11 @@ TEST_F(TextureReleaseTest, ASceneChangeGivesBackTheImagesOnlyTheOldSceneShowed)
     auto& director = Director::getInstance();
     auto* menu = Scene::create();
     menu->addChild(Sprite::create("frostel_face_1.png"));  // its own file: the old scene's alone
-    menu->addChild(Sprite::create("bg/bg_sky.png"));       // a page of the play atlas: both scenes'
+    menu->addChild(Sprite::create("bg/bg_mt_mid.png"));    // a page of the play atlas: both scenes'
     director.replaceScene(menu);
     step();
     PreloadAndWait("ui/qlm_ci.png");  // loaded ahead, shown by nothing yet
-    const std::string page = TextureCache::getInstance().source("bg/bg_sky.png")->file;
+    const std::string page = TextureCache::getInstance().source("bg/bg_mt_mid.png")->file;
 
     auto* game = Scene::create();
     game->addChild(Sprite::create("bg/bg_mt_back.png"));
