@@ -73,6 +73,8 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
 bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs);
 // How many glyph measurements (each a long line shaped by the font) have been made.
 long glyphMeasurements();
+// How many font faces are open: one a font file, whatever sizes and outlines it is drawn at.
+int openFontFaces();
 // Frees cached fonts (tests, exit).
 void releaseFonts();
 

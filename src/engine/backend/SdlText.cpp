@@ -30,9 +30,19 @@ struct FontKey {
     bool operator<(const FontKey& o) const { return std::tie(path, size, outline) < std::tie(o.path, o.size, o.outline); }
 };
 
-std::map<FontKey, FontPtr>& fonts()
+// One open face per font file, whatever the sizes and outlines its texts ask for: each face
+// holds a few hundred kilobytes of the font's tables and shaping data, and a game of labels
+// asks for some thirty sizes of two files. The face is set to the size and outline of each
+// use as it is handed out, so a pointer from fontFor serves until the next call of it.
+struct Face {
+    FontPtr font;
+    int size = 0;
+    int outline = 0;
+};
+
+std::map<std::string, Face>& faces()
 {
-    static std::map<FontKey, FontPtr> cache;
+    static std::map<std::string, Face> cache;
     return cache;
 }
 
@@ -46,24 +56,42 @@ bool ensureTtf()
     return ok;
 }
 
+// The face of the style's file at its size, with `outline`; null when the file does not open.
+// Valid until the next call: a call for another size or outline of the same file sets the
+// same face to that.
 TTF_Font* fontFor(const LabelStyle& style, int outline)
 {
     if (!ensureTtf() || style.fontFile.empty()) return nullptr;
-    int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
-    FontKey key{style.fontFile, size, outline};
-    auto& cache = fonts();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    static std::set<std::string> reported;
+    const int size = std::max(1, static_cast<int>(std::lround(style.fontSize)));
+    auto& cache = faces();
+    if (auto it = cache.find(style.fontFile); it != cache.end()) {
+        Face& face = it->second;
+        if (!face.font) return nullptr;
+        if (face.size != size) {
+            if (TTF_SetFontSize(face.font, size) != 0) {
+                log("font: cannot set %s to %d: %s", style.fontFile.c_str(), size, TTF_GetError());
+                return nullptr;
+            }
+            face.size = size;
+        }
+        if (face.outline != outline) {
+            TTF_SetFontOutline(face.font, outline);
+            face.outline = outline;
+        }
+        return face.font;
+    }
     std::string full = FileUtils::getInstance().fullPathForFilename(style.fontFile);
     TTF_Font* font = full.empty() ? nullptr : TTF_OpenFont(full.c_str(), size);
+    Face& face = cache[style.fontFile];
     if (!font) {
-        if (reported.insert(style.fontFile).second) log("font: cannot open %s", style.fontFile.c_str());
-        cache[key] = nullptr;
+        log("font: cannot open %s", style.fontFile.c_str());
         return nullptr;
     }
     TTF_SetFontOutline(font, outline);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    cache[key] = FontPtr(font);
+    face.font = font;
+    face.size = size;
+    face.outline = outline;
     return font;
 }
 
@@ -164,7 +192,7 @@ bool writeRunDirect(SDL_Surface* out, SDL_Surface* glyphs, int x, int y, Color4B
 
 SurfacePtr renderRun(TTF_Font* font, const std::string& text)
 {
-    if (text.empty()) return {};
+    if (!font || text.empty()) return {};
     return SurfacePtr(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
@@ -195,7 +223,6 @@ namespace {
 
 // What renderText and textPictureSize both work out: the picture's size and where its lines go.
 struct TextBlock {
-    TTF_Font* font = nullptr;
     int pad = 0, lineSkip = 0, shadowX = 0, shadowY = 0;
     int W = 1, H = 1, textH = 0;
     std::vector<int> widths;
@@ -206,7 +233,6 @@ bool planTextBlock(const LabelStyle& style, const std::vector<std::string>& line
 {
     TTF_Font* font = fontFor(style, 0);
     if (!font) return false;
-    block.font = font;
     block.pad = style.outlineSize;
     block.lineSkip = TTF_FontLineSkip(font);
     block.shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.width)) : 0;
@@ -248,8 +274,7 @@ SDL_Surface* drawText(const LabelStyle& style, const std::vector<std::string>& l
 {
     TextBlock block;
     if (!planTextBlock(style, lines, boxWidth, boxHeight, block)) return nullptr;
-    TTF_Font* font = block.font;
-    TTF_Font* outlineFont = style.outlineSize > 0 ? fontFor(style, style.outlineSize) : nullptr;
+    const bool outline = style.outlineSize > 0;
     const int pad = block.pad, lineSkip = block.lineSkip, shadowX = block.shadowX, shadowY = block.shadowY;
     const int W = block.W, H = block.H, textH = block.textH;
     const std::vector<int>& widths = block.widths;
@@ -269,17 +294,22 @@ SDL_Surface* drawText(const LabelStyle& style, const std::vector<std::string>& l
         if (style.hAlign == TextHAlignment::RIGHT) return room - widths[i];
         return 0;
     };
-    if (!outlineFont && !style.shadow && lines.size() <= 1) {
+    if (!outline && !style.shadow && lines.size() <= 1) {
         // One layer, one line: straight to the picture's bytes.
-        SurfacePtr run = lines.empty() ? SurfacePtr() : renderRun(font, lines[0]);
+        SurfacePtr run = lines.empty() ? SurfacePtr() : renderRun(fontFor(style, 0), lines[0]);
         if (run) writeRunDirect(picture, run, lineX(0) + sx0 + pad, blockY + sy0 + pad, style.textColor);
         return picture;
     }
+    // Every line's fill, then every line's outline: the face changes to the outline once.
+    std::vector<SurfacePtr> runs, outlineRuns(lines.size());
+    for (const std::string& line : lines) runs.push_back(renderRun(fontFor(style, 0), line));
+    if (outline)
+        for (size_t i = 0; i < lines.size(); ++i) outlineRuns[i] = renderRun(fontFor(style, style.outlineSize), lines[i]);
     Canvas canvas(W, H);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int x = lineX(i) + sx0, y = blockY + sy0 + static_cast<int>(i) * lineSkip;
-        SurfacePtr run = renderRun(font, lines[i]);
-        SurfacePtr outlineRun = outlineFont ? renderRun(outlineFont, lines[i]) : SurfacePtr();
+        const SurfacePtr& run = runs[i];
+        const SurfacePtr& outlineRun = outlineRuns[i];
         if (style.shadow) {
             if (outlineRun)
                 canvas.over(outlineRun, x + shadowX, y + shadowY, style.shadowColor);
@@ -340,7 +370,7 @@ public:
     bool keepsAdvances(char32_t a, char32_t b);
 
 private:
-    bool drawGlyph(TTF_Font* font, int outline, char32_t c, int bitmapLeft, Image& image);
+    bool drawGlyph(int outline, char32_t c, int bitmapLeft, Image& image);
     bool place(SDL_Surface* glyph, int x0, int y0, int w, int h, Image& image);
     bool grow();
 
@@ -403,8 +433,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t c)
         if (!fresh) return g->ok ? g : nullptr;
     }
     TTF_Font* font = fontFor(m_style, 0);
-    TTF_Font* outlineFont = m_style.outlineSize > 0 ? fontFor(m_style, m_style.outlineSize) : nullptr;
-    if (!font || (m_style.outlineSize > 0 && !outlineFont)) return nullptr;
+    if (!font) return nullptr;
     if (!TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) return nullptr;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
@@ -412,8 +441,9 @@ const GlyphAtlas::Glyph* GlyphAtlas::glyph(char32_t c)
     g->width = maxx - minx;
     g->advance = measuredAdvance(font, utf8::encode(c));
     if (g->advance < 0) return nullptr;
-    if (outlineFont) {
-        if (TTF_GlyphMetrics32(outlineFont, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+    if (m_style.outlineSize > 0) {
+        TTF_Font* outlineFont = fontFor(m_style, m_style.outlineSize);
+        if (!outlineFont || TTF_GlyphMetrics32(outlineFont, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
         g->outlineLeft = minx;
     }
     g->ok = true;
@@ -426,10 +456,8 @@ const GlyphAtlas::Glyph* GlyphAtlas::drawnGlyph(char32_t c)
     if (!known) return nullptr;
     Glyph* g = const_cast<Glyph*>(known);
     if (g->drawn == 0) {
-        TTF_Font* font = fontFor(m_style, 0);
-        TTF_Font* outlineFont = m_style.outlineSize > 0 ? fontFor(m_style, m_style.outlineSize) : nullptr;
-        const bool ok = drawGlyph(font, 0, c, g->left, g->fill) &&
-                        (!outlineFont || drawGlyph(outlineFont, m_style.outlineSize, c, g->outlineLeft, g->outline));
+        const bool ok = drawGlyph(0, c, g->left, g->fill) &&
+                        (m_style.outlineSize == 0 || drawGlyph(m_style.outlineSize, c, g->outlineLeft, g->outline));
         g->drawn = ok ? 1 : 2;
     }
     return g->drawn == 1 ? g : nullptr;
@@ -443,10 +471,10 @@ bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
     if (!known)
         if (auto it = m_otherPairs.find(key); it != m_otherPairs.end()) return it->second;
     // The two together advance by the sum of their own advances unless the font kerns them.
-    TTF_Font* font = fontFor(m_style, 0);
     const Glyph* first = glyph(a);
     const Glyph* second = glyph(b);
-    const bool kept = font && first && second && measuredAdvance(font, utf8::encode(a) + utf8::encode(b)) == first->advance + second->advance;
+    TTF_Font* font = first && second ? fontFor(m_style, 0) : nullptr;
+    const bool kept = font && measuredAdvance(font, utf8::encode(a) + utf8::encode(b)) == first->advance + second->advance;
     if (known)
         *known = kept ? 1 : 2;
     else
@@ -457,8 +485,10 @@ bool GlyphAtlas::keepsAdvances(char32_t a, char32_t b)
 // Draws the glyph alone, keeps its inked part in the atlas and notes where that part sat in
 // the glyph's own picture, measured from the pen's start there. `bitmapLeft`: where the
 // font puts the glyph's bitmap from the pen.
-bool GlyphAtlas::drawGlyph(TTF_Font* font, int outline, char32_t c, int bitmapLeft, Image& image)
+bool GlyphAtlas::drawGlyph(int outline, char32_t c, int bitmapLeft, Image& image)
 {
+    TTF_Font* font = fontFor(m_style, outline);
+    if (!font) return false;
     SurfacePtr drawn = renderRun(font, utf8::encode(c));
     if (!drawn) return false;
     SurfacePtr converted;
@@ -655,9 +685,16 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
     return true;
 }
 
+int openFontFaces()
+{
+    int open = 0;
+    for (const auto& [file, face] : faces()) open += face.font ? 1 : 0;
+    return open;
+}
+
 void releaseFonts()
 {
-    fonts().clear();
+    faces().clear();
     atlases().clear();
     releaseTexturesKeptForTheFrame();
 }

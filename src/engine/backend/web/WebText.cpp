@@ -508,6 +508,13 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
     return true;
 }
 
+int openFontFaces()
+{
+    int open = 0;
+    for (const auto& [name, file] : files()) open += file ? 1 : 0;
+    return open;
+}
+
 void releaseFonts()
 {
     atlases().clear();
