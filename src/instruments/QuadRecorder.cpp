@@ -101,6 +101,8 @@ int QuadRecorder::textureId(const Texture* texture)
                     hash = (hash ^ byte) * 1099511628211ull;
                 }
             }
+        // A label's picture lives in the renderer only: what was drawn again for the copy goes.
+        texture->forgetPixelsRead();
         auto [it, added] = m_pixelIds.emplace(std::make_tuple(w, h, hash), m_nextId);
         id = it->second;
         if (added) {

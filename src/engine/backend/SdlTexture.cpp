@@ -260,6 +260,14 @@ Color4B SdlTexture::pixelAt(int x, int y) const
     return surfacePixel(m_surface, x, y);
 }
 
+void SdlTexture::forgetPixelsRead() const
+{
+    // Only pixels that come back; while an upload in bands is under way they are its source.
+    if (!m_surface || !pixelsComeBack() || m_rowsUp >= 0) return;
+    SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+}
+
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer) const
 {
     if (!renderer) return nullptr;

@@ -30,6 +30,7 @@ public:
     static std::shared_ptr<SdlTexture> streamedFromPng(const std::string& path);
     ~SdlTexture() override;
     Color4B pixelAt(int x, int y) const override;
+    void forgetPixelsRead() const override;
     SDL_Texture* textureFor(SDL_Renderer* renderer) const;
     // Uploads bands of rows to the current renderer until `budgetMs` is spent; true once the
     // whole texture is there.

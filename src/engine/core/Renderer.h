@@ -26,6 +26,8 @@ public:
     Color4B oneColour() const { return m_colour; }
     // RGBA of one pixel (x right, y down from the top-left), for tests and tools.
     virtual Color4B pixelAt(int x, int y) const = 0;
+    // A tool done reading pixels: those pixelAt had to make again are let go.
+    virtual void forgetPixelsRead() const {}
 
 protected:
     int m_width = 0, m_height = 0;
