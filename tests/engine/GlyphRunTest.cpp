@@ -4,8 +4,11 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlRenderer.h"
+#include "engine/backend/SdlTexture.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Sprite.h"
+
+#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -289,6 +292,69 @@ TEST_F(GlyphRunTest, ALabelChangingTextAndSizeInOneFrameLooksAsItsPicture)
         changing->removeFromParent();
         step();
         backend::releaseFonts();  // the next round starts from an empty atlas again
+    }
+}
+
+// The atlas keeps a byte of coverage a pixel, not a copy of its texture: the renderer's
+// copy, handed each glyph as it came (and grown meanwhile), has the very pixels a new
+// renderer gets from the coverage.
+TEST_F(GlyphRunTest, AnAtlasKeepsNoCopyOfItsTextureAndANewRendererGetsTheSamePixels)
+{
+    SDL_Renderer* harnessRenderer = backend::currentRenderer();
+    SDL_Surface* targets[2];
+    SDL_Renderer* renderers[2];
+    for (int i = 0; i < 2; ++i) {
+        targets[i] = SDL_CreateRGBSurfaceWithFormat(0, 2048, 2048, 32, SDL_PIXELFORMAT_RGBA32);
+        renderers[i] = SDL_CreateSoftwareRenderer(targets[i]);
+    }
+    backend::setCurrentRenderer(renderers[0]);
+    LabelStyle style;
+    style.fontFile = "fonts/helsinki.ttf";
+    style.fontSize = 150;
+    style.outlineSize = 3;
+    auto atlas = backend::glyphAtlasFor(style);
+    ASSERT_NE(atlas, nullptr);
+    std::vector<backend::GlyphPiece> pieces;
+    int w = 0, h = 0, grew = 0, lastArea = 0;
+    for (const char* line : {"01", "23", "45", "67", "89"}) {
+        ASSERT_TRUE(backend::layoutGlyphRun(*atlas, style, line, &pieces, w, h)) << line;
+        const Texture* t = backend::glyphAtlasTexture(*atlas);
+        grew += lastArea > 0 && t->getPixelsWide() * t->getPixelsHigh() > lastArea;
+        lastArea = t->getPixelsWide() * t->getPixelsHigh();
+    }
+    EXPECT_GE(grew, 1);
+    const auto& texture = static_cast<const backend::SdlTexture&>(*backend::glyphAtlasTexture(*atlas));
+    EXPECT_FALSE(texture.holdsPixels()) << "no RGBA copy of the atlas on this side";
+
+    // Each renderer's texture copied as it is (no blending) and read back.
+    std::vector<Uint32> copies[2];
+    int inked = 0;
+    for (int i = 0; i < 2; ++i) {
+        backend::setCurrentRenderer(renderers[i]);
+        SDL_Texture* uploaded = texture.textureFor(renderers[i]);
+        ASSERT_NE(uploaded, nullptr);
+        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderers[i], 1, 2, 3, 4);
+        SDL_RenderClear(renderers[i]);
+        const SDL_Rect place{0, 0, texture.getPixelsWide(), texture.getPixelsHigh()};
+        SDL_RenderCopy(renderers[i], uploaded, nullptr, &place);
+        SDL_RenderPresent(renderers[i]);
+        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < place.h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(targets[i]->pixels) + y * targets[i]->pitch);
+            copies[i].insert(copies[i].end(), row, row + place.w);
+        }
+    }
+    for (Uint32 p : copies[0]) inked += (p >> 24) != 0;
+    EXPECT_GT(inked, 10000);
+    EXPECT_TRUE(copies[0] == copies[1]) << "the coverage gives the pixels the renderer was handed";
+
+    atlas.reset();
+    backend::releaseFonts();
+    backend::setCurrentRenderer(harnessRenderer);
+    for (int i = 0; i < 2; ++i) {
+        SDL_DestroyRenderer(renderers[i]);
+        SDL_FreeSurface(targets[i]);
     }
 }
 

@@ -373,9 +373,21 @@ private:
     bool drawGlyph(int outline, char32_t c, int bitmapLeft, Image& image);
     bool place(SDL_Surface* glyph, int x0, int y0, int w, int h, Image& image);
     bool grow();
+    // The atlas's pixels, kept on this side as a byte of coverage each: the texture is white
+    // with that alpha where glyphs were placed (clear black elsewhere), made again from it
+    // for a new renderer, a bigger atlas or a tool reading a pixel.
+    struct Coverage {
+        int w = 0, h = 0;
+        std::vector<uint8_t> alpha;
+        std::vector<SDL_Rect> placed;
+        Coverage(int w_, int h_) : w(w_), h(h_), alpha(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0) {}
+    };
+    static SDL_Surface* picture(const Coverage& coverage);
+    static std::shared_ptr<SdlTexture> textureOf(std::shared_ptr<const Coverage> coverage);
 
     LabelStyle m_style;                  // font file, size and outline
     int m_lineSkip;
+    std::shared_ptr<Coverage> m_coverage;
     std::shared_ptr<SdlTexture> m_texture;
     int m_shelfX = 0, m_shelfY = 0, m_shelfH = 0;
     std::array<Glyph, 128> m_ascii{};
@@ -389,13 +401,6 @@ private:
 namespace {
 
 constexpr int kAtlasStart = 256, kAtlasMax = 2048, kAtlasGap = 2;
-
-SDL_Surface* blankAtlas(int w, int h)
-{
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface) SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * static_cast<size_t>(h));
-    return surface;
-}
 
 // The width, in 1/64 pixels, the pen moves on after one glyph: told apart from its bitmap by
 // lines of 512 and 1024 of it, whose widths differ by 512 advances to within a pixel.
@@ -517,67 +522,97 @@ bool GlyphAtlas::drawGlyph(int outline, char32_t c, int bitmapLeft, Image& image
     return ok;
 }
 
+SDL_Surface* GlyphAtlas::picture(const Coverage& coverage)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, coverage.w, coverage.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * static_cast<size_t>(coverage.h));
+    for (const SDL_Rect& r : coverage.placed)
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            const uint8_t* alpha = coverage.alpha.data() + static_cast<size_t>(y) * coverage.w + r.x;
+            auto* dst = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + r.x * 4;
+            for (int x = 0; x < r.w; ++x, dst += 4) {
+                dst[0] = dst[1] = dst[2] = 255;
+                dst[3] = alpha[x];
+            }
+        }
+    return surface;
+}
+
+std::shared_ptr<SdlTexture> GlyphAtlas::textureOf(std::shared_ptr<const Coverage> coverage)
+{
+    SDL_Surface* first = picture(*coverage);
+    if (!first) return nullptr;
+    return std::make_shared<SdlTexture>(first, [coverage] { return picture(*coverage); });
+}
+
 bool GlyphAtlas::place(SDL_Surface* glyph, int x0, int y0, int w, int h, Image& image)
 {
     if (!m_texture) {
-        SDL_Surface* blank = blankAtlas(kAtlasStart, kAtlasStart);
-        if (!blank) return false;
-        m_texture = std::make_shared<SdlTexture>(blank, "");
+        m_coverage = std::make_shared<Coverage>(kAtlasStart, kAtlasStart);
+        m_texture = textureOf(m_coverage);
+        if (!m_texture) return false;
     }
-    SDL_Surface* atlas = m_texture->pixels();
     while (true) {
-        if (m_shelfX + w + kAtlasGap > atlas->w) {
+        if (m_shelfX + w + kAtlasGap > m_coverage->w) {
             m_shelfY += m_shelfH;
             m_shelfX = 0;
             m_shelfH = 0;
         }
-        if (w + kAtlasGap <= atlas->w && m_shelfY + h + kAtlasGap <= atlas->h) break;
+        if (w + kAtlasGap <= m_coverage->w && m_shelfY + h + kAtlasGap <= m_coverage->h) break;
         if (!grow()) return false;
-        atlas = m_texture->pixels();
     }
     const int u = m_shelfX + kAtlasGap / 2, v = m_shelfY + kAtlasGap / 2;
+    // Into the coverage, and the glyph's rectangle in white with its alpha to the renderer.
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyph->pixels) + (y0 + y) * glyph->pitch) + x0;
-        auto* dst = static_cast<uint8_t*>(atlas->pixels) + (v + y) * atlas->pitch + u * 4;
+        uint8_t* alpha = m_coverage->alpha.data() + static_cast<size_t>(v + y) * m_coverage->w + u;
+        uint8_t* dst = rows.data() + static_cast<size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x, dst += 4) {
+            alpha[x] = static_cast<uint8_t>(src[x] >> 24);
             dst[0] = dst[1] = dst[2] = 255;
-            dst[3] = static_cast<uint8_t>(src[x] >> 24);
+            dst[3] = alpha[x];
         }
     }
+    m_coverage->placed.push_back(SDL_Rect{u, v, w, h});
     m_shelfX += w + kAtlasGap;
     m_shelfH = std::max(m_shelfH, h + kAtlasGap);
     image.u = u, image.v = v, image.w = w, image.h = h;
-    m_texture->refreshRegion(SDL_Rect{u, v, w, h});
+    m_texture->updateRegion(SDL_Rect{u, v, w, h}, rows.data(), w * 4);
     return true;
 }
 
 // Twice as wide, or twice as high once as wide as high; what is there stays where it is.
 bool GlyphAtlas::grow()
 {
-    SDL_Surface* old = m_texture->pixels();
-    const int w = old->w <= old->h ? old->w * 2 : old->w, h = old->w <= old->h ? old->h : old->h * 2;
+    const Coverage& old = *m_coverage;
+    const int w = old.w <= old.h ? old.w * 2 : old.w, h = old.w <= old.h ? old.h : old.h * 2;
     if (w > kAtlasMax || h > kAtlasMax) {
         log("font: the glyphs of %s at %d do not fit in one texture; its texts are drawn whole", m_style.fontFile.c_str(),
             static_cast<int>(std::lround(m_style.fontSize)));
         return false;
     }
-    SDL_Surface* bigger = blankAtlas(w, h);
-    if (!bigger) return false;
-    for (int y = 0; y < old->h; ++y)
-        SDL_memcpy(static_cast<uint8_t*>(bigger->pixels) + y * bigger->pitch, static_cast<const uint8_t*>(old->pixels) + y * old->pitch,
-                   static_cast<size_t>(old->w) * 4);
+    auto bigger = std::make_shared<Coverage>(w, h);
+    for (int y = 0; y < old.h; ++y)
+        SDL_memcpy(bigger->alpha.data() + static_cast<size_t>(y) * w, old.alpha.data() + static_cast<size_t>(y) * old.w,
+                   static_cast<size_t>(old.w));
+    bigger->placed = old.placed;
+    std::shared_ptr<SdlTexture> texture = textureOf(bigger);
+    if (!texture) return false;
     // A new shelf starts beside the old picture when it grew wider.
-    if (w > old->w && m_shelfY > 0) {
-        m_shelfX = old->w;
+    if (w > old.w && m_shelfY > 0) {
+        m_shelfX = old.w;
         m_shelfY = 0;
-        m_shelfH = old->h;
+        m_shelfH = old.h;
     }
     // The glyphs go on in a new texture. Labels drawn earlier in this frame have quads on
     // the old one whose texture coordinates were taken against its size: were it made
     // bigger in place, they would read other glyphs (a label whose text and size change in
     // one frame grows the atlas as it is drawn).
     keepUntilNextFrame(m_texture);
-    m_texture = std::make_shared<SdlTexture>(bigger, "");
+    m_texture = std::move(texture);
+    m_coverage = std::move(bigger);
     return true;
 }
 

@@ -300,15 +300,19 @@ void SdlTexture::dropTexture() const
     m_texture = nullptr;
 }
 
-void SdlTexture::refreshRegion(const SDL_Rect& rect)
+void SdlTexture::updateRegion(const SDL_Rect& rect, const void* rgba, int pitch)
 {
-    if (!m_surface || !m_texture || m_epoch != g_epoch) return; // the next upload takes everything
+    // Pixels held from before are out of date now; they come back drawn anew.
+    if (m_surface && pixelsComeBack() && m_rowsUp < 0) {
+        SDL_FreeSurface(m_surface);
+        m_surface = nullptr;
+    }
+    if (!m_texture || m_epoch != g_epoch) return;
     if (!m_sameFormat) {
         dropTexture();
         return;
     }
-    const auto* first = static_cast<const uint8_t*>(m_surface->pixels) + rect.y * m_surface->pitch + rect.x * 4;
-    if (SDL_UpdateTexture(m_texture, &rect, first, m_surface->pitch) != 0) dropTexture();
+    if (SDL_UpdateTexture(m_texture, &rect, rgba, pitch) != 0) dropTexture();
 }
 
 namespace {

@@ -4,7 +4,8 @@
 // one inside the SDL texture, OpenGL in the driver); should a new renderer need the
 // texture again, or a tool ask for a pixel, the file is decoded anew. A picture made in
 // memory that can be drawn again (a label's text) keeps none either and is drawn anew
-// then; one that is drawn on after it is made (a glyph atlas) keeps its pixels.
+// then; so does one drawn on after it is made (a glyph atlas, drawn anew from the byte of
+// coverage a pixel its maker keeps).
 // Destroying a renderer frees its textures, so each upload remembers which renderer it was
 // made for and is made again for a new one.
 #include "engine/core/Renderer.h"
@@ -38,10 +39,10 @@ public:
     // Whether the decoded pixels are still held (tests of the memory rule).
     bool holdsPixels() const { return m_surface != nullptr; }
 
-    // A picture made in memory may be drawn on after it is made (the glyph atlases are):
-    // its pixels, and the rectangle of them to hand to the renderer again.
-    SDL_Surface* pixels() { return m_path.empty() && !m_redraw ? m_surface : nullptr; }
-    void refreshRegion(const SDL_Rect& rect);
+    // A picture drawn on after it is made (a glyph atlas, whose redraw gives its pixels as
+    // they are now): the new pixels of a rectangle, RGBA32 rows `pitch` bytes apart, for the
+    // renderer's copy. Before an upload nothing is handed over: the upload draws them all.
+    void updateRegion(const SDL_Rect& rect, const void* rgba, int pitch);
 
 private:
     SdlTexture(const std::string& path, SDL_Texture* texture, int width, int height);
