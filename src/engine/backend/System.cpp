@@ -10,7 +10,18 @@
 
 namespace engine {
 
-void System::startUp() { IMG_Init(IMG_INIT_PNG); }
+void System::startUp()
+{
+#if defined(__GLIBC__)
+    // Big blocks (the renderer's copies of pictures, label pictures, decoded sounds) get
+    // pages of their own and give them back when freed. Left to itself glibc raises the
+    // size it maps pages for to the biggest block freed so far, and serves the big blocks
+    // after it from the heap, where the small ones left between them hold every page: 4 to
+    // 6 MB more at a game's peak, and growth over a long run.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
+    IMG_Init(IMG_INIT_PNG);
+}
 
 void System::shutDown()
 {

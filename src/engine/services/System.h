@@ -13,6 +13,9 @@ public:
     // window, texture, font and sound is gone.
     static void startUp();
     static void shutDown();
+    // From startUp on, a block of this many bytes or more has pages of its own, given back
+    // to the system as it is freed, whatever was freed before it.
+    static constexpr int kOwnPagesFrom = 128 * 1024;
 
     // The folder the program file is in, ending in a separator; "" when it cannot be told.
     static std::string programDirectory();
