@@ -216,6 +216,8 @@ void CRankingLayer::onEnter()
 
 void CRankingLayer::onExit()
 {
+    // A continue goes back to the game with the game-over picture shown by nothing.
+    Director::getInstance().giveBackMemorySoon();
     HideAdmobBanner();
     if (m_pTouchListener) {
         Director::getInstance().getEventDispatcher()->removeEventListener(m_pTouchListener);
@@ -345,7 +347,12 @@ void CRankingLayer::CreateRankUI()
     const Vec2 C2 = C + Vec2(0, 77);
     const Vec2 C3 = C2 - Vec2(0, 140);
 
-    if (m_pGameOverSprite) m_pGameOverSprite->setVisible(false);
+    // The game-over picture (a screen's worth of pixels) is shown by nothing from here on.
+    if (m_pGameOverSprite) {
+        m_pGameOverSprite->removeFromParent();
+        m_pGameOverSprite = nullptr;
+        Director::getInstance().giveBackMemorySoon();
+    }
     CSoundManager::GetInstance().PlayEffect(SOUND_KIND_FX_030, false, 1.0f);
 
     addChild(MakeShade(100, 200));

@@ -9,6 +9,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/TextField.h"
 #include "engine/services/TextInput.h"
+#include "engine/services/TextureCache.h"
 #include "data/FormatWithCommas.h"
 #include "game/MainScene.h"
 #include "harness/TestProgram.h"
@@ -192,6 +193,34 @@ TEST_F(RankingLayerTest, AnItemPaysWhenCoinsDoNot)
     EXPECT_FALSE(game()->m_bGameOver);
     EXPECT_EQ(results(), nullptr);
 }
+
+// The game-over picture, a screen's worth of pixels, shows through the shake and the offer:
+// once the results come, or the game goes on after a continue, its texture is given back.
+class GameOverPicture : public RankingLayerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameOverPicture, IsGivenBackOnceTheResultsComeOrTheGameGoesOn)
+{
+    const bool continued = GetParam();
+    auto& cache = TextureCache::getInstance();
+    playToGameOver(continued ? 1 : 0, 0);
+    stepSeconds(0.5f);
+    const std::string file = cache.source("frostel_ingame_gameover_outlined.png")->file;
+    ASSERT_TRUE(cache.holds(file)) << "shown in the shake";
+    stepSeconds(kShake);
+    if (continued) {
+        ASSERT_NE(offer(), nullptr);
+        EXPECT_TRUE(cache.holds(file)) << "shown under the offer";
+        ASSERT_TRUE(press("ContinueItemButton"));
+    } else {
+        ASSERT_TRUE(results()->IsRankUICreated());
+    }
+    step();
+    EXPECT_FALSE(cache.holds(file));
+    EXPECT_EQ(find("GameOverSprite"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsOrContinue, GameOverPicture, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Continued" : "ToTheResults"; });
 
 TEST_F(RankingLayerTest, DecliningShowsTheResultsAndSpendsNothing)
 {
