@@ -9,9 +9,14 @@
 #include <malloc.h>
 #endif
 
+// AddressSanitizer keeps blocks its own way, beside glibc's allocator.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define FROSTEL_GLIBC_ALLOCATOR 1
+#endif
+
 namespace {
 
-#if defined(__GLIBC__)
+#if defined(FROSTEL_GLIBC_ALLOCATOR)
 // Keeps the compiler from leaving out an allocation nothing reads.
 void* used(void* block)
 {
