@@ -11,11 +11,19 @@
 
 #include <SDL_ttf.h>
 
+#if defined(__unix__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <unordered_map>
 #include <cmath>
+#include <climits>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -56,6 +64,35 @@ bool ensureTtf()
     return ok;
 }
 
+// A face reads its glyphs from the font file as it draws them: through stdio that was a seek
+// and a read for each glyph, a third of the menu's first frame. The file is mapped once and
+// read from memory instead; its pages count only once touched, and the system shares them.
+TTF_Font* openFont(const std::string& path, int size)
+{
+#if defined(__unix__)
+    struct Mapping {
+        void* bytes = nullptr;
+        size_t size = 0;
+    };
+    // Kept for the program's life: faces of the file may be opened again.
+    static std::map<std::string, Mapping> mapped;
+    Mapping& file = mapped[path];
+    if (!file.bytes) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+            void* bytes = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (bytes != MAP_FAILED) file = Mapping{bytes, static_cast<size_t>(st.st_size)};
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    if (file.bytes)
+        if (SDL_RWops* in = SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size)))
+            if (TTF_Font* font = TTF_OpenFontRW(in, 1, size)) return font;
+#endif
+    return TTF_OpenFont(path.c_str(), size);
+}
+
 // The face of the style's file at its size, with `outline`; null when the file does not open.
 // Valid until the next call: a call for another size or outline of the same file sets the
 // same face to that.
@@ -81,7 +118,7 @@ TTF_Font* fontFor(const LabelStyle& style, int outline)
         return face.font;
     }
     std::string full = FileUtils::getInstance().fullPathForFilename(style.fontFile);
-    TTF_Font* font = full.empty() ? nullptr : TTF_OpenFont(full.c_str(), size);
+    TTF_Font* font = full.empty() ? nullptr : openFont(full, size);
     Face& face = cache[style.fontFile];
     if (!font) {
         log("font: cannot open %s", style.fontFile.c_str());
