@@ -45,6 +45,7 @@ void Director::setFrameSize(const Size& pixels)
 void Director::setPixelsPerPoint(float pixels)
 {
     if (!(pixels > 0)) return;
+    if (pixels != m_pixelsPerPoint) m_pixelsChangedFrame = m_frames;
     m_pixelsPerPoint = pixels;
     TextureCache::getInstance().setPixelScale(pixels);
 }
@@ -236,6 +237,7 @@ void Director::reset()
     m_ending = false;
     m_animating = true;
     m_frames = 0;
+    m_pixelsChangedFrame = ~0ull;
 }
 
 } // namespace engine
