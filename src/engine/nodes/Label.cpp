@@ -321,10 +321,14 @@ RedrawBudget& redrawBudget()
     return budget;
 }
 long g_madeAgainForScale = 0;
+double msSince(std::chrono::steady_clock::time_point began)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
 void noteRedrawn(std::chrono::steady_clock::time_point began)
 {
     RedrawBudget& budget = redrawBudget();
-    budget.spentMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    budget.spentMs += msSince(began);
     ++budget.made;
     ++g_madeAgainForScale;
 }
@@ -438,6 +442,16 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opaci
             return;
         }
         const auto began = std::chrono::steady_clock::now();
+        // Glyphs new at this size are measured in the font first (each a long line shaped,
+        // up to a millisecond), as far as the frame's time goes; the rest in later frames.
+        if (stale && !backend::measureLineAhead(m_style.scaled(scale), m_text,
+                                                std::max(0.0, kRedrawMsPerFrame - redrawBudget().spentMs))) {
+            // The frame's time is spent: nothing more is made again in it.
+            redrawBudget().spentMs = kRedrawMsPerFrame;
+            redrawBudget().made = std::max(redrawBudget().made, 1);
+            drawGlyphs(renderer, world, opacity, color);
+            return;
+        }
         const bool laidOut = piecesAt(scale);
         if (stale) noteRedrawn(began);
         if (laidOut) {
