@@ -11,6 +11,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -115,7 +116,12 @@ void Director::switchTo(Scene* scene)
 }
 
 namespace {
+// What loads ahead (a screen's images, a move to another pixel set) becomes textures this
+// long a frame, or this share of a longer frame: where every frame is long (a big window
+// under a CPU rasteriser, 40-90 ms), a move spread 4 ms a frame takes twice the frames for
+// a saving nobody sees, its old art shown stretched the while.
 constexpr double kPreloadMsPerFrame = 4;
+constexpr double kPreloadShareOfFrame = 0.15;
 } // namespace
 
 void Director::stepFrame(float dt)
@@ -148,7 +154,7 @@ void Director::stepFrame(float dt)
     m_scheduler.update(dt);
     // What is loading ahead becomes textures a few milliseconds at a time, so no frame
     // stalls on a whole screen's images.
-    TextureCache::getInstance().pumpPreloads(kPreloadMsPerFrame);
+    TextureCache::getInstance().pumpPreloads(std::max(kPreloadMsPerFrame, kPreloadShareOfFrame * dt * 1000.0));
     if (m_drawEachFrame) drawScene();
     freeOrphans();
     if (m_heapToGiveBack) {
