@@ -119,7 +119,9 @@ namespace {
 // What loads ahead (a screen's images, a move to another pixel set) becomes textures this
 // long a frame, or this share of a longer frame: where every frame is long (a big window
 // under a CPU rasteriser, 40-90 ms), a move spread 4 ms a frame takes twice the frames for
-// a saving nobody sees, its old art shown stretched the while.
+// a saving nobody sees, its old art shown stretched the while. The frame's length is the
+// shortest of the last eight: a slow frame (the one of a resize) does not make the next
+// slower.
 constexpr double kPreloadMsPerFrame = 4;
 constexpr double kPreloadShareOfFrame = 0.15;
 } // namespace
@@ -154,7 +156,9 @@ void Director::stepFrame(float dt)
     m_scheduler.update(dt);
     // What is loading ahead becomes textures a few milliseconds at a time, so no frame
     // stalls on a whole screen's images.
-    TextureCache::getInstance().pumpPreloads(std::max(kPreloadMsPerFrame, kPreloadShareOfFrame * dt * 1000.0));
+    m_recentDeltas[m_recentDelta++ % m_recentDeltas.size()] = dt;
+    const float shortest = *std::min_element(m_recentDeltas.begin(), m_recentDeltas.end());
+    TextureCache::getInstance().pumpPreloads(std::max(kPreloadMsPerFrame, kPreloadShareOfFrame * shortest * 1000.0));
     if (m_drawEachFrame) drawScene();
     freeOrphans();
     if (m_heapToGiveBack) {

@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,6 +131,9 @@ private:
     float m_pixelsPerPoint = 1;
     uint64_t m_pixelsChangedFrame = ~0ull;  // never
     float m_lastDelta = 0;
+    // The last frames' times, for what loading ahead may spend of a frame (see stepFrame).
+    std::array<float, 8> m_recentDeltas{};
+    size_t m_recentDelta = 0;
     uint64_t m_frames = 0;
     Scene* m_running = nullptr;
     Scene* m_pending = nullptr; // asked for during input, not yet come
