@@ -7,12 +7,17 @@
 // at the same time, its frames are the floor the game's are given against.
 //
 //   plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]
+//             [--resizes WxH,WxH,... [--resize-every S]]
 //
 // --pixels: output pixels a frame draws in all (background, sprites and text), as the
 // game's recorded play frames do (default 1.3 M, what 540 x 960 play draws). --bare opens
 // the window and presents cleared frames only: the least resident set of an SDL2 window
-// on this renderer. Prints JSON: the frames' time from the start of a frame to the end of
-// its present (median, p99, max, over 16.7 and 33 ms), the renderer, and the peak resident set.
+// on this renderer. --resizes gives the window each size in turn, one every --resize-every
+// seconds (default 3), as a player's drag would: what a resize costs SDL and the driver
+// alone, the floor of the game's move to another pixel set. Prints JSON: the frames' time
+// from the start of a frame to the end of its present (median, p99, max, over 16.7 and 33
+// ms), the renderer, the peak resident set, and for each resize its first frame at the new
+// size, the slowest of the next ten, and the frames after it until the next (median, p99).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -62,6 +67,12 @@ int main(int argc, char** argv)
     int width = 540, height = 960;
     double seconds = 60, pixels = 1.3e6;
     bool bare = false;
+    struct Resize {
+        int w = 0, h = 0;
+        size_t firstFrame = 0;
+    };
+    std::vector<Resize> resizes;
+    double resizeEvery = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--assets" && i + 1 < argc) {
@@ -74,8 +85,21 @@ int main(int argc, char** argv)
             pixels = std::atof(argv[++i]);
         } else if (arg == "--bare") {
             bare = true;
+        } else if (arg == "--resizes" && i + 1 < argc) {
+            const std::string list = argv[++i];
+            for (size_t at = 0; at < list.size();) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                Resize r;
+                if (std::sscanf(list.substr(at, comma - at).c_str(), "%dx%d", &r.w, &r.h) != 2 || r.w <= 0 || r.h <= 0)
+                    return std::fprintf(stderr, "plain_sdl: --resizes WxH,WxH,...\n"), 2;
+                resizes.push_back(r);
+                at = comma + 1;
+            }
+        } else if (arg == "--resize-every" && i + 1 < argc) {
+            resizeEvery = std::atof(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]\n");
+            std::fprintf(stderr, "usage: plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]"
+                                 " [--resizes WxH,... [--resize-every S]]\n");
             return 2;
         }
     }
@@ -84,7 +108,8 @@ int main(int argc, char** argv)
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::fprintf(stderr, "plain_sdl: %s\n", SDL_GetError()), 1;
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          resizes.empty() ? 0 : SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!renderer) return std::fprintf(stderr, "plain_sdl: no renderer: %s\n", SDL_GetError()), 1;
     SDL_RendererInfo info{};
@@ -111,7 +136,15 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     using clock = std::chrono::steady_clock;
     long frame = 0;
+    size_t resized = 0;
+    if (!resizes.empty()) seconds = resizeEvery * static_cast<double>(resizes.size() + 1);
     while (std::chrono::duration<double>(clock::now() - start).count() < seconds) {
+        // The next size once its time has come; the frame after is the first at that size.
+        if (resized < resizes.size() && std::chrono::duration<double>(clock::now() - start).count() >= resizeEvery * (resized + 1)) {
+            resizes[resized].firstFrame = times.size();
+            SDL_SetWindowSize(window, resizes[resized].w, resizes[resized].h);
+            ++resized;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
@@ -143,10 +176,25 @@ int main(int argc, char** argv)
     }
     long over16 = 0, over33 = 0;
     for (double t : times) over16 += t > 16.7, over33 += t > 33.0;
+    std::string resizeJson;
+    for (size_t i = 0; i < resized; ++i) {
+        const size_t first = resizes[i].firstFrame, end = i + 1 < resized ? resizes[i + 1].firstFrame : times.size();
+        if (first >= end) continue;
+        const std::vector<double> next(times.begin() + static_cast<long>(first) + 1,
+                                       times.begin() + static_cast<long>(std::min(end, first + 11)));
+        const std::vector<double> after(times.begin() + static_cast<long>(first) + 1, times.begin() + static_cast<long>(end));
+        char entry[256];
+        std::snprintf(entry, sizeof entry,
+                      "%s{\"to\":\"%dx%d\",\"firstFrameMs\":%.2f,\"nextTenMaxMs\":%.2f,\"afterMedianMs\":%.2f,\"afterP99Ms\":%.2f}",
+                      resizeJson.empty() ? "" : ",", resizes[i].w, resizes[i].h, times[first], percentile(next, 1.0),
+                      percentile(after, 0.5), percentile(after, 0.99));
+        resizeJson += entry;
+    }
     std::printf("{\"renderer\":\"%s\",\"bare\":%s,\"frames\":%zu,\"spriteSide\":%d,\"pixels\":%.0f,"
-                "\"wallMs\":{\"median\":%.4f,\"p99\":%.4f,\"max\":%.4f},\"over16_7ms\":%ld,\"over33ms\":%ld,\"peakRssKb\":%ld}\n",
+                "\"wallMs\":{\"median\":%.4f,\"p99\":%.4f,\"max\":%.4f},\"over16_7ms\":%ld,\"over33ms\":%ld,\"peakRssKb\":%ld,"
+                "\"resizes\":[%s]}\n",
                 info.name, bare ? "true" : "false", times.size(), side, pixels, percentile(times, 0.5), percentile(times, 0.99),
-                percentile(times, 1.0), over16, over33, peakRssKb());
+                percentile(times, 1.0), over16, over33, peakRssKb(), resizeJson.c_str());
     if (font) TTF_CloseFont(font);
     if (sprite) SDL_DestroyTexture(sprite);
     if (background) SDL_DestroyTexture(background);

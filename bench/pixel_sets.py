@@ -13,8 +13,11 @@ and then, in one window that is resized while a game plays (540 x 960 -> 1080 x 
 full screen does), for each move to another pixel set: its time and frames, its first frame
 (the one at the new size), its slowest frame after that, the frame the new set took over
 in, and beside them the same window's frames after the move (median, p99), the floor of
-the same run; then the slowest frames of the run beside those of a run without resizes.
-`--moves` runs that part alone.
+the same run; beside each, what the same resize costs a plain SDL program (bench/PlainSdl.cpp,
+built by `make bench` or `cmake --build build-bench --target plain_sdl`) under the same Xvfb
+settings: its first frame at the new size and the slowest of the ten after it; then the
+slowest frames of the run beside those of a run without resizes. `--moves` runs that part
+alone.
 
 Not run by CI. Environment: PIXEL_SETS_RUNS (default 3) launches per start-up figure.
 """
@@ -65,6 +68,8 @@ def parse_args():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(os.path.dirname(here), "build"))
+    parser.add_argument("--plain", default=os.path.join(os.path.dirname(here), "build-bench", "bench", "plain_sdl"),
+                        help="the plain SDL program whose resizes are the floor of the moves")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("PIXEL_SETS_RUNS", 3)))
     parser.add_argument("--moves", action="store_true", help="only the moves between sets while a game plays")
     parser.add_argument("--sizes", default=",".join(SIZES), help="the tour's window sizes, comma-separated")
@@ -149,11 +154,39 @@ def moves(args, folder):
             move["from"] + " -> " + move["to"], window, move["ms"], move["frames"], move["firstFrameMs"],
             move["laterFrameMaxMs"], move["lastFrameMs"], move["over33ms"], after["median"], after["p99"],
             move["laterFrameMaxMs"] - after["p99"]))
+    plain, bare = plain_resizes(args, False), plain_resizes(args, True)
+    if plain and bare:
+        print("\n  the same resizes in the plain SDL program (about the game's pixels) and bare (cleared frames), frames in ms:"
+              "\n  the first at the new size and the slowest of the next ten; the game's first and later frames against them")
+        print("  %-10s %15s %15s   %-22s %s" % ("window", "plain first/10", "bare first/10", "game first - plain/bare",
+                                                "game later - plain next ten"))
+        moved = [i for i, (size, pixel_set) in enumerate(MOVES) if pixel_set != (MOVES[i - 1][1] if i else "1x")]
+        for move, i in zip(report["pixelSetMoves"], moved):
+            p, b = plain[i], bare[i]
+            print("  %-10s %7.1f /%6.1f %7.1f /%6.1f   %+7.1f / %+7.1f        %+7.1f" % (
+                p["to"], p["firstFrameMs"], p["nextTenMaxMs"], b["firstFrameMs"], b["nextTenMaxMs"],
+                move["firstFrameMs"] - p["firstFrameMs"], move["firstFrameMs"] - b["firstFrameMs"],
+                move["laterFrameMaxMs"] - p["nextTenMaxMs"]))
     steady, _ = run(args, folder, "steady", STEADY, "540x960", "game-quick")
     for name, r in (("with the resizes", report), ("without (540 x 960 throughout)", steady)):
         wall = r["all"]["wallMs"]
         print("  frames %s: median %.1f ms, p99 %.1f ms, max %.1f ms, over 33 ms: %d of %d" % (
             name, wall["median"], wall["p99"], wall["max"], r["all"]["over33ms"], r["all"]["frames"]))
+
+
+def plain_resizes(args, bare):
+    """The moves' resizes in the plain SDL program: one entry per size of MOVES, or None."""
+    if not os.path.exists(args.plain):
+        print("\n  (no plain SDL program at %s: build it for the floor of the resizes)" % args.plain)
+        return None
+    env = dict(os.environ, LP_NUM_THREADS="2", SDL_RENDER_VSYNC="0", SDL_AUDIODRIVER="dummy")
+    command = ["xvfb-run", "-a", "-s", "-screen 0 2200x3900x24", args.plain, "--assets", os.path.join(args.build, "assets"),
+               "--window", "540x960", "--resizes", ",".join(size for size, _ in MOVES), "--resize-every", "3",
+               *(["--bare"] if bare else [])]
+    result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        sys.exit(f"pixel_sets: plain_sdl failed ({result.returncode}):\n{result.stdout}{result.stderr}")
+    return json.loads(result.stdout.strip().splitlines()[-1])["resizes"]
 
 
 def pixel_set_for(height):

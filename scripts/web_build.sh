@@ -23,10 +23,15 @@ STAGE="$WEB/assets-stage"
 rm -rf "$STAGE"
 mkdir -p "$STAGE"
 cp -a "$NATIVE/assets" "$STAGE/assets"
-# The page draws at one pixel a point, from the 1x pixel set: the other sets stay out, and
-# so do the images' own files where the set has them elsewhere (an atlas, a picture of its own).
+# The page draws for the canvas's pixels from the 1x pixel set, or the 2x where a point has
+# more than one pixel: a portrait canvas is as tall as the viewport at most, and a phone's
+# or a high-density laptop's viewport holds about 2 pixels a point (2532 of 1280 on a
+# 6.1-inch phone; the tallest, 2796, shows the 2x art 1.1 times larger). The 1.5x and 3x
+# sets stay out (4.3 and 10 MB), and so do the images' own files where a set has them
+# elsewhere (an atlas, a picture of its own). The 2x set is a package of its own, which
+# the page downloads only for a canvas of more than a pixel a point.
 if [ -f "$STAGE/assets/scaled/1x/index.txt" ]; then
-  find "$STAGE/assets/scaled" -mindepth 1 -maxdepth 1 ! -name 1x -exec rm -rf {} +
+  find "$STAGE/assets/scaled" -mindepth 1 -maxdepth 1 ! -name 1x ! -name 2x -exec rm -rf {} +
   awk '$1 != $2 {print $1}' "$STAGE/assets/scaled/1x/index.txt" | while read -r image; do
     case "$image" in */../*|../*|/*) continue ;; esac   # only paths inside the tree
     rm -f "$STAGE/assets/$image"
@@ -37,6 +42,14 @@ if [ -d "$STAGE/assets/fonts/licenses" ]; then
   cp -a "$STAGE/assets/fonts/licenses/." "$WEB/licenses/"
   rm -rf "$STAGE/assets/fonts/licenses"
 fi
+rm -f "$WEB/assets-2x.js" "$WEB/assets-2x.data"
+if [ -d "$STAGE/assets/scaled/2x" ]; then
+  mkdir -p "$STAGE-2x"
+  mv "$STAGE/assets/scaled/2x" "$STAGE-2x/2x"
+  python3 /usr/share/emscripten/tools/file_packager.py "$WEB/assets-2x.data" --preload "$STAGE-2x/2x@/assets/scaled/2x" \
+    --js-output="$WEB/assets-2x.js" > /dev/null
+  rm -rf "$STAGE-2x"
+fi
 python3 /usr/share/emscripten/tools/file_packager.py "$WEB/assets.data" --preload "$STAGE/assets@/assets" \
   --js-output="$WEB/assets.js" > /dev/null
 rm -rf "$STAGE"
@@ -44,4 +57,4 @@ cp web/index.html "$WEB/index.html"
 
 
 echo "built $WEB:"
-ls -l "$WEB"/index.html "$WEB"/frostel.js "$WEB"/frostel.wasm "$WEB"/assets.js "$WEB"/assets.data | awk '{printf "  %-28s %10d bytes\n", $9, $5}'
+ls -l "$WEB"/index.html "$WEB"/frostel.js "$WEB"/frostel.wasm "$WEB"/assets*.js "$WEB"/assets*.data | awk '{printf "  %-28s %10d bytes\n", $9, $5}'

@@ -58,5 +58,6 @@ void CCIScene::update(float dt)
     (void)dt;
     // The HUD's numbers are measured while the logo shows, a few milliseconds a frame.
     constexpr double kGlyphSliceMs = 4.0;
-    if (!m_hudGlyphsMeasured) m_hudGlyphsMeasured = MeasureHudGlyphsAhead(kGlyphSliceMs);
+    if (!m_hudGlyphsMeasured)
+        m_hudGlyphsMeasured = MeasureHudGlyphsAhead(kGlyphSliceMs, Director::getInstance().getPixelsPerPoint());
 }

@@ -27,7 +27,7 @@ const HudNumber kHudNumbers[] = {
 
 } // namespace
 
-bool MeasureHudGlyphsAhead(double budgetMs)
+bool MeasureHudGlyphsAhead(double budgetMs, float pixelsPerPoint)
 {
     const auto start = std::chrono::steady_clock::now();
     for (const HudNumber& number : kHudNumbers) {
@@ -35,9 +35,12 @@ bool MeasureHudGlyphsAhead(double budgetMs)
         style.fontFile = number.font;
         style.fontSize = number.size;
         style.outlineSize = number.outline;
-        const double left =
-            budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (left <= 0 || !measureGlyphsAhead(style, number.characters, left)) return false;
+        // Laid out in points from the glyphs at their size, drawn from those at the screen's.
+        for (const LabelStyle& measured : {style, style.scaled(pixelsPerPoint)}) {
+            const double left =
+                budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (left <= 0 || !measureGlyphsAhead(measured, number.characters, left)) return false;
+        }
     }
     return true;
 }

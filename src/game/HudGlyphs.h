@@ -6,5 +6,10 @@
 // the logo shows, and what is left (a game started without the logo) as the game scene
 // is made. No frame of play measures a glyph.
 
-// Measures until `budgetMs` is spent; true when every glyph and pair is known.
-bool MeasureHudGlyphsAhead(double budgetMs);
+// The glyphs are drawn at the size they have on the screen, from glyphs measured apart from
+// those the layout in points uses: both are measured, and after a resize the game measures
+// those of the new size a slice a frame.
+//
+// Measures until `budgetMs` is spent; true when every glyph and pair is known, at their size
+// and at `pixelsPerPoint` (the window's).
+bool MeasureHudGlyphsAhead(double budgetMs, float pixelsPerPoint);

@@ -81,7 +81,8 @@ void CMainScene::onEnter()
     Layer::onEnter();
     // Whatever of the HUD's numbers the logo left unmeasured (a game started without it)
     // is measured now, before the first frame of play.
-    MeasureHudGlyphsAhead(std::numeric_limits<double>::infinity());
+    MeasureHudGlyphsAhead(std::numeric_limits<double>::infinity(), Director::getInstance().getPixelsPerPoint());
+    m_fHudGlyphsScale = Director::getInstance().getPixelsPerPoint();
     auto* events = Director::getInstance().getEventDispatcher();
 
     // Nothing below the game's layers may react to a touch.
@@ -190,6 +191,13 @@ void CMainScene::GameStart(bool withIntro)
 
 void CMainScene::update(float dt)
 {
+    // After a resize the HUD's glyphs at the new size are measured a slice a frame, from the
+    // frame after the one that pays for the new size.
+    auto& director = Director::getInstance();
+    if (m_fHudGlyphsScale != director.getPixelsPerPoint() && director.getTotalFrames() != director.getPixelsChangedFrame()) {
+        constexpr double kGlyphSliceMs = 1.0;
+        if (MeasureHudGlyphsAhead(kGlyphSliceMs, director.getPixelsPerPoint())) m_fHudGlyphsScale = director.getPixelsPerPoint();
+    }
     if (m_bPause || !m_bPlaying) return;
     UpdateManagers(dt);
     if (m_bGameOver) return;

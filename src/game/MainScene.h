@@ -110,6 +110,7 @@ public:
 
     bool m_bQuickStart = false;
     bool m_bPlaying = false;
+    float m_fHudGlyphsScale = 0;  // the pixels a point the HUD's glyphs are measured at
     bool m_bPause = false;
     bool m_bGameOver = false;
     bool m_bCanContinue = true;

@@ -414,6 +414,22 @@ test('letterbox-and-full-screen', async ({ base }) => withBrowser(async (browser
   return `canvas ${box[2]} x ${box[3]} at (${box[0]}, ${box[1]}) in 800 x 600; full screen on the button`;
 }));
 
+// A screen of two device pixels a CSS pixel: the canvas's buffer has them all, and the game
+// draws for them, from the 2x pixel set (the nearest the page carries at or above 1.5 pixels
+// a point) and with its text at that size.
+test('pixel-density', async ({ base }) => withBrowser(async (browser, page) => {
+  await page.viewport(540, 960, false, 2);
+  await page.goto(base + query({ ...COMMON, scene: 'menu' }));
+  await page.waitLine(/^FROSTEL-FIRST-FRAME/, 60000);
+  const size = await page.eval('[Module.canvas.width, Module.canvas.height, Module.canvas.getBoundingClientRect().width, devicePixelRatio]');
+  if (size[0] !== 1080 || size[1] !== 1920 || size[2] !== 540 || size[3] !== 2)
+    throw new Error(`the canvas's buffer is ${size[0]} x ${size[1]} for ${size[2]} CSS pixels at ${size[3]} device pixels each`);
+  const s = await waitForState(page, st => st.inspectors.pixels && st.inspectors.pixels.set === '2x' && !st.inspectors.pixels.loading,
+                               'the 2x pixel set', 30000);
+  if (s.inspectors.pixels.perPoint !== 1.5) throw new Error(`the game draws at ${s.inspectors.pixels.perPoint} pixels a point`);
+  return `canvas 1080 x 1920 for 540 x 960 CSS pixels; ${s.inspectors.pixels.perPoint} pixels a point, set ${s.inspectors.pixels.set}`;
+}));
+
 // The results' name field on a page: the page's text field takes the keyboard and an input
 // method's text (a phone's keyboard types there too), Backspace deletes, Enter names the
 // score, and the name is saved.

@@ -71,6 +71,9 @@ bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::strin
 // glyph, drawn into the atlas, and whether the font kerns each ordered pair of them), until
 // `budgetMs` is spent. True when all of it is known.
 bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs);
+// The same for one line: its glyphs and each two side by side in it, what laying it out
+// needs; what `budgetMs` leaves over is measured by the next call. True when all is known.
+bool measureLineAhead(const LabelStyle& style, const std::string& line, double budgetMs);
 // How many glyph measurements (each a long line shaped by the font) have been made.
 long glyphMeasurements();
 // How many font faces are open: one a font file, whatever sizes and outlines it is drawn at.

@@ -694,6 +694,21 @@ bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, 
     return true;
 }
 
+bool measureLineAhead(const LabelStyle& style, const std::string& line, double budgetMs)
+{
+    std::shared_ptr<GlyphAtlas> atlas = glyphAtlasFor(style);
+    if (!atlas) return true;
+    const std::u32string chars = utf8::decode(line);
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < chars.size(); ++i) {
+        atlas->glyph(chars[i]);
+        if (i > 0) atlas->keepsAdvances(chars[i - 1], chars[i]);
+        if (i + 1 < chars.size() && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+            return false;
+    }
+    return true;
+}
+
 long glyphMeasurements() { return g_measurements; }
 
 bool layoutGlyphRun(GlyphAtlas& atlas, const LabelStyle& style, const std::string& line, std::vector<GlyphPiece>* pieces,

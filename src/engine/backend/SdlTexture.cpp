@@ -7,7 +7,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace engine::backend {
 namespace {
@@ -182,6 +187,72 @@ void drawOnceUnseen(SDL_Renderer* renderer, SDL_Texture* texture)
 }
 } // namespace
 
+namespace {
+// Fresh memory costs a page fault the first time each 4 KB of it is touched: making a page of
+// 32 MB under Mesa's CPU rasteriser, which clears the texture as it allocates it, is 15-20 ms
+// of nothing else, all in one frame. The memory a big texture is about to take is touched
+// first, a few megabytes a frame, in a block given back just before the texture is made:
+// the driver's allocation then takes pages the process has already (1-2 ms for 32 MB).
+// For that the allocator keeps blocks of a page's size on its heap (not mapped and unmapped
+// each on its own) and keeps a freed page's worth there until the driver asks.
+class WarmMemory {
+public:
+    // Touches the next part of `bytes` while `budgetMs` from `began` lasts; true once all of
+    // it is touched (or where warming does not apply).
+    bool warm(size_t bytes, Uint64 began, double budgetMs);
+    // Gives the touched block back: the next allocation of about its size reuses it.
+    void release()
+    {
+        std::free(m_block);
+        m_block = nullptr;
+        m_size = m_touched = 0;
+    }
+
+private:
+    static constexpr size_t kSmallest = 4u << 20;  // below this a texture is made cold
+    static constexpr size_t kSlack = 1u << 20;     // what the driver asks beyond the texels
+    char* m_block = nullptr;
+    size_t m_size = 0, m_touched = 0;
+};
+
+WarmMemory& warmMemory()
+{
+    static WarmMemory memory;
+    return memory;
+}
+
+bool WarmMemory::warm(size_t bytes, Uint64 began, double budgetMs)
+{
+#if defined(__GLIBC__)
+    if (bytes < kSmallest) return true;
+    static const bool heapKeepsPages = [] {
+        // A page of 32 MB and the driver's few bytes more from the heap, and up to two such
+        // freed at its top kept there (the allocator's own limits once it has freed a block
+        // of 32 MB, made fixed).
+        return mallopt(M_MMAP_THRESHOLD, 40 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 80 << 20) == 1;
+    }();
+    if (!heapKeepsPages || bytes + kSlack >= (40u << 20)) return true;
+    if (m_block && m_size < bytes + kSlack) release();
+    if (!m_block) {
+        m_block = static_cast<char*>(std::malloc(bytes + kSlack));
+        if (!m_block) return true;
+        m_size = bytes + kSlack;
+    }
+    constexpr size_t kStep = 1u << 20;
+    while (m_touched < m_size) {
+        const size_t end = std::min(m_size, m_touched + kStep);
+        for (size_t at = m_touched; at < end; at += 4096) static_cast<volatile char*>(m_block)[at] = 0;
+        m_touched = end;
+        if (msSince(began) >= budgetMs) break;
+    }
+    return m_touched >= m_size;
+#else
+    (void)bytes, (void)began, (void)budgetMs;
+    return true;
+#endif
+}
+} // namespace
+
 bool SdlTexture::uploadRows(double budgetMs) const
 {
     if (!g_renderer) return true;
@@ -192,14 +263,17 @@ bool SdlTexture::uploadRows(double budgetMs) const
         m_rowsUp = -1;
         // Pixels decoded again, or a format the renderer must convert: all at once.
         if (!m_surface || !takesFormat(g_renderer, m_surface->format->format)) return textureFor(g_renderer), true;
+        // A big texture's memory is touched over frames first, then made in a moment.
+        if (!warmMemory().warm(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, began, budgetMs)) return false;
+        warmMemory().release();
         m_texture = SDL_CreateTexture(g_renderer, m_surface->format->format, SDL_TEXTUREACCESS_STATIC, m_width, m_height);
         if (!m_texture) return textureFor(g_renderer), true;
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
         m_epoch = g_epoch;
         m_sameFormat = true;
         m_rowsUp = 0;
-        // Making the texture counts in the time: a big one takes it all (a page of 32 MB,
-        // 15 ms under Mesa's CPU rasteriser), and its rows go up in the next frame.
+        // Making the texture counts in the time (a page of 32 MB, warmed, 1-2 ms under Mesa's
+        // CPU rasteriser); its rows go up while the time lasts, else in the next frame.
         if (msSince(began) >= budgetMs) return false;
     }
     // Bands of about a megabyte, until the time is spent.

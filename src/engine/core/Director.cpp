@@ -11,6 +11,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,7 @@ void Director::setFrameSize(const Size& pixels)
 void Director::setPixelsPerPoint(float pixels)
 {
     if (!(pixels > 0)) return;
+    if (pixels != m_pixelsPerPoint) m_pixelsChangedFrame = m_frames;
     m_pixelsPerPoint = pixels;
     TextureCache::getInstance().setPixelScale(pixels);
 }
@@ -114,7 +116,14 @@ void Director::switchTo(Scene* scene)
 }
 
 namespace {
+// What loads ahead (a screen's images, a move to another pixel set) becomes textures this
+// long a frame, or this share of a longer frame: where every frame is long (a big window
+// under a CPU rasteriser, 40-90 ms), a move spread 4 ms a frame takes twice the frames for
+// a saving nobody sees, its old art shown stretched the while. The frame's length is the
+// shortest of the last eight: a slow frame (the one of a resize) does not make the next
+// slower.
 constexpr double kPreloadMsPerFrame = 4;
+constexpr double kPreloadShareOfFrame = 0.15;
 } // namespace
 
 void Director::stepFrame(float dt)
@@ -147,7 +156,9 @@ void Director::stepFrame(float dt)
     m_scheduler.update(dt);
     // What is loading ahead becomes textures a few milliseconds at a time, so no frame
     // stalls on a whole screen's images.
-    TextureCache::getInstance().pumpPreloads(kPreloadMsPerFrame);
+    m_recentDeltas[m_recentDelta++ % m_recentDeltas.size()] = dt;
+    const float shortest = *std::min_element(m_recentDeltas.begin(), m_recentDeltas.end());
+    TextureCache::getInstance().pumpPreloads(std::max(kPreloadMsPerFrame, kPreloadShareOfFrame * shortest * 1000.0));
     if (m_drawEachFrame) drawScene();
     freeOrphans();
     if (m_heapToGiveBack) {
@@ -236,6 +247,7 @@ void Director::reset()
     m_ending = false;
     m_animating = true;
     m_frames = 0;
+    m_pixelsChangedFrame = ~0ull;
 }
 
 } // namespace engine

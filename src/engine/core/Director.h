@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ public:
     // output's size changes; layout in points never depends on it.
     void setPixelsPerPoint(float pixels);
     float getPixelsPerPoint() const { return m_pixelsPerPoint; }
+    // The frame the pixels per point last changed in (a resize): that frame pays for the
+    // window's new size already, and text made again for it waits for the frames after.
+    uint64_t getPixelsChangedFrame() const { return m_pixelsChangedFrame; }
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }
     double getAnimationInterval() const { return m_interval; }
@@ -125,7 +129,11 @@ private:
     Size m_visible = DESIGN_SIZE;
     double m_interval = 1.0 / 60.0;
     float m_pixelsPerPoint = 1;
+    uint64_t m_pixelsChangedFrame = ~0ull;  // never
     float m_lastDelta = 0;
+    // The last frames' times, for what loading ahead may spend of a frame (see stepFrame).
+    std::array<float, 8> m_recentDeltas{};
+    size_t m_recentDelta = 0;
     uint64_t m_frames = 0;
     Scene* m_running = nullptr;
     Scene* m_pending = nullptr; // asked for during input, not yet come

@@ -308,23 +308,47 @@ namespace {
 // Labels shown larger than their size (a count blown up on a panel) stay so for this many
 // draws before their text is rasterised for it: a pop or a zoom on the way is not worth it.
 constexpr int kSteadyDraws = 30;
-// The time a frame may spend making pictures again for a new pixel scale; each label not
-// reached keeps its old picture, stretched, until a later frame.
-constexpr double kRedrawMsPerFrame = 4;
+// The time a frame may spend making pictures and glyph runs again for a new pixel scale,
+// and how many it may make (the first always goes); each label not reached keeps its old
+// picture or glyphs, stretched, until a later frame. A label costs 0.5-4 ms at 1080 x 1920
+// (a run of new glyphs the most: each is measured in the font at its new size).
+constexpr double kRedrawMsPerFrame = 3;
+constexpr int kMostRedrawnPerFrame = 2;
 
 struct RedrawBudget {
     uint64_t frame = ~0ull;
     double spentMs = 0;
+    int made = 0;
 };
 RedrawBudget& redrawBudget()
 {
     static RedrawBudget budget;
     const uint64_t now = Director::getInstance().getTotalFrames();
-    if (budget.frame != now) budget = RedrawBudget{now, 0};
+    if (budget.frame != now) budget = RedrawBudget{now, 0, 0};
     return budget;
 }
-void noteRedrawTime(double ms) { redrawBudget().spentMs += ms; }
+long g_madeAgainForScale = 0;
+double msSince(std::chrono::steady_clock::time_point began)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+void noteRedrawn(std::chrono::steady_clock::time_point began)
+{
+    RedrawBudget& budget = redrawBudget();
+    budget.spentMs += msSince(began);
+    ++budget.made;
+    ++g_madeAgainForScale;
+}
 } // namespace
+
+long Label::madeAgainForScale() { return g_madeAgainForScale; }
+
+bool Label::drawsAtTextScale() const
+{
+    const float scale = textScale();
+    if (m_glyphRun && m_piecesScale != 0) return m_piecesScale == scale;
+    return !m_texture || m_pictureScale == scale;
+}
 
 float Label::textScale() const
 {
@@ -353,7 +377,13 @@ void Label::noteShownScale(const AffineTransform& world)
     }
 }
 
-bool Label::mayRedrawForScale() { return redrawBudget().spentMs < kRedrawMsPerFrame; }
+bool Label::mayRedrawForScale()
+{
+    auto& director = Director::getInstance();
+    if (director.getTotalFrames() == director.getPixelsChangedFrame()) return false;
+    const RedrawBudget& budget = redrawBudget();
+    return budget.made == 0 || (budget.made < kMostRedrawnPerFrame && budget.spentMs < kRedrawMsPerFrame);
+}
 
 Rect Label::placeInBox(Size pixels, float scale) const
 {
@@ -410,16 +440,38 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opaci
     const float scale = textScale();
     // Layers laid straight on the screen look as their picture would only while the text is
     // opaque: see-through, the outline would show through the letters.
-    if (m_glyphRun && (opacity == 255 || (m_style.outlineSize == 0 && !m_style.shadow)) && piecesAt(scale)) {
-        drawGlyphs(renderer, world, opacity, color);
-        return;
+    if (m_glyphRun && (opacity == 255 || (m_style.outlineSize == 0 && !m_style.shadow))) {
+        // Glyphs laid out for another scale show until a frame has the time to lay them
+        // out again (from the glyphs at the new size, each drawn and measured once).
+        const bool stale = m_piecesScale != 0 && m_piecesScale != scale && (!m_pieces.empty() || m_piecesSize.width > 0);
+        if (stale && !mayRedrawForScale()) {
+            drawGlyphs(renderer, world, opacity, color);
+            return;
+        }
+        const auto began = std::chrono::steady_clock::now();
+        // Glyphs new at this size are measured in the font first (each a long line shaped,
+        // up to a millisecond), as far as the frame's time goes; the rest in later frames.
+        if (stale && !backend::measureLineAhead(m_style.scaled(scale), m_text,
+                                                std::max(0.0, kRedrawMsPerFrame - redrawBudget().spentMs))) {
+            // The frame's time is spent: nothing more is made again in it.
+            redrawBudget().spentMs = kRedrawMsPerFrame;
+            redrawBudget().made = std::max(redrawBudget().made, 1);
+            drawGlyphs(renderer, world, opacity, color);
+            return;
+        }
+        const bool laidOut = piecesAt(scale);
+        if (stale) noteRedrawn(began);
+        if (laidOut) {
+            drawGlyphs(renderer, world, opacity, color);
+            return;
+        }
     }
     // A picture made for another scale shows until a frame has the time to make it again.
     if (m_pictureDirty || !m_texture || m_pictureScale == scale || mayRedrawForScale()) {
         const auto began = std::chrono::steady_clock::now();
         const bool redraw = !m_pictureDirty && m_texture && m_pictureScale != scale;
         makePicture(scale);
-        if (redraw) noteRedrawTime(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        if (redraw) noteRedrawn(began);
     }
     if (!m_texture) return;
     const Size pixels = m_texture->getContentSize();

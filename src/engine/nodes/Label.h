@@ -117,6 +117,12 @@ public:
     const Texture* getRenderedTexture();
     // Pixels per design point the label's text is rasterised at now.
     float textScale() const;
+    // Whether what the label draws (its picture, or its glyphs) is made for textScale():
+    // after a resize, pictures and glyphs for the old scale show, stretched, until a frame
+    // has the time to make them again.
+    bool drawsAtTextScale() const;
+    // How many labels have made their picture or glyphs again for a new scale (tests).
+    static long madeAgainForScale();
 
 private:
     // The layout is eager, so the content size is right the moment the text or style
@@ -132,8 +138,9 @@ private:
     // for each step between would be memory for glyphs never shown.
     void layout(bool makeAtlas = false);
     void makePicture(float scale);
-    // Whether a picture may be made again this frame for a new scale: the old one is shown
-    // meanwhile, so a resize does not redraw every label of a screen in one frame.
+    // Whether a picture or glyph run may be made again this frame for a new scale: the old
+    // one is shown meanwhile, so a resize does not redraw every label of a screen in one
+    // frame, nor any in the frame of the resize itself.
     static bool mayRedrawForScale();
     void noteShownScale(const AffineTransform& world);
     // The pieces to draw the glyph run with at `scale`; false to draw the picture instead.

@@ -80,6 +80,22 @@ std::string TextureCache::pixelSetFor(float pixelsPerPoint)
     return std::end(kPixelSets)[-1].name;
 }
 
+std::string TextureCache::pixelSetThereFor(float pixelsPerPoint)
+{
+    auto there = [this](const char* set) {
+        auto [it, fresh] = m_setThere.try_emplace(set, false);
+        if (fresh) it->second = FileUtils::getInstance().isFileExist(indexPath(set));
+        return it->second;
+    };
+    const char* largest = nullptr;
+    for (const PixelSet& set : kPixelSets) {
+        if (!there(set.name)) continue;
+        if (pixelsPerPoint <= set.scale * kScaleSlack) return set.name;
+        largest = set.name;
+    }
+    return largest ? largest : pixelSetFor(pixelsPerPoint);
+}
+
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& file)
 {
     if (file.empty()) return nullptr;
@@ -211,7 +227,7 @@ std::shared_ptr<const ImageSource> TextureCache::source(const std::string& path)
 
 void TextureCache::setPixelScale(float pixelsPerPoint)
 {
-    const std::string wanted = pixelSetFor(pixelsPerPoint);
+    const std::string wanted = pixelSetThereFor(pixelsPerPoint);
     if (wanted == m_set) {
         m_nextSet.clear();  // back before the other set was there: nothing changes
         m_nextIndex.clear();
@@ -480,6 +496,7 @@ void TextureCache::removeAll()
     m_textures.clear();
     m_sources.clear();
     m_reported.clear();
+    m_setThere.clear();
     m_index.clear();
     m_nextIndex.clear();
     m_nextSet.clear();

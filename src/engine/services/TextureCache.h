@@ -87,6 +87,9 @@ public:
     const std::string& loadingPixelSet() const { return m_nextSet; }
     // The set for a scale: the smallest at or above it, else the largest.
     static std::string pixelSetFor(float pixelsPerPoint);
+    // The same among the sets the asset tree has (a web page carries only some): the
+    // smallest there at or above the scale, else the largest there.
+    std::string pixelSetThereFor(float pixelsPerPoint);
     // Loads what the screen needs of the set being loaded now and moves to it (headless,
     // where frames do not run in real time and a picture must not depend on how fast the
     // machine decodes).
@@ -159,6 +162,7 @@ private:
     std::deque<std::shared_ptr<Texture>> m_uploading;
     std::map<std::string, std::shared_ptr<ImageSource>> m_sources;  // by image path
     std::set<std::string> m_reported;
+    std::map<std::string, bool> m_setThere;  // whether the tree has each set
     std::string m_set = "1x", m_nextSet;
     bool m_indexLoaded = false;
     Index m_index, m_nextIndex;

@@ -102,7 +102,6 @@ bool writeText(const std::string& path, const std::string& text)
 
 } // namespace
 
-namespace {
 // The dump's "pixels": output pixels per design point, the pixel set the images are drawn
 // from and the one loading for a new size ("" when none is), for scripts that resize.
 void addPixelsInspector()
@@ -118,7 +117,6 @@ void addPixelsInspector()
         out.EndObject();
     });
 }
-} // namespace
 
 ScriptDriver::ScriptDriver(Application& app, backend::Offscreen& headless) : m_app(app), m_headless(&headless)
 {

@@ -37,6 +37,10 @@ public:
     virtual void resize(int width, int height) = 0;
 };
 
+// Adds the dump's "pixels" (pixels per design point, the pixel set in use and the one
+// loading) for scripts, and for a page whose tests read its state while it runs.
+void addPixelsInspector();
+
 class ScriptDriver {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -45,6 +45,8 @@ public:
     ~GlRenderer() override;
     bool ok() const { return m_program != 0; }
     void setOutputSize(int width, int height);
+    // Canvas pixels per design point.
+    float pixelsPerPoint() const { return m_scale; }
     void beginFrame(Color4B clear) override;
     void drawQuad(const Texture* texture, const Vertex quad[4], bool opaqueTexels = false, const Rect* inkedTexels = nullptr) override;
     void pushClip(const Rect& worldRect) override;

@@ -14,6 +14,7 @@
 #include "engine/services/TextInput.h"
 #include "engine/services/Utf8.h"
 #include "engine/tooling/SceneDump.h"
+#include "engine/tooling/ScriptDriver.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -258,6 +259,9 @@ void fitToCanvas(GlRenderer& renderer)
     int w = 0, h = 0;
     emscripten_get_canvas_element_size("#canvas", &w, &h);
     renderer.setOutputSize(w, h);
+    // The canvas's buffer is in the screen's pixels: the art and text are made for them.
+    auto& director = Director::getInstance();
+    if (renderer.pixelsPerPoint() != director.getPixelsPerPoint()) director.setPixelsPerPoint(renderer.pixelsPerPoint());
 }
 
 // The canvas's WebGL renderer, fitted and given to the director; null when WebGL fails.
@@ -281,6 +285,7 @@ public:
     {
         m_renderer = openRenderer(true);
         if (!m_renderer) return;
+        addPixelsInspector();
         frostel_listen_to_pointers();
         TextInput::setPlatformHook([this](bool active, const Rect& area) {
             const Vec2 topLeft = m_renderer->toPixels(Vec2(area.getMinX(), area.getMaxY()));

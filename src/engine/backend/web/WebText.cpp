@@ -526,6 +526,7 @@ void releaseFonts()
 // lookup and not a shaping pass, so a frame of play never waits on it: there is nothing to
 // measure ahead of the game here.
 bool measureGlyphsAhead(const LabelStyle&, const std::string&, double) { return true; }
+bool measureLineAhead(const LabelStyle&, const std::string&, double) { return true; }
 long glyphMeasurements() { return 0; }
 
 } // namespace engine::backend
