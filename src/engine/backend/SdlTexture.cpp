@@ -1,6 +1,7 @@
 #include "engine/backend/SdlTexture.h"
 
 #include "engine/services/Log.h"
+#include "engine/services/System.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/PngRows.h"
 
@@ -193,24 +194,46 @@ namespace {
 // of nothing else, all in one frame. The memory a big texture is about to take is touched
 // first, a few megabytes a frame, in a block given back just before the texture is made:
 // the driver's allocation then takes pages the process has already (1-2 ms for 32 MB).
-// For that the allocator keeps blocks of a page's size on its heap (not mapped and unmapped
-// each on its own) and keeps a freed page's worth there until the driver asks.
+// Big blocks otherwise have pages of their own (see System::startUp), which a free gives
+// back at once; so only the warmed block's allocation, and its free with the driver's
+// allocation after it, are served from the heap, which keeps the freed pages till then.
 class WarmMemory {
 public:
     // Touches the next part of `bytes` while `budgetMs` from `began` lasts; true once all of
     // it is touched (or where warming does not apply).
     bool warm(size_t bytes, Uint64 began, double budgetMs);
-    // Gives the touched block back: the next allocation of about its size reuses it.
-    void release()
+    // Makes the texture in the warmed pages: the block is given back and `make` runs while
+    // the heap serves a block of its size from them.
+    template <typename Make> auto takeOver(Make make)
     {
+        const HeapServesBigBlocks heap(m_block != nullptr);
         std::free(m_block);
         m_block = nullptr;
         m_size = m_touched = 0;
+        return make();
     }
 
 private:
     static constexpr size_t kSmallest = 4u << 20;  // below this a texture is made cold
     static constexpr size_t kSlack = 1u << 20;     // what the driver asks beyond the texels
+    static constexpr int kHeapBlocksBelow = 40 << 20;
+    // While it lives, blocks below kHeapBlocksBelow come from the heap and a free keeps up to
+    // twice that at its top; then big blocks have their own pages again.
+    struct HeapServesBigBlocks {
+        explicit HeapServesBigBlocks(bool on) : on(on)
+        {
+#if defined(__GLIBC__)
+            if (on) mallopt(M_MMAP_THRESHOLD, kHeapBlocksBelow), mallopt(M_TRIM_THRESHOLD, 2 * kHeapBlocksBelow);
+#endif
+        }
+        ~HeapServesBigBlocks()
+        {
+#if defined(__GLIBC__)
+            if (on) mallopt(M_MMAP_THRESHOLD, System::kOwnPagesFrom), mallopt(M_TRIM_THRESHOLD, System::kTrimFrom);
+#endif
+        }
+        bool on;
+    };
     char* m_block = nullptr;
     size_t m_size = 0, m_touched = 0;
 };
@@ -223,17 +246,11 @@ WarmMemory& warmMemory()
 
 bool WarmMemory::warm(size_t bytes, Uint64 began, double budgetMs)
 {
-#if defined(__GLIBC__)
-    if (bytes < kSmallest) return true;
-    static const bool heapKeepsPages = [] {
-        // A page of 32 MB and the driver's few bytes more from the heap, and up to two such
-        // freed at its top kept there (the allocator's own limits once it has freed a block
-        // of 32 MB, made fixed).
-        return mallopt(M_MMAP_THRESHOLD, 40 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 80 << 20) == 1;
-    }();
-    if (!heapKeepsPages || bytes + kSlack >= (40u << 20)) return true;
-    if (m_block && m_size < bytes + kSlack) release();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    if (bytes < kSmallest || bytes + kSlack >= static_cast<size_t>(kHeapBlocksBelow)) return true;
+    if (m_block && m_size < bytes + kSlack) takeOver([] { return 0; });
     if (!m_block) {
+        const HeapServesBigBlocks heap(true);
         m_block = static_cast<char*>(std::malloc(bytes + kSlack));
         if (!m_block) return true;
         m_size = bytes + kSlack;
@@ -265,8 +282,9 @@ bool SdlTexture::uploadRows(double budgetMs) const
         if (!m_surface || !takesFormat(g_renderer, m_surface->format->format)) return textureFor(g_renderer), true;
         // A big texture's memory is touched over frames first, then made in a moment.
         if (!warmMemory().warm(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, began, budgetMs)) return false;
-        warmMemory().release();
-        m_texture = SDL_CreateTexture(g_renderer, m_surface->format->format, SDL_TEXTUREACCESS_STATIC, m_width, m_height);
+        m_texture = warmMemory().takeOver([&] {
+            return SDL_CreateTexture(g_renderer, m_surface->format->format, SDL_TEXTUREACCESS_STATIC, m_width, m_height);
+        });
         if (!m_texture) return textureFor(g_renderer), true;
         SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
         m_epoch = g_epoch;

@@ -19,6 +19,7 @@ void System::startUp()
     // after it from the heap, where the small ones left between them hold every page: 4 to
     // 6 MB more at a game's peak, and growth over a long run.
     mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+    mallopt(M_TRIM_THRESHOLD, kTrimFrom);
 #endif
     IMG_Init(IMG_INIT_PNG);
 }

@@ -16,6 +16,8 @@ public:
     // From startUp on, a block of this many bytes or more has pages of its own, given back
     // to the system as it is freed, whatever was freed before it.
     static constexpr int kOwnPagesFrom = 128 * 1024;
+    // A free gives pages at the top of the heap back once this many bytes are free there.
+    static constexpr int kTrimFrom = 128 * 1024;
 
     // The folder the program file is in, ending in a separator; "" when it cannot be told.
     static std::string programDirectory();
