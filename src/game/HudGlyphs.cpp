@@ -35,9 +35,13 @@ bool MeasureHudGlyphsAhead(double budgetMs)
         style.fontFile = number.font;
         style.fontSize = number.size;
         style.outlineSize = number.outline;
-        const double left =
-            budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (left <= 0 || !measureGlyphsAhead(style, number.characters, left)) return false;
+        // Laid out in points at one pixel a point, the glyphs are drawn at the screen's scale
+        // from the font at that size, which kerns and advances by its own measures.
+        for (const float scale : {1.0f, textScaleOnScreen()}) {
+            const double left =
+                budgetMs - std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (left <= 0 || !measureGlyphsAhead(style.scaled(scale), number.characters, left)) return false;
+        }
     }
     return true;
 }

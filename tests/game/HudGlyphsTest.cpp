@@ -6,14 +6,19 @@
 #include "harness/GameTest.h"
 #include "player/PlayerManager.h"
 
+#include <string>
+
 
 namespace {
 using namespace engine;
 
-using HudGlyphsTest = harness::GameTest;
+// The picture's size: the glyphs are drawn at its pixels a point (1, and 0.75 as in a
+// 540 x 960 window), from an atlas of that size's own.
+class HudGlyphsTest : public harness::GameTest, public ::testing::WithParamInterface<Size> {};
 
-TEST_F(HudGlyphsTest, NoFrameOfPlayMeasuresAGlyph)
+TEST_P(HudGlyphsTest, NoFrameOfPlayMeasuresAGlyph)
 {
+    ASSERT_TRUE(headless().resize(GetParam()));
     ASSERT_NO_FATAL_FAILURE(boot("game-quick"));
     ASSERT_TRUE(waitUntilPlaying());
     headless().drawFrame();
@@ -28,5 +33,11 @@ TEST_F(HudGlyphsTest, NoFrameOfPlayMeasuresAGlyph)
     EXPECT_GT(player()->GetComboCount(), 150u);
     EXPECT_EQ(glyphMeasurementsMade(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(PictureSizes, HudGlyphsTest,
+                         ::testing::Values(Size(720, 1280), Size(540, 960)), [](const auto& size) {
+                             return std::to_string(static_cast<int>(size.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(size.param.height));
+                         });
 
 } // namespace

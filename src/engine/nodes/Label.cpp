@@ -319,12 +319,14 @@ RedrawBudget& redrawBudget()
 void noteRedrawTime(double ms) { redrawBudget().spentMs += ms; }
 } // namespace
 
-float Label::textScale() const
+float textScaleOnScreen(float shown)
 {
-    const float scale = Director::getInstance().getPixelsPerPoint() * m_shownScale;
+    const float scale = Director::getInstance().getPixelsPerPoint() * shown;
     // Pictures wider than a texture may be are neither wanted nor possible.
     return std::clamp(scale, 0.1f, 8.0f);
 }
+
+float Label::textScale() const { return textScaleOnScreen(m_shownScale); }
 
 void Label::noteShownScale(const AffineTransform& world)
 {

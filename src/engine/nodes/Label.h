@@ -43,6 +43,9 @@ struct LabelStyle {
 // its numbers will show ahead: each glyph of `characters` and each ordered pair of them in
 // this style, until `budgetMs` is spent. True when all of it is known.
 bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, double budgetMs);
+// The scale text shown at `shown` times its size is drawn at: the screen's pixels a point
+// times that (a label drawn glyph by glyph is drawn at the screen's own, `shown` 1).
+float textScaleOnScreen(float shown = 1);
 // How many such measurements the program has made (tests and benchmarks).
 long glyphMeasurementsMade();
 
