@@ -55,4 +55,24 @@ TEST_F(TextPictureTest, AOneLayerPictureIsTheComposedPicture)
     }
 }
 
+// Screens make a label and then give it its outline, colour or box: that is one picture,
+// rasterised when the label is first drawn, not one for each step.
+TEST_F(TextPictureTest, ALabelStyledAfterItIsMadeRasterisesOnePicture)
+{
+    const long before = labelPicturesMade();
+    Label* label = Label::createWithTTF("Tap to Start!", "fonts/BMJUA_ttf.ttf", 50);
+    label->enableOutline(Color4B(50, 50, 50, 200), 3);
+    label->setTextColor(Color4B(250, 240, 200, 255));
+    EXPECT_GT(label->getContentSize().width, 0) << "laid out at once: its size is known";
+    EXPECT_EQ(label->getLines().size(), 1u);
+    EXPECT_EQ(labelPicturesMade(), before) << "nothing drawn yet";
+    scene()->addChild(label);
+    step();
+    headless().drawFrame();
+    headless().drawFrame();
+    EXPECT_EQ(labelPicturesMade(), before + 1);
+    ASSERT_TRUE(label->getRenderedTexture());
+    EXPECT_EQ(labelPicturesMade(), before + 1) << "the picture drawn is the one asked for";
+}
+
 } // namespace

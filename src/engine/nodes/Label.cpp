@@ -54,7 +54,9 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     label->m_style.hAlign = hAlign;
     label->m_style.vAlign = vAlign;
     label->m_dimensions = dimensions;
-    label->updateContent();
+    // Laid out now, so its size is known; its picture waits for its first draw, since a
+    // new label is mostly given its outline, shadow or box next, and each would make it again.
+    label->layout(true);
     return label;
 }
 
@@ -123,7 +125,7 @@ void Label::setFallbackFonts(std::vector<std::string> fontFiles)
 
 const std::string& Label::getDrawnFontFile()
 {
-    updateContent();
+    layout(true);
     return m_drawnFont;
 }
 
@@ -147,7 +149,7 @@ void Label::setDimensions(float width, float height)
 
 const std::vector<std::string>& Label::getLines()
 {
-    updateContent();
+    layout(true);
     return m_lines;
 }
 
@@ -270,6 +272,10 @@ void Label::shrinkToFitBox(LabelStyle& style, float lineLimit)
     missing(size, m_lines);
 }
 
+namespace {
+long g_picturesMade = 0;
+}
+
 void Label::makePicture(float scale)
 {
     layout();
@@ -283,6 +289,7 @@ void Label::makePicture(float scale)
     LabelStyle style = laidOut.scaled(scale);
     style.fontFile = m_drawnFont;
     m_texture = backend::renderText(style, m_lines, m_dimensions.width * scale, m_dimensions.height * scale);
+    ++g_picturesMade;
 }
 
 void Label::updateContent()
@@ -433,5 +440,7 @@ bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, 
 }
 
 long glyphMeasurementsMade() { return backend::glyphMeasurements(); }
+
+long labelPicturesMade() { return g_picturesMade; }
 
 } // namespace engine

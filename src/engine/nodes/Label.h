@@ -48,6 +48,8 @@ bool measureGlyphsAhead(const LabelStyle& style, const std::string& characters, 
 float textScaleOnScreen(float shown = 1);
 // How many such measurements the program has made (tests and benchmarks).
 long glyphMeasurementsMade();
+// How many label pictures the program has rasterised (tests and benchmarks).
+long labelPicturesMade();
 
 // Splits text into lines no wider than maxWidth (0: no limit) by the given measure.
 std::vector<std::string> breakLines(const std::string& text, float maxWidth,
@@ -92,7 +94,7 @@ public:
     // The size the text is drawn at: the font size, or the smaller one its fit box needed.
     float getDrawnFontSize()
     {
-        updateContent();
+        layout(true);
         return m_drawnSize;
     }
     // A fixed box; 0 in a direction lets the text decide.
