@@ -6,8 +6,17 @@
 // SDL_RenderSetLogicalSize onto the window. Run beside the game, on the same display and
 // at the same time, its frames are the floor the game's are given against.
 //
-//   plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]
+//   plain_sdl --assets DIR [--window WxH] [--at X,Y] [--seconds S] [--pixels N] [--pace HZ] [--bare]
 //             [--resizes WxH,WxH,... [--resize-every S]]
+//
+// --at: where the window goes (default: centred, where the game's own goes). Beside the
+// game it must not lie under the game's window: a window under another presents only the
+// part that shows, and is let off most of its copy to the screen.
+// --pace: a frame starts every 1/HZ s at most, the program sleeping until then, as the game
+// paces its own (and as the vsync both ask for would, which the benchmark turns off: Xvfb's
+// vertical blank is a wait). Unpaced, frames follow each other without a pause, and each
+// costs less than a paced one on the same machine (5 to 10 % less here, the rasteriser's
+// threads never going idle), which is not how the game's frames are measured.
 //
 // --pixels: output pixels a frame draws in all (background, sprites and text), as the
 // game's recorded play frames do (default 1.3 M, what 540 x 960 play draws). --bare opens
@@ -15,9 +24,10 @@
 // on this renderer. --resizes gives the window each size in turn, one every --resize-every
 // seconds (default 3), as a player's drag would: what a resize costs SDL and the driver
 // alone, the floor of the game's move to another pixel set. Prints JSON: the frames' time
-// from the start of a frame to the end of its present (median, p99, max, over 16.7 and 33
-// ms), the renderer, the peak resident set, and for each resize its first frame at the new
-// size, the slowest of the next ten, and the frames after it until the next (median, p99).
+// from the start of a frame to the end of its present, its events included as the game's
+// frame report has them (median, p99, max, over 16.7 and 33 ms), the renderer, the peak
+// resident set, and for each resize its first frame at the new size, the slowest of the
+// next ten, and the frames after it until the next (median, p99).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -29,6 +39,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,8 +75,8 @@ SDL_Texture* load(SDL_Renderer* renderer, const std::string& path)
 int main(int argc, char** argv)
 {
     std::string assets;
-    int width = 540, height = 960;
-    double seconds = 60, pixels = 1.3e6;
+    int width = 540, height = 960, x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    double seconds = 60, pixels = 1.3e6, pace = 0;
     bool bare = false;
     struct Resize {
         int w = 0, h = 0;
@@ -79,10 +90,14 @@ int main(int argc, char** argv)
             assets = argv[++i];
         } else if (arg == "--window" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return std::fprintf(stderr, "plain_sdl: --window WxH\n"), 2;
+        } else if (arg == "--at" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2) return std::fprintf(stderr, "plain_sdl: --at X,Y\n"), 2;
         } else if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (arg == "--pixels" && i + 1 < argc) {
             pixels = std::atof(argv[++i]);
+        } else if (arg == "--pace" && i + 1 < argc) {
+            pace = std::atof(argv[++i]);
         } else if (arg == "--bare") {
             bare = true;
         } else if (arg == "--resizes" && i + 1 < argc) {
@@ -98,8 +113,8 @@ int main(int argc, char** argv)
         } else if (arg == "--resize-every" && i + 1 < argc) {
             resizeEvery = std::atof(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: plain_sdl --assets DIR [--window WxH] [--seconds S] [--pixels N] [--bare]"
-                                 " [--resizes WxH,... [--resize-every S]]\n");
+            std::fprintf(stderr, "usage: plain_sdl --assets DIR [--window WxH] [--at X,Y] [--seconds S] [--pixels N] [--pace HZ]"
+                                 " [--bare] [--resizes WxH,... [--resize-every S]]\n");
             return 2;
         }
     }
@@ -108,8 +123,7 @@ int main(int argc, char** argv)
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::fprintf(stderr, "plain_sdl: %s\n", SDL_GetError()), 1;
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    SDL_Window* window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          resizes.empty() ? 0 : SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("plain", x, y, width, height, resizes.empty() ? 0 : SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!renderer) return std::fprintf(stderr, "plain_sdl: no renderer: %s\n", SDL_GetError()), 1;
     SDL_RendererInfo info{};
@@ -145,10 +159,10 @@ int main(int argc, char** argv)
             SDL_SetWindowSize(window, resizes[resized].w, resizes[resized].h);
             ++resized;
         }
+        const auto t0 = clock::now();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        const auto t0 = clock::now();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         if (!bare) {
@@ -173,6 +187,7 @@ int main(int argc, char** argv)
         SDL_RenderPresent(renderer);
         times.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
         ++frame;
+        if (pace > 0) std::this_thread::sleep_until(t0 + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1 / pace)));
     }
     long over16 = 0, over33 = 0;
     for (double t : times) over16 += t > 16.7, over33 += t > 33.0;
@@ -190,10 +205,10 @@ int main(int argc, char** argv)
                       percentile(after, 0.5), percentile(after, 0.99));
         resizeJson += entry;
     }
-    std::printf("{\"renderer\":\"%s\",\"bare\":%s,\"frames\":%zu,\"spriteSide\":%d,\"pixels\":%.0f,"
+    std::printf("{\"renderer\":\"%s\",\"bare\":%s,\"pace\":%.0f,\"frames\":%zu,\"spriteSide\":%d,\"pixels\":%.0f,"
                 "\"wallMs\":{\"median\":%.4f,\"p99\":%.4f,\"max\":%.4f},\"over16_7ms\":%ld,\"over33ms\":%ld,\"peakRssKb\":%ld,"
                 "\"resizes\":[%s]}\n",
-                info.name, bare ? "true" : "false", times.size(), side, pixels, percentile(times, 0.5), percentile(times, 0.99),
+                info.name, bare ? "true" : "false", pace, times.size(), side, pixels, percentile(times, 0.5), percentile(times, 0.99),
                 percentile(times, 1.0), over16, over33, peakRssKb(), resizeJson.c_str());
     if (font) TTF_CloseFont(font);
     if (sprite) SDL_DestroyTexture(sprite);

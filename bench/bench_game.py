@@ -20,8 +20,10 @@ threads included).
 In the window, a plain SDL2 + SDL_image + SDL_ttf program (plain_sdl) runs beside the
 game, on the same display for the same time: a 720 x 1280 background, 31 blended sprites
 and a line of text rendered anew each frame, as many pixels as the game's recorded play
-frames draw (told by the headless run's frames, replayed). The game's play frames are given
-as ratios of its frames, which the same machine load slowed alike; then the bare window of
+frames draw (told by the headless run's frames, replayed), its frames paced to the game's
+60 a second and timed from their events to their present, as the game's are (unpaced, back
+to back, each costs less: the rasteriser's threads never go idle). The game's play frames
+are given as ratios of its frames, which the same machine load slowed alike; then the bare window of
 plain_sdl (--bare: cleared frames only) for the resident set's floor. The game's resident
 set is read every few seconds, for its growth after the first minute.
 
@@ -39,6 +41,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# The game's frame rate, which the plain program beside it is paced to.
+GAME_FRAMES_A_SECOND = 60
 
 # The targets of the note, checked against the window (frame time, ratio, memory) and each
 # back end's start-up.
@@ -76,11 +81,12 @@ def parse_args():
 
 
 class Xvfb:
-    """A virtual X display of our own, on a free number."""
+    """A virtual X display of our own, on a free number, of `size` ("WxH")."""
 
-    def __init__(self):
+    def __init__(self, size):
         self.process = None
         self.display = None
+        self.size = size
 
     def __enter__(self):
         if not shutil.which("Xvfb"):
@@ -88,7 +94,7 @@ class Xvfb:
         for number in range(60, 100):
             if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
                 continue
-            self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            self.process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{self.size}x24", "-nolisten", "tcp"],
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(100):
                 if os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -105,6 +111,14 @@ class Xvfb:
         if self.process:
             self.process.terminate()
             self.process.wait()
+
+
+def screen_for(window):
+    """A screen on which the game's window (centred) and the plain program's (at the left
+    edge) lie side by side: a window under another presents only the part that shows, and
+    the one beneath would be let off most of its copy to the screen."""
+    w, h = (int(x) for x in window.split("x"))
+    return f"{max(1920, 3 * w)}x{max(1080, h + 64)}"
 
 
 def fresh_data(folder, with_continues):
@@ -222,7 +236,7 @@ class Bench:
         if display:
             # The plain program beside the game, for the same time on the same display.
             plain_command = [self.plain, "--assets", self.assets, "--window", self.args.window,
-                             "--seconds", str(self.args.seconds)]
+                             "--seconds", str(self.args.seconds), "--pace", str(GAME_FRAMES_A_SECOND), "--at", "0,0"]
             if self.play_pixels:
                 w, h = (int(x) for x in self.args.window.split("x"))
                 plain_command += ["--pixels", f"{self.play_pixels * w * h / (720 * 1280):.0f}"]
@@ -352,7 +366,7 @@ def table(headless, window, args):
         ("play frame median (ms)", "play_median", "{:.2f}", ""),
         ("play frame p99 (ms)", "play_p99", "{:.2f}", ""),
         ("play frames over 33 ms", "play_over33", "{:d}", f"0 {verdict(w.get('play_over33'), 0)}"),
-        ("plain SDL2 program beside it: median (ms)", "plain_median", "{:.2f}", ""),
+        ("plain SDL2 program (paced) median (ms)", "plain_median", "{:.2f}", ""),
         ("  its p99 (ms)", "plain_p99", "{:.2f}", ""),
         ("  its frames over 33 ms", "plain_over33", "{:d}", ""),
         ("  its frames / pixels a frame", None, None, ""),
@@ -413,7 +427,7 @@ def main():
             print(f"headless: {args.seconds:.0f} game seconds of autoplay, drawing every frame ...", flush=True)
             results["headless"] = {"startup": startup, "play": bench.play(None)}
         if args.only != "headless":
-            with Xvfb() as x:
+            with Xvfb(screen_for(args.window)) as x:
                 print(f"window on {x.display}: start-up launches ...", flush=True)
                 startup = bench.startup(x.display)
                 print(f"window on {x.display}: {args.seconds:.0f} s of autoplay ...", flush=True)
