@@ -474,7 +474,6 @@ void SdlRenderer::drawHeldStep(Held& held)
     const SDL_Rect band{0, held.nextRows, m_outW, std::min(rows, m_outH - held.nextRows)};
     if (!drawPiecesInto(held.next, held.incoming, &band)) {
         held.dropNext();
-        held.making = false;
         return;
     }
     held.nextRows += band.h;
@@ -490,7 +489,6 @@ void SdlRenderer::drawHeldStep(Held& held)
     held.clear = m_clear;
     held.drawn.swap(held.incoming);
     held.nextPieces.clear();
-    held.making = false;
     ++m_heldDrawn;
 }
 

@@ -26,7 +26,6 @@
 #include <climits>
 #include <cstddef>
 #include <map>
-#include <set>
 
 namespace engine::backend {
 namespace {

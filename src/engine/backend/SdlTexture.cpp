@@ -186,9 +186,7 @@ void drawOnceUnseen(SDL_Renderer* renderer, SDL_Texture* texture)
     SDL_RenderFlush(renderer);
     SDL_SetTextureAlphaMod(texture, 255);
 }
-} // namespace
 
-namespace {
 // Fresh memory costs a page fault the first time each 4 KB of it is touched: making a page of
 // 32 MB under Mesa's CPU rasteriser, which clears the texture as it allocates it, is 15-20 ms
 // of nothing else, all in one frame. The memory a big texture is about to take is touched
